@@ -1,0 +1,5 @@
+if(DRELM_SANITIZE)
+  set(_drelm_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_compile_options(${_drelm_san})
+  add_link_options(${_drelm_san})
+endif()

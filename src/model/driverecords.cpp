@@ -1,0 +1,31 @@
+#include "driverecords.h"
+
+#include <cassert>
+
+namespace drelm::model {
+
+const TDriveRecord& TDriveTable::operator[](int n) const {
+    assert(contains(n));
+    return entries_[static_cast<std::size_t>(n - 1)];
+}
+
+TDriveRecord& TDriveTable::operator[](int n) {
+    assert(contains(n));
+    return entries_[static_cast<std::size_t>(n - 1)];
+}
+
+int TDriveTable::append(const TDriveRecord& entry) {
+    if (isFull())
+        return 0;
+    entries_.push_back(entry);
+    return DriveCount();
+}
+
+int TDriveCandidates::filledCount() const noexcept {
+    int count = 0;
+    while (count < MaxDriveCandidates && DriveIndex[count + 1] != 0)
+        ++count;
+    return count;
+}
+
+} // namespace drelm::model

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "records.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace drelm::model {
+
+/// One entry of the drive database.
+struct TDriveRecord {
+    FixedText<20> Model;
+    float PowerHP = 0;
+    float Voltage = 0;
+    std::int32_t ApplicationType = 0;
+    /// Supply short-circuit current for which the spectrum holds; spectra of equally rated entries are
+    /// interpolated in it.
+    float Isc = 0;
+    std::int32_t BaseFrequency = 60;
+    bool DcLinkFlag = false;
+    float IxA = 0;
+    float IxB = 0;
+    float IxC = 0;
+    float VxA = 0;
+    float VxB = 0;
+    float VxC = 0;
+    THarmonicSpectrum Spectrum = FundamentalOnlySpectrum();
+
+    friend bool operator==(const TDriveRecord&, const TDriveRecord&) = default;
+};
+
+/// The loaded drive database: entries numbered 1..DriveCount() in load order. An entry's number is its
+/// identity for the rest of the program.
+class TDriveTable final {
+public:
+    static constexpr int Capacity = 2500;
+
+    int DriveCount() const noexcept { return static_cast<int>(entries_.size()); }
+    bool isFull() const noexcept { return DriveCount() >= Capacity; }
+    bool contains(int n) const noexcept { return n >= 1 && n <= DriveCount(); }
+
+    const TDriveRecord& operator[](int n) const;
+    TDriveRecord& operator[](int n);
+
+    /// Appends an entry; returns its number, or 0 when the table is full.
+    int append(const TDriveRecord& entry);
+    void clear() noexcept { entries_.clear(); }
+
+    auto begin() const noexcept { return entries_.begin(); }
+    auto end() const noexcept { return entries_.end(); }
+    auto begin() noexcept { return entries_.begin(); }
+    auto end() noexcept { return entries_.end(); }
+
+private:
+    std::vector<TDriveRecord> entries_;
+};
+
+inline constexpr int MaxDriveCandidates = 5;
+
+/// The first entries matched by the latest drive search, in table order; slots 1..n filled, no gaps.
+struct TDriveCandidates {
+    OneBasedArray<std::int32_t, MaxDriveCandidates> DriveIndex{};
+    OneBasedArray<float, MaxDriveCandidates> Key{};
+    OneBasedArray<THarmonicSpectrum, MaxDriveCandidates> Spectrum{};
+
+    void clear() noexcept { *this = TDriveCandidates{}; }
+    int filledCount() const noexcept;
+};
+
+} // namespace drelm::model

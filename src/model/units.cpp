@@ -1,0 +1,150 @@
+#include "units.h"
+
+#include "messageservice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+namespace drelm::model {
+
+namespace {
+
+constexpr int SignificantDigits = 18;
+constexpr int MaxDecimals = 60;
+
+/// A non-negative value as decimal digits: value = 0.d1d2d3... x 10^(exponent + 1).
+struct DecimalDigits {
+    std::string digits;
+    int exponent = 0;
+};
+
+/// The value's first 18 significant digits; the double nearest to the value is expanded exactly.
+DecimalDigits significantDigits(double value) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.*e", SignificantDigits - 1, value);
+    const std::string s(text);
+    const std::size_t e = s.find('e');
+    DecimalDigits result;
+    result.digits = s.substr(0, 1) + s.substr(2, e - 2);
+    result.exponent = std::stoi(s.substr(e + 1));
+    return result;
+}
+
+/// Rounds half up, away from zero, so that the last kept digit is the one of 10^-decimals.
+void roundToDecimals(DecimalDigits& d, int decimals) {
+    const int keep = d.exponent + 1 + decimals;
+    if (keep >= static_cast<int>(d.digits.size()))
+        return;
+    if (keep < 0) {
+        d.digits.clear();
+        return;
+    }
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (!up)
+        return;
+    int i = keep - 1;
+    while (i >= 0 && d.digits[static_cast<std::size_t>(i)] == '9')
+        d.digits[static_cast<std::size_t>(i--)] = '0';
+    if (i >= 0) {
+        ++d.digits[static_cast<std::size_t>(i)];
+    } else {
+        d.digits.insert(d.digits.begin(), '1');
+        ++d.exponent;
+    }
+}
+
+/// Digit of weight 10^power, 0 where the expansion holds none.
+char digitOfWeight(const DecimalDigits& d, int power) {
+    const int index = d.exponent - power;
+    if (index < 0 || index >= static_cast<int>(d.digits.size()))
+        return '0';
+    return d.digits[static_cast<std::size_t>(index)];
+}
+
+struct FixedParts {
+    QString integer;
+    QString fraction;
+};
+
+FixedParts fixedParts(double magnitude, int decimals) {
+    DecimalDigits d = significantDigits(magnitude);
+    roundToDecimals(d, decimals);
+    FixedParts parts;
+    if (d.digits.empty() || d.exponent < 0) {
+        parts.integer = QStringLiteral("0");
+    } else {
+        for (int power = d.exponent; power >= 0; --power)
+            parts.integer += QChar::fromLatin1(digitOfWeight(d, power));
+    }
+    for (int power = -1; power >= -decimals; --power)
+        parts.fraction += QChar::fromLatin1(digitOfWeight(d, power));
+    return parts;
+}
+
+QString nonFiniteText(double value) {
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+}
+
+QString groupedThousands(const QString& integer, QChar separator) {
+    QString grouped;
+    const auto count = integer.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        if (i > 0 && (count - i) % 3 == 0)
+            grouped += separator;
+        grouped += integer[i];
+    }
+    return grouped;
+}
+
+QString formatted(double value, int decimals, QChar decimalSep, const QChar* thousandSep) {
+    if (!std::isfinite(value))
+        return nonFiniteText(value);
+    decimals = std::clamp(decimals, 0, MaxDecimals);
+    const FixedParts parts = fixedParts(std::fabs(value), decimals);
+    QString text = value < 0 ? QStringLiteral("-") : QString();
+    text += thousandSep != nullptr ? groupedThousands(parts.integer, *thousandSep) : parts.integer;
+    if (decimals > 0)
+        text += decimalSep + parts.fraction;
+    return text;
+}
+
+} // namespace
+
+double HpToKw(double Value) {
+    return Value * KwPerHp;
+}
+
+double KwToHp(double Value) {
+    return Value / KwPerHp;
+}
+
+QString FloatToThousands(const TNumberSeparators& separators, int Decimals, float Value) {
+    return formatted(static_cast<double>(Value), Decimals, u'.', &separators.ThousandSep);
+}
+
+QString DoubleToThousands(const TNumberSeparators& separators, double Value) {
+    return formatted(Value, 0, u'.', &separators.ThousandSep);
+}
+
+QString DoubleToLocalThousands(const TNumberSeparators& separators, int Decimals, double Value) {
+    return formatted(Value, Decimals, separators.DecimalSep, &separators.ThousandSep);
+}
+
+QString FloatToFixed(int Decimals, float Value) {
+    return formatted(static_cast<double>(Value), Decimals, u'.', nullptr);
+}
+
+bool CheckIOError(MessageService& messages, int Code) {
+    if (Code == 0)
+        return false;
+    messages.warning(QString::fromStdString(std::generic_category().message(Code)));
+    return true;
+}
+
+} // namespace drelm::model

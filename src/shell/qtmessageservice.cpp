@@ -1,0 +1,69 @@
+#include "qtmessageservice.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+#include <cstdlib>
+
+namespace drelm::shell {
+
+namespace {
+
+using model::MessageAnswer;
+using model::MessageButtons;
+using model::MessageType;
+
+QMessageBox::Icon iconOf(MessageType type) {
+    switch (type) {
+    case MessageType::Information:
+        return QMessageBox::Information;
+    case MessageType::Warning:
+        return QMessageBox::Warning;
+    case MessageType::Error:
+        return QMessageBox::Critical;
+    case MessageType::Confirmation:
+        return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons buttonsOf(MessageButtons buttons) {
+    switch (buttons) {
+    case MessageButtons::Ok:
+        return QMessageBox::Ok;
+    case MessageButtons::OkCancel:
+        return QMessageBox::Ok | QMessageBox::Cancel;
+    case MessageButtons::YesNo:
+        return QMessageBox::Yes | QMessageBox::No;
+    case MessageButtons::YesNoCancel:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    }
+    return QMessageBox::Ok;
+}
+
+MessageAnswer answerOf(int button) {
+    switch (button) {
+    case QMessageBox::Yes:
+        return MessageAnswer::Yes;
+    case QMessageBox::No:
+        return MessageAnswer::No;
+    case QMessageBox::Cancel:
+        return MessageAnswer::Cancel;
+    default:
+        return MessageAnswer::Ok;
+    }
+}
+
+} // namespace
+
+MessageAnswer QtMessageService::show(MessageType type, const QString& text, MessageButtons buttons) {
+    QMessageBox box(iconOf(type), QApplication::applicationDisplayName(), text, buttonsOf(buttons),
+                    QApplication::activeWindow());
+    return answerOf(box.exec());
+}
+
+void QtMessageService::endProgram() {
+    std::exit(EXIT_FAILURE);
+}
+
+} // namespace drelm::shell

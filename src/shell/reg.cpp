@@ -1,0 +1,173 @@
+#include "reg.h"
+
+#include <QSettings>
+#include <QStringList>
+#include <QVariant>
+
+#include <limits>
+
+namespace drelm::shell {
+
+namespace {
+
+constexpr auto Organisation = "Tamarel";
+constexpr auto Application = "DRELM";
+
+QSettings::Scope scopeOf(TRoot root) {
+    return root == TRoot::rHKEY_LOCAL_MACHINE ? QSettings::SystemScope : QSettings::UserScope;
+}
+
+/// A registry path ("A\B\C") as the settings file's group path ("A/B/C"); empty parts are dropped.
+QString groupPath(const QString& registryPath) {
+    return registryPath.split(u'\\', Qt::SkipEmptyParts).join(u'/');
+}
+
+/// Value of a hexadecimal digit, -1 for any other character.
+int digitValue(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+/// Unsigned value of at most 32 bits written in the given base.
+std::optional<std::int64_t> parseDigits(QStringView digits, int base) {
+    if (digits.isEmpty())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (QChar c : digits) {
+        const int digit = digitValue(c);
+        if (digit < 0 || digit >= base)
+            return std::nullopt;
+        value = value * base + digit;
+        if (value > std::numeric_limits<std::uint32_t>::max())
+            return std::nullopt;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<std::int32_t> ParseIntegerLiteral(const QString& text) {
+    QStringView rest(text);
+    while (!rest.isEmpty() && rest.front() == u' ')
+        rest = rest.sliced(1);
+    bool negative = false;
+    if (!rest.isEmpty() && (rest.front() == u'+' || rest.front() == u'-')) {
+        negative = rest.front() == u'-';
+        rest = rest.sliced(1);
+    }
+    int base = 10;
+    if (rest.startsWith(u'$') || rest.startsWith(u'x', Qt::CaseInsensitive)) {
+        base = 16;
+        rest = rest.sliced(1);
+    } else if (rest.startsWith(u"0x", Qt::CaseInsensitive)) {
+        base = 16;
+        rest = rest.sliced(2);
+    }
+    const std::optional<std::int64_t> magnitude = parseDigits(rest, base);
+    if (!magnitude)
+        return std::nullopt;
+    // Hexadecimal literals name a 32-bit pattern ($FFFFFFFF is -1); decimal ones must fit the range.
+    if (base == 16) {
+        const auto pattern = static_cast<std::uint32_t>(*magnitude);
+        const auto value = static_cast<std::int32_t>(pattern);
+        return negative ? static_cast<std::int32_t>(0u - pattern) : value;
+    }
+    const std::int64_t value = negative ? -*magnitude : *magnitude;
+    if (value < std::numeric_limits<std::int32_t>::min() || value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+TCustomRegistry::TCustomRegistry(QString path) : Path(std::move(path)) {}
+
+QString TCustomRegistry::fileName() const {
+    const QSettings settings(QSettings::IniFormat, scopeOf(root_), Organisation, Application);
+    return settings.fileName();
+}
+
+QString TCustomRegistry::settingsKey(const QString& Key, const QString& Name) const {
+    return groupPath(Path + u'\\' + Key) + u'/' + Name;
+}
+
+bool TCustomRegistry::OpenSection() const {
+    QSettings settings(QSettings::IniFormat, scopeOf(root_), Organisation, Application);
+    settings.beginGroup(groupPath(Path + u'\\' + Section));
+    return !settings.allKeys().isEmpty();
+}
+
+std::optional<QString> TCustomRegistry::readText(const QString& Key, const QString& Name) const {
+    QSettings settings(QSettings::IniFormat, scopeOf(root_), Organisation, Application);
+    settings.sync();
+    const QString key = settingsKey(Key, Name);
+    if (settings.status() != QSettings::NoError || !settings.contains(key))
+        return std::nullopt;
+    const QVariant value = settings.value(key);
+    // A hand-edited file may hold an unquoted list ("a, b"); the value is still one text.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QStringLiteral(", "));
+    if (!value.canConvert<QString>())
+        return std::nullopt;
+    return value.toString();
+}
+
+bool TCustomRegistry::ReadBool(const QString& Key, const QString& Name, bool Default) const {
+    const std::optional<QString> text = readText(Key, Name);
+    const std::optional<std::int32_t> value = text ? ParseIntegerLiteral(*text) : std::nullopt;
+    return value ? *value >= 1 : Default;
+}
+
+std::int32_t TCustomRegistry::ReadInteger(const QString& Key, const QString& Name, std::int32_t Default) const {
+    const std::optional<QString> text = readText(Key, Name);
+    const std::optional<std::int32_t> value = text ? ParseIntegerLiteral(*text) : std::nullopt;
+    return value.value_or(Default);
+}
+
+QString TCustomRegistry::ReadString(const QString& Key, const QString& Name, const QString& Default) const {
+    return readText(Key, Name).value_or(Default);
+}
+
+void TCustomRegistry::WriteString(const QString& Key, const QString& Name, const QString& Value) const {
+    QSettings settings(QSettings::IniFormat, scopeOf(root_), Organisation, Application);
+    settings.setValue(settingsKey(Key, Name), Value);
+    settings.sync(); // a failure leaves the option unstored, which is all a write may do
+}
+
+void TCustomRegistry::WriteBool(const QString& Key, const QString& Name, bool Value) const {
+    WriteString(Key, Name, Value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TCustomRegistry::WriteInteger(const QString& Key, const QString& Name, std::int32_t Value) const {
+    WriteString(Key, Name, QString::number(Value));
+}
+
+bool TCustomRegistry::ReadBool(const TOptionKey& key) const {
+    return ReadBool(key.Section, key.Name, ParseIntegerLiteral(key.Default).value_or(0) >= 1);
+}
+
+std::int32_t TCustomRegistry::ReadInteger(const TOptionKey& key) const {
+    return ReadInteger(key.Section, key.Name, ParseIntegerLiteral(key.Default).value_or(0));
+}
+
+QString TCustomRegistry::ReadString(const TOptionKey& key) const {
+    return ReadString(key.Section, key.Name, QString::fromLatin1(key.Default));
+}
+
+void TCustomRegistry::WriteBool(const TOptionKey& key, bool Value) const {
+    WriteBool(key.Section, key.Name, Value);
+}
+
+void TCustomRegistry::WriteInteger(const TOptionKey& key, std::int32_t Value) const {
+    WriteInteger(key.Section, key.Name, Value);
+}
+
+void TCustomRegistry::WriteString(const TOptionKey& key, const QString& Value) const {
+    WriteString(key.Section, key.Name, Value);
+}
+
+} // namespace drelm::shell
