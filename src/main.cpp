@@ -1,10 +1,9 @@
 #include "model/projectglobals.h"
 #include "shell/qtmessageservice.h"
 
+#include <memory>
 #include <QApplication>
 #include <QMainWindow>
-
-#include <memory>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

@@ -41,8 +41,8 @@ bool DefineParameter(TParameterLists& lists, MessageService& messages, std::uint
         return fail(messages, "Maximum number of parameters exceeded !");
     if (const QString error = listError(ListNo, Default, Min, Max, Scale, EditType); !error.isEmpty())
         return fail(messages, error);
-    lists.ParameterTable[ListNo] = TParameterRecord{ListNo, Group, SubGroup, Number, Default, Min, Max, Scale,
-                                                    EditType};
+    lists.ParameterTable[ListNo] =
+        TParameterRecord{ListNo, Group, SubGroup, Number, Default, Min, Max, Scale, EditType};
     return true;
 }
 

@@ -1,10 +1,9 @@
 #include "projectglobals.h"
 
+#include <cmath>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-#include <cmath>
 
 namespace drelm::model {
 

@@ -4,12 +4,11 @@
 #include "parameterlists.h"
 #include "records.h"
 
+#include <array>
+#include <cstdint>
 #include <QChar>
 #include <QLocale>
 #include <QString>
-
-#include <array>
-#include <cstdint>
 
 namespace drelm::model {
 

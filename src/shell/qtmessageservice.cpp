@@ -1,9 +1,8 @@
 #include "qtmessageservice.h"
 
+#include <cstdlib>
 #include <QApplication>
 #include <QMessageBox>
-
-#include <cstdlib>
 
 namespace drelm::shell {
 

@@ -1,10 +1,9 @@
 #include "reg.h"
 
+#include <limits>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
-
-#include <limits>
 
 namespace drelm::shell {
 
@@ -122,7 +121,8 @@ bool TCustomRegistry::ReadBool(const QString& Key, const QString& Name, bool Def
     return value ? *value >= 1 : Default;
 }
 
-std::int32_t TCustomRegistry::ReadInteger(const QString& Key, const QString& Name, std::int32_t Default) const {
+std::int32_t TCustomRegistry::ReadInteger(const QString& Key, const QString& Name,
+                                          std::int32_t Default) const {
     const std::optional<QString> text = readText(Key, Name);
     const std::optional<std::int32_t> value = text ? ParseIntegerLiteral(*text) : std::nullopt;
     return value.value_or(Default);

@@ -2,10 +2,9 @@
 
 #include "optionkeys.h"
 
-#include <QString>
-
 #include <cstdint>
 #include <optional>
+#include <QString>
 
 namespace drelm::shell {
 

@@ -1,9 +1,7 @@
 #include "model/parameterlists.h"
-
 #include "support/scriptedmessageservice.h"
 
 #include <gtest/gtest.h>
-
 #include <memory>
 
 namespace drelm::model {
@@ -91,7 +89,8 @@ TEST_F(ParameterListsTest, The301stDefinitionEndsTheProgramBeforeAnyOtherCheck) 
         ASSERT_TRUE(define(list, 1, 0, 10, 1));
     // Invalid in every other respect too: the count is checked first.
     EXPECT_FALSE(define(300, 50, 9, 1, 0, 7));
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Maximum number of parameters exceeded !")});
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("Maximum number of parameters exceeded !")});
     EXPECT_EQ(messages.endProgramCalls(), 1);
 }
 

@@ -1,11 +1,9 @@
 #include "model/projectglobals.h"
 
+#include <gtest/gtest.h>
+#include <memory>
 #include <QCoreApplication>
 #include <QDir>
-
-#include <gtest/gtest.h>
-
-#include <memory>
 
 namespace drelm::model {
 namespace {

@@ -1,10 +1,8 @@
 #include "model/units.h"
-
 #include "support/scriptedmessageservice.h"
 
-#include <gtest/gtest.h>
-
 #include <cerrno>
+#include <gtest/gtest.h>
 #include <limits>
 
 namespace drelm::model {

@@ -1,12 +1,10 @@
 #include "shell/reg.h"
-
 #include "support/tempsettings.h"
 
+#include <gtest/gtest.h>
 #include <QFile>
 #include <QProcess>
 #include <QSettings>
-
-#include <gtest/gtest.h>
 
 namespace drelm::shell {
 namespace {
@@ -119,7 +117,7 @@ TEST_F(RegistryTest, BooleansFollowTheLiteralRules) {
     EXPECT_FALSE(readBack("-1", true));
     EXPECT_FALSE(readBack("0", true));
     EXPECT_TRUE(readBack("  1", false));
-    EXPECT_TRUE(readBack("yes", true));   // not a literal: the default
+    EXPECT_TRUE(readBack("yes", true)); // not a literal: the default
     EXPECT_FALSE(readBack("yes", false));
     EXPECT_TRUE(readBack("", true));
 }
@@ -161,9 +159,9 @@ TEST_F(RegistryTest, AReadSeesWhatAnotherProcessWroteMeanwhile) {
     ASSERT_EQ(reg.ReadString(options::OpenFileActive), QStringLiteral("0"));
     for (const char* value : {"1", "0", "1"}) {
         // The same length each time: a reader that only looked at the file's size would miss it.
-        const int exitCode = QProcess::execute(QStringLiteral(DRELM_SETTINGS_WRITER),
-                                               {QStringLiteral("OpenFile"), QStringLiteral("Active"),
-                                                QString::fromLatin1(value)});
+        const int exitCode = QProcess::execute(
+            QStringLiteral(DRELM_SETTINGS_WRITER),
+            {QStringLiteral("OpenFile"), QStringLiteral("Active"), QString::fromLatin1(value)});
         ASSERT_EQ(exitCode, 0);
         EXPECT_EQ(reg.ReadString(options::OpenFileActive), QString::fromLatin1(value));
     }

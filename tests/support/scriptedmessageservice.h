@@ -2,9 +2,8 @@
 
 #include "model/messageservice.h"
 
-#include <QString>
-
 #include <deque>
+#include <QString>
 #include <vector>
 
 namespace drelm::test {

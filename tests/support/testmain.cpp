@@ -1,10 +1,8 @@
+#include <cstdlib>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLocale>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <cstdlib>
 
 // Every test program gets an application object, a fixed locale and a configuration folder of its own, so
 // that no test depends on the machine's settings or touches the user's.
