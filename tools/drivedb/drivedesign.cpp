@@ -1,0 +1,120 @@
+#include "drivedesign.h"
+
+#include "model/projectglobals.h"
+#include "model/units.h"
+
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace drelm::drivedb {
+namespace {
+
+constexpr double InverterEfficiency = 0.97;
+// The harmonics calculation takes the drive's input power factor as 0.95 and its efficiency as 0.97.
+constexpr double InputPowerFactor = 0.95;
+constexpr double SourceXOverR = 6;
+constexpr double ReactorXOverR = 40;
+// Energy the DC-link capacitor holds, in seconds of rated power.
+constexpr double CapacitorHoldTime = 0.010;
+// Dissipation factor of aluminium electrolytic capacitors at 120 Hz.
+constexpr double CapacitorLossTangent = 0.1;
+constexpr double DiodeDrop = 1.0;
+constexpr double InverterControlLag = 0.010;
+constexpr double IntegratedChokePercent = 3;
+// Leakage of each phase-shifting secondary, in percent on that secondary's share of the rating.
+constexpr double SecondaryLeakagePercent = 5;
+// Deliberate imperfection of multi-pulse transformers: the phase-shifted secondaries deliver this much more
+// voltage than the reference one, as winding tolerances do.
+constexpr double SecondaryVoltageMismatch = 0.005;
+
+struct SixPulseOptions {
+    double chokePercent = 0;
+    double reactorPercent = 0;
+};
+
+double ChoicePercent(int choice) {
+    constexpr double Percent[] = {0, 3, 5};
+    return Percent[choice];
+}
+
+double BaseImpedance(const DriveEntrySpec& spec) {
+    return spec.lineVoltage / (std::numbers::sqrt3 * RatedInputCurrent(spec.motorHp, spec.lineVoltage));
+}
+
+SixPulseOptions SixPulseChoice(const DriveEntrySpec& spec) {
+    const int code = spec.applicationType - 1;
+    SixPulseOptions options{ChoicePercent(code % 3), ChoicePercent(code / 3)};
+    // A drive with its own choke has no room for another in its DC link: every choke choice is that one.
+    if (spec.integratedChoke) {
+        options.chokePercent = IntegratedChokePercent;
+    }
+    return options;
+}
+
+BridgeCircuit SixPulseBridge(const DriveEntrySpec& spec, double omega) {
+    const SixPulseOptions options = SixPulseChoice(spec);
+    const double base = BaseImpedance(spec);
+    BridgeCircuit bridge;
+    bridge.seriesInductance = options.reactorPercent / 100 * base / omega;
+    bridge.seriesResistance = options.reactorPercent / 100 * base / ReactorXOverR;
+    // A choke carries the DC current through the loop that two line reactors would share, so a choke of a
+    // given percentage has twice the inductance of a reactor of that percentage.
+    bridge.chokeInductance = 2 * options.chokePercent / 100 * base / omega;
+    bridge.chokeResistance = 2 * options.chokePercent / 100 * base / ReactorXOverR;
+    return bridge;
+}
+
+std::vector<BridgeCircuit> PhaseShiftedBridges(const DriveEntrySpec& spec, int count, double omega) {
+    const double secondaryBase = count * BaseImpedance(spec);
+    const double step = 2 * std::numbers::pi / (6.0 * count);
+    std::vector<BridgeCircuit> bridges(static_cast<std::size_t>(count));
+    for (int b = 0; b < count; ++b) {
+        BridgeCircuit& bridge = bridges[static_cast<std::size_t>(b)];
+        const int offset = b - (count - 1) / 2;
+        bridge.phaseShift = offset * step;
+        bridge.voltageRatio = offset == 0 ? 1.0 : 1.0 + SecondaryVoltageMismatch;
+        bridge.seriesInductance = SecondaryLeakagePercent / 100 * secondaryBase / omega;
+        bridge.seriesResistance = SecondaryLeakagePercent / 100 * secondaryBase / ReactorXOverR;
+    }
+    return bridges;
+}
+
+} // namespace
+
+double DcLinkPower(double motorHp) {
+    return model::HpToKw(motorHp) * 1000 / (model::DefaultMotorEfficiency(motorHp) * InverterEfficiency);
+}
+
+double RatedInputCurrent(double motorHp, double lineVoltage) {
+    return DcLinkPower(motorHp) / (std::numbers::sqrt3 * lineVoltage * InputPowerFactor);
+}
+
+FrontEndCircuit DesignFrontEnd(const DriveEntrySpec& spec) {
+    const double omega = 2 * std::numbers::pi * spec.frequency;
+    FrontEndCircuit circuit;
+    circuit.frequency = spec.frequency;
+    circuit.lineVoltage = spec.lineVoltage;
+    const double sourceImpedance = spec.lineVoltage / (std::numbers::sqrt3 * spec.shortCircuitCurrent);
+    const double sourceAngle = std::atan(SourceXOverR);
+    circuit.sourceInductance = sourceImpedance * std::sin(sourceAngle) / omega;
+    circuit.sourceResistance = sourceImpedance * std::cos(sourceAngle);
+    if (spec.applicationType >= 1 && spec.applicationType <= 9) {
+        circuit.bridges = {SixPulseBridge(spec, omega)};
+    } else if (spec.applicationType == 10) {
+        circuit.bridges = PhaseShiftedBridges(spec, 2, omega);
+    } else if (spec.applicationType == 11) {
+        circuit.bridges = PhaseShiftedBridges(spec, 3, omega);
+    } else {
+        throw std::invalid_argument("application type is not a drive");
+    }
+    circuit.loadPower = DcLinkPower(spec.motorHp);
+    const double dcVoltage = 3 * std::numbers::sqrt2 / std::numbers::pi * spec.lineVoltage;
+    circuit.capacitance = 2 * CapacitorHoldTime * circuit.loadPower / (dcVoltage * dcVoltage);
+    circuit.capacitorEsr = CapacitorLossTangent / (2 * std::numbers::pi * 120 * circuit.capacitance);
+    circuit.diodeDrop = DiodeDrop;
+    circuit.loadTimeConstant = InverterControlLag;
+    return circuit;
+}
+
+} // namespace drelm::drivedb

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "distortionfit.h"
+#include "drivecatalogue.h"
+#include "frontendsimulator.h"
+
+#include <vector>
+
+namespace drelm::drivedb {
+
+struct SimulatedEntry {
+    double isc = 0;
+    SteadyState steadyState;
+};
+
+/// A model's simulated entries, one per short-circuit key, and its distortion fits.
+struct SimulatedModel {
+    DriveModel model;
+    std::vector<SimulatedEntry> entries;
+    QuadraticFit currentFit;
+    QuadraticFit voltageFit;
+};
+
+/// The range of short-circuit currents the program accepts, over which the fits must hold.
+inline constexpr double FitLowIsc = 100;
+inline constexpr double FitHighIsc = 100000;
+
+SimulatedModel SimulateModel(const DriveModel& model);
+/// Simulates the models on `jobs` threads; the result lists them in the given order whatever the scheduling.
+std::vector<SimulatedModel> SimulateModels(const std::vector<DriveModel>& models, int jobs);
+
+} // namespace drelm::drivedb
