@@ -2,6 +2,7 @@
 
 #include "messageservice.h"
 
+#include <cassert>
 #include <QString>
 
 namespace drelm::model {
@@ -31,7 +32,36 @@ QString listError(std::uint16_t ListNo, float Default, float Min, float Max, flo
     return {};
 }
 
+// clang-format off
+constexpr TBuiltInList builtIn[paramlist::BuiltInCount] = {
+    {50000,  50,    100000, 1},   // utility transformer kVA
+    {13800,  100,   20000,  1},   // utility secondary voltage
+    {8,      0.01f, 30,     100}, // utility %Z
+    {10000,  100,   100000, 1},   // utility short-circuit current
+    {1500,   50,    100000, 1},   // customer transformer kVA
+    {480,    100,   20000,  1},   // customer secondary voltage
+    {5.75f,  0.01f, 30,     100}, // customer %Z
+    {10000,  100,   100000, 1},   // customer short-circuit current
+    {100,    5,     500,    100}, // motor power
+    {1,      1,     100,    1},   // number of identical systems
+    {60,     45,    65,     1},   // source frequency
+    {0.92f,  0.5f,  1,      100}, // efficiency or power factor
+    {0.97f,  0.5f,  1,      100}, // not bound to an edit
+    {0,      0,     80,     10},  // pre-existing voltage THD
+    {0,      0,     80,     10},  // pre-existing current THD
+    {0,      0,     10000,  1},   // pre-existing RMS current
+    {0,      0,     80,     10},  // the same three on a panel that is never shown
+    {0,      0,     80,     10},
+    {0,      0,     10000,  1},
+};
+// clang-format on
+
 } // namespace
+
+const TBuiltInList& BuiltInList(int ListNo) {
+    assert(ListNo >= 1 && ListNo <= paramlist::BuiltInCount);
+    return builtIn[ListNo - 1];
+}
 
 bool DefineParameter(TParameterLists& lists, MessageService& messages, std::uint16_t ListNo, char Group,
                      char SubGroup, std::uint16_t Number, float Default, float Min, float Max, float Scale,
@@ -47,34 +77,8 @@ bool DefineParameter(TParameterLists& lists, MessageService& messages, std::uint
 }
 
 bool DefineParameterLists(TParameterLists& lists, MessageService& messages) {
-    struct BuiltIn {
-        float Default, Min, Max, Scale;
-    };
-    // clang-format off
-    static constexpr BuiltIn builtIn[paramlist::BuiltInCount] = {
-        {50000,  50,    100000, 1},   // utility transformer kVA
-        {13800,  100,   20000,  1},   // utility secondary voltage
-        {8,      0.01f, 30,     100}, // utility %Z
-        {10000,  100,   100000, 1},   // utility short-circuit current
-        {1500,   50,    100000, 1},   // customer transformer kVA
-        {480,    100,   20000,  1},   // customer secondary voltage
-        {5.75f,  0.01f, 30,     100}, // customer %Z
-        {10000,  100,   100000, 1},   // customer short-circuit current
-        {100,    5,     500,    100}, // motor power
-        {1,      1,     100,    1},   // number of identical systems
-        {60,     45,    65,     1},   // source frequency
-        {0.92f,  0.5f,  1,      100}, // efficiency or power factor
-        {0.97f,  0.5f,  1,      100}, // not bound to an edit
-        {0,      0,     80,     10},  // pre-existing voltage THD
-        {0,      0,     80,     10},  // pre-existing current THD
-        {0,      0,     10000,  1},   // pre-existing RMS current
-        {0,      0,     80,     10},  // the same three on a panel that is never shown
-        {0,      0,     80,     10},
-        {0,      0,     10000,  1},
-    };
-    // clang-format on
     for (std::uint16_t list = 1; list <= paramlist::BuiltInCount; ++list) {
-        const BuiltIn& p = builtIn[list - 1];
+        const TBuiltInList& p = BuiltInList(list);
         if (!DefineParameter(lists, messages, list, 'A', '1', list, p.Default, p.Min, p.Max, p.Scale, 0))
             return false;
     }

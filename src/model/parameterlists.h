@@ -55,6 +55,14 @@ inline constexpr int HiddenPreExistingIrms = 19;
 inline constexpr int BuiltInCount = 19;
 } // namespace paramlist
 
+/// Default and limits of a built-in list; the project file reader applies the same to the values it reads.
+struct TBuiltInList {
+    float Default, Min, Max, Scale;
+};
+
+/// The definition of built-in list ListNo (1..paramlist::BuiltInCount).
+const TBuiltInList& BuiltInList(int ListNo);
+
 /// Validates one list and stores it as entry ListNo with Value := Default. An error is shown and ends the
 /// program; the result is false then (for callers whose program end returns, as in tests).
 bool DefineParameter(TParameterLists& lists, MessageService& messages, std::uint16_t ListNo, char Group,

@@ -1,0 +1,494 @@
+#include "projectfile.h"
+
+#include "messageservice.h"
+#include "numbertext.h"
+#include "textfile.h"
+#include "units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <QDate>
+#include <QLocale>
+#include <QStringList>
+#include <span>
+
+namespace drelm::model {
+
+namespace {
+
+// ---------------------------------------------------------------------------------------------------------
+// The sections of the format, shared by the writer and the reader.
+
+/// A section whose value line is one text of the project record.
+struct TTextSection {
+    const char* keyword;
+    const QString& (*get)(const TProjectRecord&);
+    void (*set)(TProjectRecord&, const QString&);
+};
+
+template <auto Field>
+constexpr TTextSection textSection(const char* keyword) {
+    return {keyword, [](const TProjectRecord& record) -> const QString& { return (record.*Field).text(); },
+            [](TProjectRecord& record, const QString& text) { record.*Field = text; }};
+}
+
+// In the order the writer writes them; the project name stands apart, before the power unit.
+constexpr TTextSection textSections[] = {
+    textSection<&TProjectRecord::ProjectName>("[PROJECT]"),
+    textSection<&TProjectRecord::Contact>("[CONTACT]"),
+    textSection<&TProjectRecord::Company>("[COMPANY]"),
+    textSection<&TProjectRecord::Title>("[TITLE]"),
+    textSection<&TProjectRecord::Address>("[ADDRESS]"),
+    textSection<&TProjectRecord::City>("[CITY]"),
+    textSection<&TProjectRecord::State>("[STATE]"),
+    textSection<&TProjectRecord::Zip>("[ZIP]"),
+    textSection<&TProjectRecord::Country>("[COUNTRY]"),
+    textSection<&TProjectRecord::AreaCode>("[TEL-AREA]"),
+    textSection<&TProjectRecord::Telephone>("[TELNUM]"),
+    textSection<&TProjectRecord::Fax>("[FAXNUM]"),
+    textSection<&TProjectRecord::Email>("[EMAIL]"),
+    textSection<&TProjectRecord::UtilityName>("[UTL]"),
+};
+
+/// A section whose value line is a number of an editor field, read back with the field's default and limits.
+struct TValueSection {
+    const char* keyword;
+    float TProjectRecord::*field;
+    int list;
+    QString TProjectEditorFields::*editorText;
+    bool whole = false;
+};
+
+// clang-format off
+constexpr TValueSection valueSections[] = {
+    {"[XK1]",  &TProjectRecord::UtilityKva,       paramlist::UtilityKva,       &TProjectEditorFields::A101},
+    {"[XV1]",  &TProjectRecord::UtilityVoltage,   paramlist::UtilityVoltage,   &TProjectEditorFields::A102},
+    {"[XZ1]",  &TProjectRecord::UtilityImpedance, paramlist::UtilityImpedance, &TProjectEditorFields::A103},
+    {"[XS1]",  &TProjectRecord::UtilityIsc,       paramlist::UtilityIsc,       &TProjectEditorFields::A104},
+    {"[XK2]",  &TProjectRecord::UserKva,          paramlist::UserKva,          &TProjectEditorFields::A105},
+    {"[XV2]",  &TProjectRecord::UserVoltage,      paramlist::UserVoltage,      &TProjectEditorFields::A106D},
+    {"[XZ2]",  &TProjectRecord::UserImpedance,    paramlist::UserImpedance,    &TProjectEditorFields::A107},
+    {"[XS2]",  &TProjectRecord::UserIsc,          paramlist::UserIsc,          &TProjectEditorFields::A108},
+    {"[FBS]",  &TProjectRecord::SourceFrequency,  paramlist::SourceFrequency,  &TProjectEditorFields::A111D, true},
+    {"[VTHD]", &TProjectRecord::ExistingVthd,     paramlist::PreExistingVthd,  &TProjectEditorFields::A114},
+    {"[ITHD]", &TProjectRecord::ExistingIthd,     paramlist::PreExistingIthd,  &TProjectEditorFields::A115},
+    {"[XLDI]", &TProjectRecord::ExistingIrms,     paramlist::PreExistingIrms,  &TProjectEditorFields::A116},
+};
+// clang-format on
+
+const QString PowerKeyword = QStringLiteral("[POWER]");
+const QString ProjectTypeKeyword = QStringLiteral("[PROJECT-TYPE]");
+const QString TransformerSpecKeyword = QStringLiteral("[XFMR]");
+const QString NotesKeyword = QStringLiteral("[NOTES]");
+const QString ItemStart = QStringLiteral("[SYSTEM ITEM START]");
+const QString ItemEnd = QStringLiteral("[SYSTEM ITEM END]");
+
+/// A complete system block: APP=, ATP=, MHP=, MEF=, NSY= and the fifty harmonic lines.
+constexpr int MaxItemLines = 55;
+
+// ---------------------------------------------------------------------------------------------------------
+// Writer
+
+class ProjectFileText final {
+public:
+    void line(const QString& text) {
+        text_ += text;
+        text_ += QLatin1String("\r\n");
+    }
+    QByteArray bytes() const { return text_.toLatin1(); }
+
+private:
+    QString text_;
+};
+
+void writeHeader(ProjectFileText& file, const ProjectGlobals& globals) {
+    file.line(QStringLiteral("[FILE INFO]"));
+    file.line({});
+    file.line(QStringLiteral("FILE TYPE  : ") + globals.FileHeaderText.text() + QStringLiteral(" 1.1.0.0"));
+    file.line(QStringLiteral("DATE       : ") +
+              QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    file.line({});
+}
+
+void writeProject(ProjectFileText& file, const ProjectGlobals& globals, const TProjectEditorFields& fields) {
+    const TProjectRecord& record = globals.ProjectRecord;
+    file.line(textSections[0].keyword);
+    file.line(textSections[0].get(record));
+    file.line(PowerKeyword);
+    file.line({});
+    file.line(globals.MetricUnits ? QStringLiteral("KW") : QStringLiteral("HP"));
+    file.line({});
+    file.line(ProjectTypeKeyword);
+    file.line(QString::number(globals.ProjectType));
+    for (const TTextSection& section : std::span(textSections).subspan(1)) {
+        file.line(section.keyword);
+        file.line(section.get(record));
+    }
+    file.line(TransformerSpecKeyword);
+    file.line(QString::number(fields.KVA_ISC));
+    for (const TValueSection& section : valueSections) {
+        file.line(section.keyword);
+        file.line(fields.*section.editorText);
+    }
+}
+
+/// The notes with CR LF line breaks and one line end after them. The reader takes every line up to the next
+/// section as one note line, so a text that ends with a line break reads back with the same empty last line
+/// and saving again does not add another.
+void writeNotes(ProjectFileText& file, const QString& notes) {
+    file.line(NotesKeyword);
+    QString text = notes;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\n', QLatin1String("\r\n"));
+    file.line(text);
+}
+
+void writeSystem(ProjectFileText& file, const TSystemRecord& system) {
+    file.line(ItemStart);
+    file.line(QStringLiteral("APP=") + system.SystemIdentification.text());
+    file.line(QStringLiteral("ATP=") + QString::number(system.ApplicationType));
+    file.line(QStringLiteral("MHP=") + FloatToFixed(2, system.PowerHP));
+    file.line(QStringLiteral("MEF=") + FloatToFixed(3, system.PowerFactorOrEfficiency));
+    file.line(QStringLiteral("NSY=") + QString::number(system.Quantity));
+    for (int h = 1; h <= HarmonicCount; ++h)
+        file.line(QStringLiteral("H%1=").arg(h, 2, 10, QChar(u'0')) + FloatToFixed(2, system.Spectrum[h]));
+    file.line(ItemEnd);
+    file.line({});
+}
+
+void writeSystemsInTreeOrder(ProjectFileText& file, const ProjectGlobals& globals) {
+    const int count = std::clamp(globals.SystemCount, 0, MaxSystems);
+    for (int position = 1; position <= count; ++position) {
+        // A tree that lists fewer systems than SystemCount leaves a 0 here; no record is read outside the
+        // systems in use.
+        const int system = globals.ReportSystemList[position];
+        if (system >= 1 && system <= count)
+            writeSystem(file, globals.SystemRecords[system]);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Reader
+
+enum class SectionKind { None, Text, Value, Power, ProjectType, TransformerSpec, Notes };
+
+struct TCurrentSection {
+    SectionKind kind = SectionKind::None;
+    const TTextSection* text = nullptr;
+    const TValueSection* value = nullptr;
+};
+
+/// The section a whole trimmed line opens, or nothing when it is no section keyword.
+std::optional<TCurrentSection> sectionOfKeyword(const QString& T) {
+    for (const TTextSection& section : textSections) {
+        if (T == QLatin1String(section.keyword))
+            return TCurrentSection{SectionKind::Text, &section, nullptr};
+    }
+    for (const TValueSection& section : valueSections) {
+        if (T == QLatin1String(section.keyword))
+            return TCurrentSection{SectionKind::Value, nullptr, &section};
+    }
+    if (T == PowerKeyword)
+        return TCurrentSection{SectionKind::Power};
+    if (T == ProjectTypeKeyword)
+        return TCurrentSection{SectionKind::ProjectType};
+    if (T == TransformerSpecKeyword)
+        return TCurrentSection{SectionKind::TransformerSpec};
+    if (T == NotesKeyword)
+        return TCurrentSection{SectionKind::Notes};
+    return std::nullopt;
+}
+
+/// A number in the project record: unreadable gives the list's default, anything else is held to its limits.
+float clampedValue(const QString& raw, const TValueSection& section) {
+    const TBuiltInList& list = BuiltInList(section.list);
+    const std::optional<float> number = ParseFloatNumber(raw);
+    if (!number)
+        return list.Default;
+    const float value = std::clamp(*number, list.Min, list.Max);
+    return section.whole ? std::nearbyint(value) : value;
+}
+
+/// The selector index, rounded with halves to the even neighbour; a value that is no whole number of 32 bits
+/// gives the first choice.
+std::int32_t transformerSpecMode(const QString& raw) {
+    const std::optional<TNumberPrefix> number = ScanNumber(raw);
+    if (!number)
+        return 0;
+    const double rounded = std::nearbyint(number->value);
+    if (!(std::fabs(rounded) <= static_cast<double>(std::numeric_limits<std::int32_t>::max())))
+        return 0;
+    return static_cast<std::int32_t>(rounded);
+}
+
+/// One pass over a project file; each line is applied as it is read.
+class ProjectFilePass final {
+public:
+    ProjectFilePass(ProjectGlobals& globals, MessageService& messages, bool loadMode);
+
+    /// Reads the whole file; false after the first problem, which has been shown.
+    bool readFile(const QString& FileName);
+
+    bool powerSeen() const noexcept { return PowerSeen; }
+    int systemCounter() const noexcept { return SystemCounter; }
+    QString notes() const { return notes_.join(u'\n'); }
+
+private:
+    enum class Outcome { Next, Error, Stop };
+
+    Outcome ParseProjectLine(const QString& line);
+    Outcome applySectionValue(const QString& raw, const QString& T);
+    Outcome applyKeyLine(const QString& raw, const QString& T);
+    Outcome applyHarmonicLine(const QString& T);
+    Outcome blockEnd();
+    Outcome error(const char* message) {
+        error_ = QLatin1String(message);
+        return Outcome::Error;
+    }
+    Outcome counted() {
+        ++ItemLineCount;
+        return Outcome::Next;
+    }
+
+    ProjectGlobals& globals_;
+    TProjectRecord& edit_;
+    MessageService& messages_;
+    const bool loadMode_;
+
+    TCurrentSection section_;
+    bool ItemsSeen = false;
+    bool ItemOpen = false;
+    bool PowerSeen = false;
+    bool ForceSixPulse = false;
+    int ItemLineCount = 0;
+    int SystemCounter = 0;
+    TSystemRecord SystemEdit;
+    QStringList notes_;
+    QString error_;
+};
+
+void ClearSystemEdit(TSystemRecord& SystemEdit) {
+    SystemEdit = TSystemRecord{};
+    SystemEdit.Quantity = 1;
+}
+
+ProjectFilePass::ProjectFilePass(ProjectGlobals& globals, MessageService& messages, bool loadMode)
+    : globals_(globals), edit_(globals.ProjectEdit), messages_(messages), loadMode_(loadMode) {
+    ClearSystemEdit(SystemEdit);
+}
+
+bool ProjectFilePass::readFile(const QString& FileName) {
+    TextFileReader file(TextFileReader::EndOfFileMark::CtrlZ);
+    if (const int code = file.open(FileName); code != 0)
+        return !CheckIOError(messages_, code);
+    QString line;
+    for (int lineNumber = 1;; ++lineNumber) {
+        const TextFileReader::Status status = file.readLine(line);
+        if (status == TextFileReader::Status::EndOfFile)
+            break;
+        if (status == TextFileReader::Status::Error)
+            return !CheckIOError(messages_, file.error());
+        const Outcome outcome = ParseProjectLine(line);
+        if (outcome == Outcome::Stop)
+            return false;
+        if (outcome == Outcome::Error) {
+            // Line numbers above 99999 show their first five digits only, as the message has always had it.
+            const QString LineText = (QStringLiteral("LINE ") + QString::number(lineNumber)).left(10);
+            messages_.error(error_ + LineText + QStringLiteral(" !"));
+            return false;
+        }
+    }
+    if (const int code = file.close(); code != 0)
+        return !CheckIOError(messages_, code);
+    if (ItemOpen) {
+        messages_.show(MessageType::Confirmation, QStringLiteral("ITEM NOT CLOSED ERROR !"),
+                       MessageButtons::Ok);
+        return false;
+    }
+    return true;
+}
+
+ProjectFilePass::Outcome ProjectFilePass::ParseProjectLine(const QString& line) {
+    QString T = line;
+    TrimLeadingBlanks(T);
+    TrimTrailingBlanks(T);
+    if (const std::optional<TCurrentSection> section = sectionOfKeyword(T)) {
+        section_ = *section;
+        return Outcome::Next;
+    }
+    if (T == ItemStart) {
+        section_ = {};
+        ItemsSeen = ItemOpen = true;
+        ItemLineCount = 0;
+        ClearSystemEdit(SystemEdit);
+        return Outcome::Next;
+    }
+    if (T == ItemEnd) {
+        section_ = {};
+        ItemOpen = false;
+        return blockEnd();
+    }
+    if (section_.kind != SectionKind::None)
+        return applySectionValue(line, T);
+    if (!ItemsSeen)
+        return Outcome::Next;
+    return applyKeyLine(line, T);
+}
+
+ProjectFilePass::Outcome ProjectFilePass::applySectionValue(const QString& raw, const QString& T) {
+    if (section_.kind == SectionKind::Notes) {
+        notes_.append(raw);
+        return Outcome::Next;
+    }
+    if (T.isEmpty())
+        return Outcome::Next;
+    switch (section_.kind) {
+    case SectionKind::Text:
+        section_.text->set(edit_, raw);
+        break;
+    case SectionKind::Value:
+        edit_.*section_.value->field = clampedValue(raw, *section_.value);
+        break;
+    case SectionKind::Power:
+        if (T == QLatin1String("KW") || T == QLatin1String("HP")) {
+            globals_.MetricUnits = T == QLatin1String("KW");
+            PowerSeen = true;
+        }
+        break;
+    case SectionKind::ProjectType: {
+        const std::optional<std::int32_t> type = LeadingDigitsValue(T);
+        if (!type || *type > 1)
+            return error("PROJECT TYPE ERROR : ");
+        edit_.ProjectType = *type;
+        break;
+    }
+    case SectionKind::TransformerSpec:
+        edit_.TransformerSpecMode = transformerSpecMode(raw);
+        break;
+    case SectionKind::None:
+    case SectionKind::Notes:
+        break;
+    }
+    return Outcome::Next;
+}
+
+ProjectFilePass::Outcome ProjectFilePass::applyKeyLine(const QString& raw, const QString& T) {
+    const QStringView key = QStringView(T).left(4);
+    const QString V = T.mid(4);
+    if (key == u"UNM=" || key == u"NTS=") {
+        notes_.append(raw);
+        return Outcome::Next;
+    }
+    if (key == u"BYR=") {
+        ForceSixPulse = true;
+        return Outcome::Next;
+    }
+    if (key == u"APP=") {
+        SystemEdit.SystemIdentification = V;
+        return counted();
+    }
+    const bool valueKey = key == u"ATP=" || key == u"MHP=" || key == u"MEF=" || key == u"NSY=";
+    if (valueKey && V.isEmpty())
+        return Outcome::Next;
+    if (key == u"ATP=") {
+        const std::optional<std::int32_t> type = LeadingDigitsValue(V);
+        if (!type || *type > apptype::Highest)
+            return error("SYSTEM TYPE ERROR : ");
+        SystemEdit.ApplicationType = *type;
+        return counted();
+    }
+    if (key == u"MHP=") {
+        const std::optional<float> power = ParseFloatNumber(V);
+        if (!power || *power > 2000.0f || *power < 0.5f)
+            return error("MOTOR POWER ERROR : ");
+        SystemEdit.PowerHP = *power;
+        SystemEdit.PowerkW = static_cast<float>(HpToKw(static_cast<double>(*power)));
+        return counted();
+    }
+    if (key == u"MEF=") {
+        const std::optional<float> efficiency = ParseFloatNumber(V);
+        if (!efficiency || *efficiency > 1.0f)
+            return error("MOTOR EFFICIENCY ERROR : ");
+        SystemEdit.PowerFactorOrEfficiency = *efficiency;
+        return counted();
+    }
+    if (key == u"NSY=") {
+        // A negative count would wrap around in the 16-bit quantity and multiply the system's currents.
+        const std::optional<std::int32_t> quantity = ParseWholeNumber(V);
+        if (!quantity || *quantity > MaxSystems || *quantity < 0)
+            return error("#SYSTEMS ERROR : ");
+        SystemEdit.Quantity = static_cast<std::uint16_t>(*quantity);
+        return counted();
+    }
+    return applyHarmonicLine(T);
+}
+
+ProjectFilePass::Outcome ProjectFilePass::applyHarmonicLine(const QString& T) {
+    const std::optional<int> order = HarmonicLineOrder(T);
+    if (!order)
+        return Outcome::Next;
+    if (*order < 1 || *order > HarmonicCount)
+        return error("HARMONIC NUMBER OUT OF RANGE ERROR : ");
+    // The value is taken as far as it reads as a number; one that no float holds is out of range too.
+    const std::optional<TNumberPrefix> number = ScanNumber(QStringView(T).sliced(4));
+    const std::optional<float> value = ToFloat(number ? number->value : 0.0);
+    if (!value || *value > 100.0f)
+        return error("HARMONIC PERCENTAGE OUT OF RANGE ERROR : ");
+    SystemEdit.Spectrum[*order] = *value;
+    return counted();
+}
+
+ProjectFilePass::Outcome ProjectFilePass::blockEnd() {
+    if (++SystemCounter > MaxSystems)
+        return Outcome::Stop;
+    if (ItemLineCount > MaxItemLines)
+        return error("ITEM INFORMATION ERROR : ");
+    if (loadMode_) {
+        if (ForceSixPulse)
+            SystemEdit.ApplicationType = apptype::SixPulse;
+        globals_.SystemRecords[SystemCounter] = SystemEdit;
+    }
+    return Outcome::Next;
+}
+
+} // namespace
+
+void ClearProjectEdit(TProjectRecord& ProjectEdit) {
+    ProjectEdit = TProjectRecord{};
+    ProjectEdit.ProjectType = -1;
+    for (const TValueSection& section : valueSections)
+        ProjectEdit.*section.field = BuiltInList(section.list).Default;
+}
+
+bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
+                     const std::function<void()>& BuildSystemOrder, MessageService& messages,
+                     const QString& FileName) {
+    BuildSystemOrder();
+    ProjectFileText file;
+    writeHeader(file, globals);
+    writeProject(file, globals, fields);
+    writeNotes(file, fields.NotesDummy);
+    writeSystemsInTreeOrder(file, globals);
+    return !CheckIOError(messages, WriteFileAtomically(FileName, file.bytes()));
+}
+
+bool LoadProjectFile(ProjectGlobals& globals, ProjectReaderHost& host, MessageService& messages,
+                     const QString& FileName, std::uint16_t Mode) {
+    ClearProjectEdit(globals.ProjectEdit);
+    ProjectFilePass pass(globals, messages, Mode == ProjectLoadMode);
+    const bool read = pass.readFile(FileName);
+    host.setNotes(pass.notes());
+    if (!read)
+        return false;
+    if (!pass.powerSeen())
+        globals.MetricUnits = false;
+    host.showPowerUnit(globals.MetricUnits);
+    host.storePowerUnit(globals.MetricUnits);
+    if (Mode == ProjectLoadMode)
+        globals.SystemCount = pass.systemCounter();
+    return true;
+}
+
+} // namespace drelm::model

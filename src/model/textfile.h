@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <vector>
+
+namespace drelm::model {
+
+/// Removes the blanks (code 32 only; tabs stay) at the start of a text.
+void TrimLeadingBlanks(QString& text);
+/// Removes the blanks (code 32 only; tabs stay) at the end of a text.
+void TrimTrailingBlanks(QString& text);
+
+/// Reads a single-byte text file line by line, each byte one Latin-1 character, so files made on other
+/// systems read back unchanged. Lines end at LF or CR LF; a last line without a line end counts. Errors are
+/// errno values, ready for CheckIOError.
+class TextFileReader final {
+public:
+    enum class EndOfFileMark { None, CtrlZ };
+    enum class Status { Line, EndOfFile, Error };
+
+    /// No legitimate line comes near this length. A longer line is cut here and the rest of it skipped, so
+    /// that a binary or damaged file costs neither memory nor time beyond its size.
+    static constexpr qsizetype MaxLineLength = 65536;
+
+    /// With `EndOfFileMark::CtrlZ` a character of code 26 ends the file, as in old DOS text files.
+    explicit TextFileReader(EndOfFileMark mark = EndOfFileMark::None) : mark_(mark) {}
+    ~TextFileReader();
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+
+    /// 0, or the errno value of the failure.
+    int open(const QString& fileName);
+    /// The next line without its line end. After `Status::Error`, error() holds the errno value.
+    Status readLine(QString& line);
+    int error() const noexcept { return error_; }
+    /// 0, or the errno value of the failure. Closing a closed reader does nothing.
+    int close() noexcept;
+
+private:
+    bool fillBuffer();
+
+    EndOfFileMark mark_;
+    int fd_ = -1;
+    int error_ = 0;
+    bool atEnd_ = false;
+    std::vector<char> buffer_;
+    std::size_t position_ = 0;
+    std::size_t filled_ = 0;
+};
+
+/// Replaces the file with the given content so that it is either the old file or the whole new one: the
+/// content goes to a temporary file in the same folder, is flushed to the disk and then renamed over the
+/// target, which keeps its permissions. On failure the temporary file is removed and the target stays as it
+/// was. Returns 0, or the errno value of the failure.
+int WriteFileAtomically(const QString& fileName, const QByteArray& content);
+
+} // namespace drelm::model

@@ -1,0 +1,572 @@
+#include "model/projectfile.h"
+#include "model/units.h"
+#include "support/scriptedmessageservice.h"
+#include "testfiles.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <QStringList>
+
+namespace drelm::model {
+namespace {
+
+using test::TestFolder;
+
+/// Stands for the editor's notes field and for Program Setup with its settings value.
+class FakeReaderHost final : public ProjectReaderHost {
+public:
+    void setNotes(const QString& text) override { notes = text; }
+    void showPowerUnit(bool metric) override { shownUnits.push_back(metric); }
+    void storePowerUnit(bool metric) override { storedUnits.push_back(metric); }
+
+    QString notes = QStringLiteral("(never set)");
+    std::vector<bool> shownUnits;
+    std::vector<bool> storedUnits;
+};
+
+QByteArray crlfLines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
+
+QStringList fileLines(const QString& fileName) {
+    QString text = QString::fromLatin1(TestFolder::read(fileName));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
+    text.chop(2);
+    return text.split(QStringLiteral("\r\n"));
+}
+
+class ProjectFileTest : public ::testing::Test {
+protected:
+    std::unique_ptr<ProjectGlobals> globals = std::make_unique<ProjectGlobals>();
+    test::ScriptedMessageService messages;
+    FakeReaderHost host;
+    TestFolder folder;
+    TProjectEditorFields fields;
+    // Stands for the editor's tree; tests fill ReportSystemList themselves.
+    std::function<void()> buildSystemOrder = [] {};
+
+    ProjectFileTest() {
+        globals->FileHeaderText = QStringLiteral("TAMAREL HARMONICS SYSTEMS FILE");
+        globals->ProjectType = 1;
+    }
+
+    bool save(const QString& name = QStringLiteral("project.DRELMProj")) {
+        return SaveProjectFile(*globals, fields, buildSystemOrder, messages, folder.path(name));
+    }
+
+    bool load(const QByteArray& content, std::uint16_t mode = ProjectLoadMode) {
+        return LoadProjectFile(*globals, host, messages,
+                               folder.write(QStringLiteral("read.DRELMProj"), content), mode);
+    }
+
+    void fillProject() {
+        TProjectRecord& record = globals->ProjectRecord;
+        record.ProjectName = QStringLiteral("Water plant");
+        record.Contact = QStringLiteral("A. Miller");
+        record.Company = QStringLiteral("Works Ltd");
+        record.Title = QStringLiteral("Engineer");
+        record.Address = QStringLiteral("1 Main Street");
+        record.City = QStringLiteral("Springfield");
+        record.State = QStringLiteral("IL");
+        record.Zip = QStringLiteral("62701");
+        record.Country = QStringLiteral("USA");
+        record.AreaCode = QStringLiteral("217");
+        record.Telephone = QStringLiteral("555 0100");
+        record.Fax = QStringLiteral("555 0101");
+        record.Email = QStringLiteral("a@example.com");
+        record.UtilityName = QStringLiteral("City Power");
+        fields = {1,      "50000", "13800", "8.00", "10000", "1500", "480",
+                  "5.75", "12000", "50",    "2.5",  "3.0",   "120",  "Line one\nLine two"};
+    }
+
+    /// Systems 1..count; the tree shows them in the given order.
+    void addSystems(std::initializer_list<int> treeOrder) {
+        globals->SystemCount = static_cast<int>(treeOrder.size());
+        int position = 1;
+        for (int n : treeOrder)
+            globals->ReportSystemList[position++] = n;
+        for (int n = 1; n <= globals->SystemCount; ++n) {
+            TSystemRecord& system = globals->SystemRecords[n];
+            system.SystemIdentification = QStringLiteral("Chiller %1").arg(n);
+            system.ApplicationType = n;
+            system.PowerHP = 25.0f * static_cast<float>(n);
+            system.PowerkW = 99; // not stored: the reader recomputes it
+            system.PowerFactorOrEfficiency = 0.955f;
+            system.Quantity = static_cast<std::uint16_t>(n + 1);
+            system.CatalogNumber = QStringLiteral("not stored");
+            system.DcLinkFlag = true;
+            system.Spectrum = FundamentalOnlySpectrum();
+            system.Spectrum[5] = 31.25f;
+            system.Spectrum[7] = 12.345f;
+            system.Spectrum[50] = 0.125f * static_cast<float>(n);
+        }
+    }
+};
+
+TEST_F(ProjectFileTest, WritesTheFormatLineByLine) {
+    fillProject();
+    globals->MetricUnits = true;
+    addSystems({2, 1});
+    globals->SystemRecords[2].ApplicationType = 1;
+    globals->SystemRecords[2].PowerHP = 75;
+    globals->SystemRecords[2].Quantity = 2;
+
+    ASSERT_TRUE(save());
+
+    const QStringList lines = fileLines(folder.path(QStringLiteral("project.DRELMProj")));
+    const QStringList head{"[FILE INFO]", "", "FILE TYPE  : TAMAREL HARMONICS SYSTEMS FILE 1.1.0.0"};
+    EXPECT_EQ(lines.mid(0, 3), head);
+    EXPECT_TRUE(lines[3].startsWith(QStringLiteral("DATE       : ")));
+    const QStringList project{"",
+                              "[PROJECT]",
+                              "Water plant",
+                              "[POWER]",
+                              "",
+                              "KW",
+                              "",
+                              "[PROJECT-TYPE]",
+                              "1",
+                              "[CONTACT]",
+                              "A. Miller",
+                              "[COMPANY]",
+                              "Works Ltd",
+                              "[TITLE]",
+                              "Engineer",
+                              "[ADDRESS]",
+                              "1 Main Street",
+                              "[CITY]",
+                              "Springfield",
+                              "[STATE]",
+                              "IL",
+                              "[ZIP]",
+                              "62701",
+                              "[COUNTRY]",
+                              "USA",
+                              "[TEL-AREA]",
+                              "217",
+                              "[TELNUM]",
+                              "555 0100",
+                              "[FAXNUM]",
+                              "555 0101",
+                              "[EMAIL]",
+                              "a@example.com",
+                              "[UTL]",
+                              "City Power",
+                              "[XFMR]",
+                              "1",
+                              "[XK1]",
+                              "50000",
+                              "[XV1]",
+                              "13800",
+                              "[XZ1]",
+                              "8.00",
+                              "[XS1]",
+                              "10000",
+                              "[XK2]",
+                              "1500",
+                              "[XV2]",
+                              "480",
+                              "[XZ2]",
+                              "5.75",
+                              "[XS2]",
+                              "12000",
+                              "[FBS]",
+                              "50",
+                              "[VTHD]",
+                              "2.5",
+                              "[ITHD]",
+                              "3.0",
+                              "[XLDI]",
+                              "120",
+                              "[NOTES]",
+                              "Line one",
+                              "Line two"};
+    EXPECT_EQ(lines.mid(4, project.size()), project);
+    // Tree order: system 2 first. 75 HP, 95.5 %, two of them, 31.25 % fifth harmonic.
+    const QStringList firstBlock{"[SYSTEM ITEM START]",
+                                 "APP=Chiller 2",
+                                 "ATP=1",
+                                 "MHP=75.00",
+                                 "MEF=0.955",
+                                 "NSY=2",
+                                 "H01=100.00",
+                                 "H02=0.00",
+                                 "H03=0.00",
+                                 "H04=0.00",
+                                 "H05=31.25",
+                                 "H06=0.00",
+                                 "H07=12.35"};
+    const qsizetype block = 4 + project.size();
+    EXPECT_EQ(lines.mid(block, firstBlock.size()), firstBlock);
+    EXPECT_EQ(lines.mid(block + 55, 4),
+              (QStringList{"H50=0.25", "[SYSTEM ITEM END]", "", "[SYSTEM ITEM START]"}));
+    EXPECT_EQ(lines[block + 59], QStringLiteral("APP=Chiller 1"));
+    EXPECT_EQ(lines.mid(block + 113), (QStringList{"H50=0.13", "[SYSTEM ITEM END]", ""}));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ProjectFileTest, WithoutSystemsTheFileEndsWithTheNotes) {
+    fields.NotesDummy.clear();
+    ASSERT_TRUE(save());
+    const QByteArray bytes = TestFolder::read(folder.path(QStringLiteral("project.DRELMProj")));
+    // Empty notes give one empty line.
+    EXPECT_TRUE(bytes.endsWith("[XLDI]\r\n\r\n[NOTES]\r\n\r\n")) << bytes.right(40).toStdString();
+}
+
+TEST_F(ProjectFileTest, ReadsBackWhatItWrote) {
+    fillProject();
+    addSystems({3, 1, 2});
+    ASSERT_TRUE(save());
+    const QString file = folder.path(QStringLiteral("project.DRELMProj"));
+
+    ASSERT_TRUE(LoadProjectFile(*globals, host, messages, file, ProjectCheckMode));
+    ASSERT_TRUE(LoadProjectFile(*globals, host, messages, file, ProjectLoadMode));
+
+    EXPECT_TRUE(messages.messages().empty());
+    TProjectRecord expected = globals->ProjectRecord;
+    expected.ProjectType = 1;
+    expected.TransformerSpecMode = 1;
+    expected.UtilityKva = 50000;
+    expected.UtilityVoltage = 13800;
+    expected.UtilityImpedance = 8;
+    expected.UtilityIsc = 10000;
+    expected.UserKva = 1500;
+    expected.UserVoltage = 480;
+    expected.UserImpedance = 5.75f;
+    expected.UserIsc = 12000;
+    expected.SourceFrequency = 50;
+    expected.ExistingVthd = 2.5f;
+    expected.ExistingIthd = 3;
+    expected.ExistingIrms = 120;
+    EXPECT_EQ(globals->ProjectEdit, expected);
+    EXPECT_EQ(host.notes, QStringLiteral("Line one\nLine two"));
+    ASSERT_EQ(globals->SystemCount, 3);
+    const int treeOrder[] = {3, 1, 2};
+    for (int n = 1; n <= 3; ++n) {
+        const TSystemRecord& read = globals->SystemRecords[n];
+        SCOPED_TRACE(n);
+        EXPECT_EQ(read.SystemIdentification, QStringLiteral("Chiller %1").arg(treeOrder[n - 1]));
+        EXPECT_EQ(read.ApplicationType, treeOrder[n - 1]);
+        EXPECT_EQ(read.PowerHP, 25.0f * static_cast<float>(treeOrder[n - 1]));
+        EXPECT_EQ(read.PowerkW, static_cast<float>(HpToKw(static_cast<double>(read.PowerHP))));
+        EXPECT_EQ(read.Quantity, treeOrder[n - 1] + 1);
+        EXPECT_TRUE(read.CatalogNumber.isEmpty());
+        EXPECT_FALSE(read.DcLinkFlag);
+    }
+    // Spectra come back with the two decimals they were written with.
+    EXPECT_EQ(globals->SystemRecords[1].Spectrum[7], 12.35f);
+    EXPECT_EQ(globals->SystemRecords[1].Spectrum[50], 0.38f);
+    EXPECT_EQ(globals->SystemRecords[2].Spectrum[5], 31.25f);
+}
+
+TEST_F(ProjectFileTest, NotesDoNotGrowFromSaveToSave) {
+    const QString file = folder.path(QStringLiteral("project.DRELMProj"));
+    for (const char* notes : {"", "one", "one\ntwo\n", "one\r\n\r\n", "  indented  "}) {
+        SCOPED_TRACE(notes);
+        fields.NotesDummy = QString::fromLatin1(notes);
+        ASSERT_TRUE(save());
+        const QByteArray first = TestFolder::read(file);
+        ASSERT_TRUE(LoadProjectFile(*globals, host, messages, file, ProjectLoadMode));
+        fields.NotesDummy = host.notes;
+        ASSERT_TRUE(save());
+        EXPECT_EQ(TestFolder::read(file), first);
+        EXPECT_EQ(host.notes,
+                  QString::fromLatin1(notes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    }
+}
+
+TEST_F(ProjectFileTest, SystemBlocksFollowTheTreeThatBuildSystemOrderGives) {
+    addSystems({1, 2});
+    buildSystemOrder = [this] {
+        globals->ReportSystemList[1] = 2;
+        globals->ReportSystemList[2] = 1;
+    };
+    ASSERT_TRUE(save());
+    const QStringList lines = fileLines(folder.path(QStringLiteral("project.DRELMProj")));
+    EXPECT_EQ(lines.filter(QStringLiteral("APP=")), (QStringList{"APP=Chiller 2", "APP=Chiller 1"}));
+}
+
+TEST_F(ProjectFileTest, AFailedSaveReportsTheSystemsMessageAndKeepsTheOldFile) {
+    const QString notAFolder = folder.write(QStringLiteral("plain"), "old");
+    EXPECT_FALSE(SaveProjectFile(*globals, fields, buildSystemOrder, messages,
+                                 notAFolder + QStringLiteral("/project.DRELMProj")));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Not a directory"));
+    EXPECT_EQ(TestFolder::read(notAFolder), QByteArray("old"));
+}
+
+TEST_F(ProjectFileTest, ReadingAMissingFileShowsTheSystemsMessageAndEmptiesTheNotes) {
+    globals->SystemCount = 4;
+    EXPECT_FALSE(
+        LoadProjectFile(*globals, host, messages, folder.path(QStringLiteral("missing")), ProjectLoadMode));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("No such file or directory")});
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+    EXPECT_TRUE(host.notes.isEmpty());
+    EXPECT_EQ(globals->SystemCount, 4);
+    EXPECT_TRUE(host.shownUnits.empty());
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Line errors
+
+struct LineErrorCase {
+    const char* name;
+    QStringList lines;
+    const char* message;
+};
+
+class ProjectLineErrorTest : public ProjectFileTest, public ::testing::WithParamInterface<LineErrorCase> {};
+
+TEST_P(ProjectLineErrorTest, ShowsTheMessageOnceWithTheLineNumber) {
+    globals->SystemCount = 7;
+    globals->MetricUnits = true;
+    EXPECT_FALSE(load(crlfLines(GetParam().lines)));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, QLatin1String(GetParam().message));
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
+    EXPECT_EQ(messages.messages()[0].buttons, MessageButtons::Ok);
+    // A failed pass leaves the project's count, Program Setup and the settings alone.
+    EXPECT_EQ(globals->SystemCount, 7);
+    EXPECT_TRUE(host.shownUnits.empty());
+    EXPECT_TRUE(host.storedUnits.empty());
+}
+
+QStringList inBlock(const char* line) {
+    return {"[SYSTEM ITEM START]", "APP=Fan", line, "[SYSTEM ITEM END]"};
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ProjectLineErrorTest, ::testing::Values(
+    LineErrorCase{"PowerTooLow",       inBlock("MHP=0.4"),         "MOTOR POWER ERROR : LINE 3 !"},
+    LineErrorCase{"PowerTooHigh",      inBlock("MHP=2000.5"),      "MOTOR POWER ERROR : LINE 3 !"},
+    LineErrorCase{"PowerNoNumber",     inBlock("MHP=75 HP"),       "MOTOR POWER ERROR : LINE 3 !"},
+    LineErrorCase{"TypeTooHigh",       inBlock("ATP=12"),          "SYSTEM TYPE ERROR : LINE 3 !"},
+    LineErrorCase{"TypeNoDigit",       inBlock("ATP=-1"),          "SYSTEM TYPE ERROR : LINE 3 !"},
+    LineErrorCase{"EfficiencyAbove1",  inBlock("MEF=1.01"),        "MOTOR EFFICIENCY ERROR : LINE 3 !"},
+    LineErrorCase{"EfficiencyText",    inBlock("MEF=high"),        "MOTOR EFFICIENCY ERROR : LINE 3 !"},
+    LineErrorCase{"QuantityTooHigh",   inBlock("NSY=251"),         "#SYSTEMS ERROR : LINE 3 !"},
+    LineErrorCase{"QuantityFraction",  inBlock("NSY=1.5"),         "#SYSTEMS ERROR : LINE 3 !"},
+    LineErrorCase{"QuantityNegative",  inBlock("NSY=-1"),          "#SYSTEMS ERROR : LINE 3 !"},
+    LineErrorCase{"HarmonicOrder51",   inBlock("H51=5.0"),         "HARMONIC NUMBER OUT OF RANGE ERROR : LINE 3 !"},
+    LineErrorCase{"HarmonicOrder00",   inBlock("H00=5.0"),         "HARMONIC NUMBER OUT OF RANGE ERROR : LINE 3 !"},
+    LineErrorCase{"HarmonicAbove100",  inBlock("H05=100.01"),      "HARMONIC PERCENTAGE OUT OF RANGE ERROR : LINE 3 !"},
+    LineErrorCase{"HarmonicHuge",      inBlock("H05=-1e39"),       "HARMONIC PERCENTAGE OUT OF RANGE ERROR : LINE 3 !"},
+    LineErrorCase{"ProjectType2",      (QStringList{"[PROJECT-TYPE]", "2"}),  "PROJECT TYPE ERROR : LINE 2 !"},
+    LineErrorCase{"ProjectTypeMinus",  (QStringList{"[PROJECT-TYPE]", "-1"}), "PROJECT TYPE ERROR : LINE 2 !"},
+    // An error on the last line of the file fails the pass too.
+    LineErrorCase{"LastLine",          (QStringList{"[SYSTEM ITEM START]", "MHP=0"}), "MOTOR POWER ERROR : LINE 2 !"}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
+TEST_F(ProjectFileTest, ABlockWithMoreThan55KeyLinesFailsAtItsEnd) {
+    QStringList lines{"[SYSTEM ITEM START]", "APP=Fan", "ATP=1", "MHP=10", "MEF=0.9", "NSY=1"};
+    for (int h = 1; h <= 50; ++h)
+        lines.append(QStringLiteral("H%1=1.00").arg(h, 2, 10, QChar(u'0')));
+    lines.append(QStringLiteral("MEF=0.9"));
+    lines.append(QStringLiteral("[SYSTEM ITEM END]"));
+    EXPECT_FALSE(load(crlfLines(lines)));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("ITEM INFORMATION ERROR : LINE 58 !")});
+}
+
+TEST_F(ProjectFileTest, LineNumbersAboveFiveDigitsAreCutInTheMessage) {
+    QByteArray content = "[SYSTEM ITEM START]\r\n" + QByteArray("\r\n").repeated(123454) + "MHP=0\r\n";
+    EXPECT_FALSE(load(content));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("MOTOR POWER ERROR : LINE 12345 !")});
+}
+
+TEST_F(ProjectFileTest, AnOpenBlockAtTheEndIsAConfirmationMessage) {
+    EXPECT_FALSE(
+        load(crlfLines({"[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]"})));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("ITEM NOT CLOSED ERROR !"));
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Confirmation);
+    EXPECT_EQ(messages.messages()[0].buttons, MessageButtons::Ok);
+}
+
+TEST_F(ProjectFileTest, The251stBlockEndFailsWithoutAMessage) {
+    const QByteArray block = crlfLines({"[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]"});
+    globals->SystemCount = 9;
+    EXPECT_TRUE(load(block.repeated(MaxSystems)));
+    EXPECT_EQ(globals->SystemCount, MaxSystems);
+    EXPECT_FALSE(load(block.repeated(MaxSystems + 1)));
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(globals->SystemCount, MaxSystems);
+}
+
+TEST_F(ProjectFileTest, AFailedPassKeepsWhatItReadBeforeTheFailingLine) {
+    globals->SystemRecords[1].SystemIdentification = QStringLiteral("old");
+    EXPECT_FALSE(load(
+        crlfLines({"[CITY]", "Springfield", "[POWER]", "KW", "[NOTES]", "note", "[SYSTEM ITEM START]",
+                   "APP=Pump", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]", "ATP=99", "[SYSTEM ITEM END]"})));
+    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral("Springfield"));
+    EXPECT_TRUE(globals->MetricUnits);
+    EXPECT_EQ(host.notes, QStringLiteral("note"));
+    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, QStringLiteral("Pump"));
+}
+
+// ---------------------------------------------------------------------------------------------------------
+// Section values
+
+struct ValueCase {
+    const char* section;
+    const char* value;
+    float TProjectRecord::*field;
+    float expected;
+};
+
+class ProjectValueTest : public ProjectFileTest, public ::testing::WithParamInterface<ValueCase> {};
+
+TEST_P(ProjectValueTest, ClampsOrFallsBackToTheDefaultSilently) {
+    ASSERT_TRUE(load(crlfLines({GetParam().section, GetParam().value})));
+    EXPECT_EQ(globals->ProjectEdit.*GetParam().field, GetParam().expected);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ProjectValueTest, ::testing::Values(
+    ValueCase{"[XK1]",  "250000",  &TProjectRecord::UtilityKva,      100000},
+    ValueCase{"[XK1]",  "20",      &TProjectRecord::UtilityKva,      50},
+    ValueCase{"[XK1]",  "75000 ",  &TProjectRecord::UtilityKva,      50000},  // trailing blank: unreadable
+    ValueCase{"[XK1]",  "  75000", &TProjectRecord::UtilityKva,      75000},
+    ValueCase{"[XK1]",  "1e39",    &TProjectRecord::UtilityKva,      50000},
+    ValueCase{"[XV1]",  "x",       &TProjectRecord::UtilityVoltage,  13800},
+    ValueCase{"[XZ1]",  "0.001",   &TProjectRecord::UtilityImpedance, 0.01f},
+    ValueCase{"[XS1]",  "500",     &TProjectRecord::UtilityIsc,      500},
+    ValueCase{"[XK2]",  "abc",     &TProjectRecord::UserKva,         1500},
+    ValueCase{"[XV2]",  "208",     &TProjectRecord::UserVoltage,     208},
+    ValueCase{"[XZ2]",  "31",      &TProjectRecord::UserImpedance,   30},
+    ValueCase{"[XS2]",  "?",       &TProjectRecord::UserIsc,         10000},
+    ValueCase{"[FBS]",  "62.5",    &TProjectRecord::SourceFrequency, 62},      // halves to the even neighbour
+    ValueCase{"[FBS]",  "63.5",    &TProjectRecord::SourceFrequency, 64},
+    ValueCase{"[FBS]",  "99",      &TProjectRecord::SourceFrequency, 65},
+    ValueCase{"[VTHD]", "80.5",    &TProjectRecord::ExistingVthd,    80},
+    ValueCase{"[ITHD]", "4.5",     &TProjectRecord::ExistingIthd,    4.5f},
+    ValueCase{"[XLDI]", "-5",      &TProjectRecord::ExistingIrms,    0}));
+// clang-format on
+
+TEST_F(ProjectFileTest, AFileWithoutSectionsGivesTheStartValues) {
+    globals->ProjectEdit.City = QStringLiteral("from the last project");
+    ASSERT_TRUE(load(""));
+    TProjectRecord expected;
+    ClearProjectEdit(expected);
+    EXPECT_EQ(globals->ProjectEdit, expected);
+    EXPECT_EQ(expected.ProjectType, -1);
+    EXPECT_EQ(expected.UtilityKva, 50000.0f);
+    EXPECT_EQ(expected.UserImpedance, 5.75f);
+    EXPECT_EQ(expected.SourceFrequency, 60.0f);
+    EXPECT_TRUE(expected.UtilityName.isEmpty());
+}
+
+TEST_F(ProjectFileTest, TextValuesAreTheRawLineCutToTheFieldAndLastOneWins) {
+    ASSERT_TRUE(load(crlfLines({"[STATE]", "Texas", "[CONTACT]", "  first  ", "   ", "[city]", "[UTL]", "",
+                                "  [COMPANY]  ", "Works"})));
+    EXPECT_EQ(globals->ProjectEdit.State, QStringLiteral("Te"));
+    // A blank line is ignored; a keyword in other letters is a value of the current section.
+    EXPECT_EQ(globals->ProjectEdit.Contact, QStringLiteral("[city]"));
+    EXPECT_TRUE(globals->ProjectEdit.UtilityName.isEmpty());
+    EXPECT_EQ(globals->ProjectEdit.Company, QStringLiteral("Works"));
+}
+
+TEST_F(ProjectFileTest, ProjectTypeAndTransformerModeTakeWholeNumbers) {
+    ASSERT_TRUE(load(crlfLines({"[PROJECT-TYPE]", "0", "[XFMR]", "0.5"})));
+    EXPECT_EQ(globals->ProjectEdit.ProjectType, 0);
+    EXPECT_EQ(globals->ProjectEdit.TransformerSpecMode, 0);
+    ASSERT_TRUE(load(crlfLines({"[XFMR]", "1.5"})));
+    EXPECT_EQ(globals->ProjectEdit.TransformerSpecMode, 2);
+    EXPECT_EQ(globals->ProjectEdit.ProjectType, -1);
+    ASSERT_TRUE(load(crlfLines({"[XFMR]", "1e300"})));
+    EXPECT_EQ(globals->ProjectEdit.TransformerSpecMode, 0);
+}
+
+struct PowerCase {
+    const char* name;
+    QStringList lines;
+    bool metric;
+};
+
+class ProjectPowerTest : public ProjectFileTest, public ::testing::WithParamInterface<PowerCase> {};
+
+TEST_P(ProjectPowerTest, SetsTheUnitProgramSetupAndTheSetting) {
+    globals->MetricUnits = !GetParam().metric;
+    ASSERT_TRUE(load(crlfLines(GetParam().lines), ProjectCheckMode));
+    EXPECT_EQ(globals->MetricUnits, GetParam().metric);
+    EXPECT_EQ(host.shownUnits, std::vector<bool>{GetParam().metric});
+    EXPECT_EQ(host.storedUnits, std::vector<bool>{GetParam().metric});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, ProjectPowerTest, ::testing::Values(
+    PowerCase{"Kilowatt",   {"[POWER]", "", "KW", ""}, true},
+    PowerCase{"Horsepower", {"[POWER]", "HP"},         false},
+    PowerCase{"LowerCase",  {"[POWER]", "kw"},         false},
+    PowerCase{"Missing",    {"[PROJECT]", "KW"},       false},
+    PowerCase{"Blanks",     {"[POWER]", "  KW  "},     true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
+// ---------------------------------------------------------------------------------------------------------
+// System blocks
+
+TEST_F(ProjectFileTest, BlocksStartClearedAndTakeTheirKeyLines) {
+    ASSERT_TRUE(load(crlfLines({"APP=Before any block", "[SYSTEM ITEM START]", "APP=   Pump  ", "ATP=10",
+                                "MHP= 50", "MEF=0.9", "H05=5", "H07=5.0", "H11= 3.5", "[SYSTEM ITEM END]",
+                                "[SYSTEM ITEM START]", "[SYSTEM ITEM END]"})));
+    ASSERT_EQ(globals->SystemCount, 2);
+    const TSystemRecord& pump = globals->SystemRecords[1];
+    EXPECT_EQ(pump.SystemIdentification, QStringLiteral("   Pump")); // the key's value, blanks after "=" kept
+    EXPECT_EQ(pump.ApplicationType, 10);
+    EXPECT_EQ(pump.PowerHP, 50.0f);
+    EXPECT_EQ(pump.PowerkW, 37.3f);
+    EXPECT_EQ(pump.PowerFactorOrEfficiency, 0.9f);
+    EXPECT_EQ(pump.Quantity, 1);       // no NSY= line
+    EXPECT_EQ(pump.Spectrum[5], 0.0f); // "H05=5" is too short to count
+    EXPECT_EQ(pump.Spectrum[7], 5.0f);
+    EXPECT_EQ(pump.Spectrum[11], 3.5f);
+    TSystemRecord empty;
+    empty.Quantity = 1;
+    EXPECT_EQ(globals->SystemRecords[2], empty);
+}
+
+TEST_F(ProjectFileTest, KeyLinesBetweenBlocksAreDroppedByTheNextStart) {
+    ASSERT_TRUE(load(crlfLines({"[SYSTEM ITEM START]", "APP=One", "[SYSTEM ITEM END]", "APP=Stray", "NSY=9",
+                                "[SYSTEM ITEM START]", "APP=Two", "[SYSTEM ITEM END]"})));
+    EXPECT_EQ(globals->SystemRecords[2].SystemIdentification, QStringLiteral("Two"));
+    EXPECT_EQ(globals->SystemRecords[2].Quantity, 1);
+}
+
+TEST_F(ProjectFileTest, ByrMakesThisAndEveryLaterSystemASixPulseDrive) {
+    const QByteArray content =
+        crlfLines({"[SYSTEM ITEM START]", "ATP=10", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]", "ATP=11",
+                   "BYR=", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]", "ATP=0", "[SYSTEM ITEM END]"});
+    ASSERT_TRUE(load(content));
+    EXPECT_EQ(globals->SystemRecords[1].ApplicationType, 10);
+    EXPECT_EQ(globals->SystemRecords[2].ApplicationType, 1);
+    EXPECT_EQ(globals->SystemRecords[3].ApplicationType, 1);
+}
+
+TEST_F(ProjectFileTest, TheCheckModeStoresNoSystems) {
+    globals->SystemCount = 5;
+    globals->SystemRecords[1].SystemIdentification = QStringLiteral("kept");
+    ASSERT_TRUE(load(crlfLines({"[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]"}), ProjectCheckMode));
+    EXPECT_EQ(globals->SystemCount, 5);
+    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, QStringLiteral("kept"));
+}
+
+TEST_F(ProjectFileTest, NotesTakeEveryLineAsReadAndTheUserAndNoteKeys) {
+    ASSERT_TRUE(load(crlfLines({"[NOTES]", "  first  ", "", "last", "[SYSTEM ITEM START]", "UNM=Someone",
+                                "NTS=A note", "[SYSTEM ITEM END]"})));
+    EXPECT_EQ(host.notes, QStringLiteral("  first  \n\nlast\nUNM=Someone\nNTS=A note"));
+}
+
+TEST_F(ProjectFileTest, CtrlZEndsTheFile) {
+    ASSERT_TRUE(load("[CITY]\r\nSpringfield\r\n\x1a[SYSTEM ITEM START]\r\nMHP=0\r\n"));
+    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral("Springfield"));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+} // namespace
+} // namespace drelm::model
