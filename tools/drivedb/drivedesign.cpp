@@ -58,10 +58,11 @@ BridgeCircuit SixPulseBridge(const DriveEntrySpec& spec, double omega) {
     BridgeCircuit bridge;
     bridge.seriesInductance = options.reactorPercent / 100 * base / omega;
     bridge.seriesResistance = options.reactorPercent / 100 * base / ReactorXOverR;
-    // A choke carries the DC current through the loop that two line reactors would share, so a choke of a
-    // given percentage has twice the inductance of a reactor of that percentage.
-    bridge.chokeInductance = 2 * options.chokePercent / 100 * base / omega;
-    bridge.chokeResistance = 2 * options.chokePercent / 100 * base / ReactorXOverR;
+    // A choke's percentage is its reactance at the supply frequency on the drive's base impedance, as for a
+    // reactor. In the DC loop it smooths the current of two phases at once, so it filters less than a
+    // reactor of the same percentage, which sits in each phase.
+    bridge.chokeInductance = options.chokePercent / 100 * base / omega;
+    bridge.chokeResistance = options.chokePercent / 100 * base / ReactorXOverR;
     return bridge;
 }
 

@@ -22,6 +22,9 @@ constexpr int MaxSettleAttempts = 8;
 constexpr int MaxEventsPerPeriod = 5000;
 // Events are located to this fraction of a period, far below anything that shows in the harmonics.
 constexpr double EventTimeTolerance = 1e-10;
+// The inverter takes up its load over these first periods, as a drive ramps its motor up; a DC-link choke
+// could not deliver full power from a standing start without the capacitor collapsing.
+constexpr int LoadRampPeriods = 4;
 
 struct CircuitState {
     LoopVector loops{};
@@ -29,6 +32,16 @@ struct CircuitState {
     /// The DC-link voltage as the inverter's control sees it: the capacitor voltage through a lag.
     double loadReference = 0;
 };
+
+/// Written so that a value that is not a number never counts as unchanged.
+bool Unchanged(const HarmonicMagnitudes& now, const HarmonicMagnitudes& before, double tolerance) {
+    for (std::size_t k = 0; k < now.size(); ++k) {
+        if (!(std::abs(now[k] - before[k]) < tolerance)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 CircuitState Advanced(const CircuitState& state, const CircuitState& slope, double dt) {
     CircuitState next = state;
@@ -65,13 +78,18 @@ public:
 
 private:
     Vec3 sourceEmf(double time) const noexcept;
-    double loadCurrent(const CircuitState& state) const noexcept;
+    double loadCurrent(double time, const CircuitState& state) const noexcept;
     CircuitState slope(double time, const CircuitState& state) const noexcept;
     CircuitState rungeKuttaStep(double time, const CircuitState& state, double dt) const noexcept;
     Observation observe(double time, const CircuitState& state) const noexcept;
     void watchBridge(int bridge, const Vec3& supply, const Vec3& currents, const Vec3& currentSlopes,
                      double dcVoltage, TurnOn& turnOn) const noexcept;
     double gridTime(long step) const noexcept;
+
+    void start();
+    /// Integrates one supply period, sampling phase a's line current and terminal voltage at every step;
+    /// returns the mean capacitor voltage.
+    double simulatePeriod(std::vector<double>& current, std::vector<double>& voltage);
 
     void advanceTo(double target);
     double locateEvent(double dt, double excessAtEnd) const;
@@ -92,6 +110,7 @@ private:
     CircuitState state_;
     Observation observation_;
     int eventsThisPeriod_ = 0;
+    long step_ = 0;
 };
 
 SteadyStateRun::SteadyStateRun(const FrontEndCircuit& circuit, const SimulationSettings& settings)
@@ -119,12 +138,13 @@ Vec3 SteadyStateRun::sourceEmf(double time) const noexcept {
             emfAmplitude_ * std::cos(angle + Shift)};
 }
 
-double SteadyStateRun::loadCurrent(const CircuitState& state) const noexcept {
-    return circuit_.loadPower / state.loadReference;
+double SteadyStateRun::loadCurrent(double time, const CircuitState& state) const noexcept {
+    const double ramp = std::min(time * circuit_.frequency / LoadRampPeriods, 1.0);
+    return ramp * circuit_.loadPower / state.loadReference;
 }
 
 CircuitState SteadyStateRun::slope(double time, const CircuitState& state) const noexcept {
-    const double load = loadCurrent(state);
+    const double load = loadCurrent(time, state);
     // Every loop passes two diodes and the capacitor; the ESR drop of the loop currents themselves is in
     // the mode's resistance matrix, the part the load current causes is here.
     const double sharedVoltage =
@@ -160,7 +180,8 @@ Observation SteadyStateRun::observe(double time, const CircuitState& state) cons
                                        circuit_.sourceResistance * seen.sourceCurrents[phase];
     }
     const double charging = std::accumulate(state.loops.begin(), state.loops.end(), 0.0);
-    const double dcVoltage = state.capacitorVoltage + circuit_.capacitorEsr * (charging - loadCurrent(state));
+    const double dcVoltage =
+        state.capacitorVoltage + circuit_.capacitorEsr * (charging - loadCurrent(time, state));
     for (std::size_t b = 0; b < circuit_.bridges.size(); ++b) {
         const int bridge = static_cast<int>(b);
         watchBridge(bridge, supplyRotation_[b] * seen.terminalVoltages,
@@ -317,41 +338,42 @@ const ConductionMode& SteadyStateRun::mode(const ConductionPattern& pattern) {
     return found->second;
 }
 
-SteadyState SteadyStateRun::run() {
-    const auto samples = static_cast<std::size_t>(settings_.stepsPerPeriod);
-    // Start just below the line voltage's crest with no current flowing, near where the DC link settles.
+void SteadyStateRun::start() {
+    // Just below the line voltage's crest with no current flowing, near where the DC link settles.
     state_.capacitorVoltage = 0.95 * voltageScale_;
     state_.loadReference = state_.capacitorVoltage;
     mode_ = &mode(ConductionPattern{});
     settleConduction();
+}
 
+double SteadyStateRun::simulatePeriod(std::vector<double>& current, std::vector<double>& voltage) {
+    eventsThisPeriod_ = 0;
+    double dcSum = 0;
+    for (std::size_t k = 0; k < current.size(); ++k) {
+        current[k] = observation_.sourceCurrents[0];
+        voltage[k] = observation_.terminalVoltages[0];
+        dcSum += state_.capacitorVoltage;
+        advanceTo(gridTime(++step_));
+    }
+    return dcSum / static_cast<double>(current.size());
+}
+
+SteadyState SteadyStateRun::run() {
+    start();
+    const auto samples = static_cast<std::size_t>(settings_.stepsPerPeriod);
     std::vector<double> current(samples);
     std::vector<double> voltage(samples);
     SteadyState result;
     HarmonicMagnitudes previous{};
-    long step = 0;
-    for (result.periods = 1; result.periods <= settings_.maxPeriods; ++result.periods) {
-        eventsThisPeriod_ = 0;
-        double dcSum = 0;
-        for (std::size_t k = 0; k < samples; ++k) {
-            current[k] = observation_.sourceCurrents[0];
-            voltage[k] = observation_.terminalVoltages[0];
-            dcSum += state_.capacitorVoltage;
-            advanceTo(gridTime(++step));
-        }
+    for (int period = 1; period <= settings_.maxPeriods && !result.converged; ++period) {
+        result.meanDcVoltage = simulatePeriod(current, voltage);
         const HarmonicMagnitudes amplitudes = HarmonicAmplitudes(current);
         result.currentPercent = PercentOfFundamental(amplitudes);
         result.fundamentalCurrent = amplitudes[0] / std::numbers::sqrt2;
-        result.meanDcVoltage = dcSum / static_cast<double>(samples);
-        double change = 0;
-        for (std::size_t k = 0; k < previous.size(); ++k) {
-            change = std::max(change, std::abs(result.currentPercent[k] - previous[k]));
-        }
+        result.periods = period;
+        result.converged = period > LoadRampPeriods &&
+                           Unchanged(result.currentPercent, previous, settings_.harmonicTolerance);
         previous = result.currentPercent;
-        if (change < settings_.harmonicTolerance) {
-            result.converged = true;
-            break;
-        }
     }
     result.currentThd = Distortion(result.currentPercent);
     result.voltageThd = Distortion(PercentOfFundamental(HarmonicAmplitudes(voltage)));

@@ -1,8 +1,10 @@
-// Writes the drive database: simulates every catalogue model and writes one file per voltage class.
+// Writes the drive database: simulates every catalogue model and writes one file per voltage class. With
+// --reference-table it prints the documentation's reference table instead.
 
 #include "databasefile.h"
 #include "drivecatalogue.h"
 #include "modelsimulation.h"
+#include "referencetable.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -16,19 +18,22 @@
 namespace {
 
 struct Options {
+    bool referenceTable = false;
     std::filesystem::path folder;
     int jobs = static_cast<int>(std::thread::hardware_concurrency());
 };
 
 int Usage() {
-    std::cerr << "usage: drelm_drivedb [--jobs N] OUTPUT-FOLDER\n";
+    std::cerr << "usage: drelm_drivedb [--jobs N] OUTPUT-FOLDER\n       drelm_drivedb --reference-table\n";
     return EXIT_FAILURE;
 }
 
 bool ParseOptions(int argc, char** argv, Options& options) {
     for (int k = 1; k < argc; ++k) {
         const std::string argument = argv[k];
-        if (argument == "--jobs" && k + 1 < argc) {
+        if (argument == "--reference-table") {
+            options.referenceTable = true;
+        } else if (argument == "--jobs" && k + 1 < argc) {
             options.jobs = std::stoi(argv[++k]);
         } else if (options.folder.empty() && !argument.starts_with("-")) {
             options.folder = argument;
@@ -36,7 +41,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return !options.folder.empty();
+    return options.referenceTable != !options.folder.empty();
 }
 
 std::size_t WriteClass(double voltageClass, const Options& options) {
@@ -64,6 +69,10 @@ int main(int argc, char** argv) {
         return Usage();
     }
     try {
+        if (options.referenceTable) {
+            std::cout << drelm::drivedb::ReferenceTable();
+            return EXIT_SUCCESS;
+        }
         const auto start = std::chrono::steady_clock::now();
         std::size_t entries = 0;
         for (const double voltageClass : drelm::drivedb::VoltageClasses()) {
