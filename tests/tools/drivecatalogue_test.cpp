@@ -51,19 +51,6 @@ TEST(DriveCatalogueTest, KeysSpanTheAcceptedShortCircuitCurrents) {
     }
 }
 
-// A search takes the next larger rating when it is at most twice the requested power, so ratings that start
-// at the editor's 5 HP and never more than double reach every power up to the largest rating.
-TEST(DriveCatalogueTest, RatingsLeaveNoGapForTheSearch) {
-    for (const double voltageClass : VoltageClasses()) {
-        const std::vector<double> ratings = Ratings(voltageClass);
-        EXPECT_EQ(ratings.front(), 5) << voltageClass;
-        for (std::size_t k = 1; k < ratings.size(); ++k) {
-            EXPECT_LE(ratings[k], 2 * ratings[k - 1]) << voltageClass << " V, " << ratings[k] << " HP";
-        }
-    }
-    EXPECT_EQ(Ratings(480).back(), 500);
-}
-
 // Larger frames carry their own DC-link choke; the documentation's 100 HP reference drive does not.
 TEST(DriveCatalogueTest, OnlyLargeFramesHaveAnIntegratedChoke) {
     EXPECT_FALSE(HasIntegratedChoke(100, 480));

@@ -54,8 +54,9 @@ std::vector<double> VoltageClasses() {
 
 std::vector<double> Ratings(double voltageClass) {
     std::vector<double> ratings{5, 7.5, 10, 15, 20, 25, 30, 40, 50, 60, 75};
+    // At 480 V the range reaches 700 HP, so that a motor power of up to 500 kW finds a drive as well.
     if (voltageClass == 480) {
-        ratings.insert(ratings.end(), {100, 125, 150, 200, 250, 300, 350, 400, 450, 500});
+        ratings.insert(ratings.end(), {100, 125, 150, 200, 250, 300, 350, 400, 450, 500, 700});
     }
     return ratings;
 }
