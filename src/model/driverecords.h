@@ -44,15 +44,28 @@ public:
 
     /// Appends an entry; returns its number, or 0 when the table is full.
     int append(const TDriveRecord& entry);
-    void clear() noexcept { entries_.clear(); }
+    void clear() noexcept;
 
     auto begin() const noexcept { return entries_.begin(); }
     auto end() const noexcept { return entries_.end(); }
-    auto begin() noexcept { return entries_.begin(); }
-    auto end() noexcept { return entries_.end(); }
+    auto begin() noexcept {
+        touch();
+        return entries_.begin();
+    }
+    auto end() noexcept {
+        touch();
+        return entries_.end();
+    }
+
+    /// A number that changes with every change that may alter the contents (writable access included) and is
+    /// never given to two different contents, so that an index built over the table knows when to rebuild.
+    std::uint64_t revision() const noexcept { return revision_; }
 
 private:
+    void touch() noexcept;
+
     std::vector<TDriveRecord> entries_;
+    std::uint64_t revision_ = 0;
 };
 
 inline constexpr int MaxDriveCandidates = 5;

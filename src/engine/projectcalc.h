@@ -1,0 +1,12 @@
+#pragma once
+
+#include "enginecontext.h"
+
+namespace drelm::engine {
+
+/// Calculates every system and the whole project at PCC1 and PCC2, with the pre-existing load: project
+/// spectra, distortion, K-factor, Isc/IL, transformer loads and verdicts, shown on steps 4 and 5. A failure
+/// is reported as "Calculation Error Code: 0001"; what was written until then stays.
+void CalculateProject(EngineContext& ctx);
+
+} // namespace drelm::engine
