@@ -58,8 +58,8 @@ TEST(DriveCatalogueTest, OnlyLargeFramesHaveAnIntegratedChoke) {
     EXPECT_FALSE(HasIntegratedChoke(60, 208));
     EXPECT_TRUE(HasIntegratedChoke(75, 208));
     for (const DriveModel& model : CatalogueOfClass(480)) {
-        const bool sixPulse = model.applicationType <= 9;
-        EXPECT_EQ(model.integratedChoke, sixPulse && model.motorHp >= 150) << model.name;
+        EXPECT_EQ(model.integratedChoke, IsSixPulse(model.applicationType) && model.motorHp >= 150)
+            << model.name;
     }
 }
 

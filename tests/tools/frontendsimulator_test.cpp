@@ -14,7 +14,7 @@ constexpr double ReferenceVoltage = 480;
 
 FrontEndCircuit Reference(int applicationType, double shortCircuitRatio) {
     const double isc = shortCircuitRatio * RatedInputCurrent(ReferenceHp, ReferenceVoltage);
-    return DesignFrontEnd({ReferenceHp, ReferenceVoltage, applicationType, isc, 60, false});
+    return DesignFrontEnd({ReferenceHp, ReferenceVoltage, applicationType, isc});
 }
 
 double Harmonic(const SteadyState& state, int order) {

@@ -1,6 +1,7 @@
 #include "drivecatalogue.h"
 #include "model/drivedatabase.h"
 #include "model/projectglobals.h"
+#include "model/records.h"
 #include "model/units.h"
 #include "support/scriptedmessageservice.h"
 
@@ -62,7 +63,7 @@ TEST_F(ShippedDatabaseTest, EveryTypeAndPowerFindsADriveAt480V) {
             ratingsOfType[entry.ApplicationType].insert(std::round(entry.PowerHP * 100) / 100);
         }
     }
-    for (int type = 1; type <= 11; ++type) {
+    for (int type = model::apptype::SixPulse; type <= model::apptype::Highest; ++type) {
         const std::set<double>& ratings = ratingsOfType[type];
         ASSERT_FALSE(ratings.empty()) << "type " << type;
         EXPECT_EQ(*ratings.begin(), 5) << "type " << type;

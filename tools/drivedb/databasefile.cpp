@@ -1,5 +1,7 @@
 #include "databasefile.h"
 
+#include "drivedesign.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -13,7 +15,6 @@ namespace {
 constexpr const char* LineEnd = "\r\n";
 constexpr int HarmonicDecimals = 3;
 constexpr int CoefficientDigits = 9;
-constexpr int BaseFrequency = 60;
 
 template <typename... Format>
 std::string ToChars(double value, Format... format) {
@@ -57,7 +58,7 @@ std::string DriveSection(const DriveModel& model, const SimulatedEntry& entry) {
     text += Line("VLT=", Plain(model.voltageClass));
     text += Line("SID=", std::to_string(model.applicationType));
     text += Line("ISC=", Plain(entry.isc));
-    text += Line("BFR=", std::to_string(BaseFrequency));
+    text += Line("BFR=", std::to_string(SupplyFrequency));
     text += Line("DCR=", model.integratedChoke ? "1" : "0");
     text += HarmonicLines(entry.steadyState.currentPercent);
     return text + "[DRIVE-END]" + LineEnd;

@@ -1,6 +1,7 @@
 #include "drivecatalogue.h"
 
 #include "drivedesign.h"
+#include "model/records.h"
 
 #include <cmath>
 #include <cstdio>
@@ -8,10 +9,6 @@
 namespace drelm::drivedb {
 namespace {
 
-constexpr int FirstDriveType = 1;
-constexpr int LastSixPulseType = 9;
-constexpr int TwelvePulseType = 10;
-constexpr int LastDriveType = 11;
 // Drives whose rated input current reaches this come with a DC-link choke of their own.
 constexpr double IntegratedChokeCurrent = 150;
 // Keys run from a short-circuit ratio of 10 (or the lowest current the program accepts) to the highest
@@ -28,19 +25,19 @@ double RoundedKey(double isc) {
 }
 
 std::string TypeSuffix(int applicationType) {
-    if (applicationType > LastSixPulseType) {
+    if (!IsSixPulse(applicationType)) {
         return "";
     }
-    const int code = applicationType - FirstDriveType;
+    const int code = applicationType - model::apptype::SixPulse;
     constexpr const char* Percent[] = {"0", "3", "5"};
     return std::string("-D") + Percent[code % 3] + "R" + Percent[code / 3];
 }
 
 std::string Series(double motorHp, double voltageClass, int applicationType) {
-    if (applicationType == TwelvePulseType) {
+    if (applicationType == model::apptype::TwelvePulse) {
         return "KV12";
     }
-    if (applicationType == LastDriveType) {
+    if (applicationType == model::apptype::EighteenPulse) {
         return "KV18";
     }
     return HasIntegratedChoke(motorHp, voltageClass) ? "KVC6" : "KV6";
@@ -85,9 +82,9 @@ std::string ModelName(double motorHp, double voltageClass, int applicationType) 
 std::vector<DriveModel> CatalogueOfClass(double voltageClass) {
     std::vector<DriveModel> models;
     for (const double hp : Ratings(voltageClass)) {
-        for (int type = FirstDriveType; type <= LastDriveType; ++type) {
+        for (int type = model::apptype::SixPulse; type <= model::apptype::Highest; ++type) {
             models.push_back({ModelName(hp, voltageClass, type), hp, voltageClass, type,
-                              type <= LastSixPulseType && HasIntegratedChoke(hp, voltageClass),
+                              IsSixPulse(type) && HasIntegratedChoke(hp, voltageClass),
                               IscKeys(hp, voltageClass)});
         }
     }

@@ -1,6 +1,7 @@
 #include "drivedesign.h"
 
 #include "model/projectglobals.h"
+#include "model/records.h"
 #include "model/units.h"
 
 #include <cmath>
@@ -43,7 +44,7 @@ double BaseImpedance(const DriveEntrySpec& spec) {
 }
 
 SixPulseOptions SixPulseChoice(const DriveEntrySpec& spec) {
-    const int code = spec.applicationType - 1;
+    const int code = spec.applicationType - model::apptype::SixPulse;
     SixPulseOptions options{ChoicePercent(code % 3), ChoicePercent(code / 3)};
     // A drive with its own choke has no room for another in its DC link: every choke choice is that one.
     if (spec.integratedChoke) {
@@ -83,6 +84,10 @@ std::vector<BridgeCircuit> PhaseShiftedBridges(const DriveEntrySpec& spec, int c
 
 } // namespace
 
+bool IsSixPulse(int applicationType) {
+    return applicationType >= model::apptype::SixPulse && applicationType < model::apptype::TwelvePulse;
+}
+
 double DcLinkPower(double motorHp) {
     return model::HpToKw(motorHp) * 1000 / (model::DefaultMotorEfficiency(motorHp) * InverterEfficiency);
 }
@@ -100,11 +105,11 @@ FrontEndCircuit DesignFrontEnd(const DriveEntrySpec& spec) {
     const double sourceAngle = std::atan(SourceXOverR);
     circuit.sourceInductance = sourceImpedance * std::sin(sourceAngle) / omega;
     circuit.sourceResistance = sourceImpedance * std::cos(sourceAngle);
-    if (spec.applicationType >= 1 && spec.applicationType <= 9) {
+    if (IsSixPulse(spec.applicationType)) {
         circuit.bridges = {SixPulseBridge(spec, omega)};
-    } else if (spec.applicationType == 10) {
+    } else if (spec.applicationType == model::apptype::TwelvePulse) {
         circuit.bridges = PhaseShiftedBridges(spec, 2, omega);
-    } else if (spec.applicationType == 11) {
+    } else if (spec.applicationType == model::apptype::EighteenPulse) {
         circuit.bridges = PhaseShiftedBridges(spec, 3, omega);
     } else {
         throw std::invalid_argument("application type is not a drive");

@@ -4,16 +4,22 @@
 
 namespace drelm::drivedb {
 
+/// The supply frequency of every database entry, in Hz.
+inline constexpr int SupplyFrequency = 60;
+
 /// What one database entry describes: a drive of a rating and application type on a supply.
 struct DriveEntrySpec {
     double motorHp = 0;
     double lineVoltage = 0;
     int applicationType = 0;
     double shortCircuitCurrent = 0;
-    double frequency = 60;
     /// The drive has a 3 % DC-link choke of its own.
     bool integratedChoke = false;
+    double frequency = SupplyFrequency;
 };
+
+/// Application types 1 to 9: one bridge with a choice of DC-link choke and line reactor.
+bool IsSixPulse(int applicationType);
 
 /// Power the inverter draws from the DC link at rated motor power, in W.
 double DcLinkPower(double motorHp);

@@ -28,7 +28,7 @@ void CheckUsable(const DriveModel& model, double isc, const SteadyState& state) 
 }
 
 SimulatedEntry SimulateEntry(const DriveModel& model, double isc) {
-    const DriveEntrySpec spec{model.motorHp,        model.voltageClass, model.applicationType, isc, 60,
+    const DriveEntrySpec spec{model.motorHp, model.voltageClass, model.applicationType, isc,
                               model.integratedChoke};
     SimulatedEntry entry{isc, SimulateSteadyState(DesignFrontEnd(spec))};
     CheckUsable(model, isc, entry.steadyState);

@@ -2,6 +2,7 @@
 
 #include "drivecatalogue.h"
 #include "drivedesign.h"
+#include "model/records.h"
 #include "modelsimulation.h"
 
 #include <array>
@@ -31,8 +32,7 @@ const char* Configuration(int applicationType) {
 
 SteadyState Simulate(int applicationType, double ratio) {
     const double isc = ratio * RatedInputCurrent(ReferenceHp, ReferenceClass);
-    return SimulateSteadyState(
-        DesignFrontEnd({ReferenceHp, ReferenceClass, applicationType, isc, 60, false}));
+    return SimulateSteadyState(DesignFrontEnd({ReferenceHp, ReferenceClass, applicationType, isc}));
 }
 
 std::string Row(int applicationType) {
@@ -61,7 +61,7 @@ std::string ReferenceTable() {
     std::string table =
         "| type | configuration | THD | H5 | H7 | H11 | H13 | THD at SCR 10 | SCR 100 | SCR 1000 "
         "| fit at SCR 100 |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
-    for (int type = 1; type <= 11; ++type) {
+    for (int type = model::apptype::SixPulse; type <= model::apptype::Highest; ++type) {
         table += Row(type);
     }
     return table;
