@@ -10,6 +10,7 @@
 #include <cmath>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 namespace drelm::model {
 
@@ -64,9 +65,18 @@ const char* lineErrorMessage(TDriveLineResult result) {
     return nullptr;
 }
 
-void processApplicationEvents() {
-    if (QCoreApplication::instance() != nullptr)
+/// Lets the application process its pending events, at most every few milliseconds: that keeps the windows
+/// responsive, while a turn for each line would cost more than reading the line.
+std::function<void()> applicationEventTurn() {
+    constexpr qint64 IntervalMs = 15;
+    return [sinceLastTurn = QElapsedTimer()]() mutable {
+        if (QCoreApplication::instance() == nullptr)
+            return;
+        if (sinceLastTurn.isValid() && sinceLastTurn.elapsed() < IntervalMs)
+            return;
         QCoreApplication::processEvents();
+        sinceLastTurn.start();
+    };
 }
 
 /// Stores a key's value into the scratch entry; the key's error when the value is no number of its kind.
@@ -139,7 +149,7 @@ DriveDatabaseLoader::DriveDatabaseLoader(ProjectGlobals& globals, MessageService
                                          std::function<void()> processPendingMessages)
     : globals_(globals), messages_(messages), state_(state),
       processPendingMessages_(processPendingMessages ? std::move(processPendingMessages)
-                                                     : std::function<void()>(processApplicationEvents)) {}
+                                                     : applicationEventTurn()) {}
 
 std::uint16_t DriveDatabaseLoader::LoadDriveDatabases(std::uint16_t Mode) {
     const QDir folder(globals_.ProgramDir);

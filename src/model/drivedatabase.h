@@ -68,7 +68,7 @@ void StripBlanksAndComment(QString& line);
 class DriveDatabaseLoader final {
 public:
     /// processPendingMessages runs once per line read, so that the windows stay responsive; by default it
-    /// lets the application process its pending events when there is an application.
+    /// lets the application, when there is one, process its pending events every few milliseconds.
     DriveDatabaseLoader(ProjectGlobals& globals, MessageService& messages, TDriveParserState& state,
                         std::function<void()> processPendingMessages = {});
 

@@ -11,11 +11,8 @@
 namespace drelm::model {
 namespace {
 
+using test::crlfLines;
 using test::TestFolder;
-
-QByteArray crlfLines(const QStringList& lines) {
-    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toLatin1();
-}
 
 /// A complete drive section of the given model and application type.
 QStringList driveSection(const QString& model, int type = 1, const QStringList& extra = {}) {
@@ -235,6 +232,14 @@ TEST_F(DriveDatabaseTest, HoldsAtMost2500Entries) {
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral(
                                     "Maximum Number of Drives defined has reached maximum, only 2500 entries "
                                     "allowed in the database!")});
+}
+
+TEST_F(DriveDatabaseTest, TheWindowsGetATurnForEveryLineRead) {
+    int turns = 0;
+    DriveDatabaseLoader counting(*globals, messages, state, [&turns] { ++turns; });
+    writeDatabase(QStringLiteral("a.DRELM"), driveSection(QStringLiteral("X")));
+    ASSERT_TRUE(counting.LoadDriveDatabaseFile(folder.path(QStringLiteral("a.DRELM")), DriveCheckMode));
+    EXPECT_GE(turns, 6);
 }
 
 TEST_F(DriveDatabaseTest, NoDatabaseFileMeansNotLoadedWithoutAMessage) {

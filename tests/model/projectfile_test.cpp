@@ -10,6 +10,7 @@
 namespace drelm::model {
 namespace {
 
+using test::crlfLines;
 using test::TestFolder;
 
 /// Stands for the editor's notes field and for Program Setup with its settings value.
@@ -23,13 +24,6 @@ public:
     std::vector<bool> shownUnits;
     std::vector<bool> storedUnits;
 };
-
-QByteArray crlfLines(const QStringList& lines) {
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
 
 QStringList fileLines(const QString& fileName) {
     QString text = QString::fromLatin1(TestFolder::read(fileName));

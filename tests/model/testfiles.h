@@ -3,9 +3,18 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace drelm::test {
+
+/// The lines as a file of CR LF line ends, the last line included.
+inline QByteArray crlfLines(const QStringList& lines) {
+    QByteArray bytes;
+    for (const QString& line : lines)
+        bytes += line.toLatin1() + "\r\n";
+    return bytes;
+}
 
 /// A folder that lives as long as the test and the files a test writes into it, byte for byte.
 class TestFolder final {
