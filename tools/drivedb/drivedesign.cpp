@@ -4,6 +4,7 @@
 #include "model/records.h"
 #include "model/units.h"
 
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -11,8 +12,9 @@
 namespace drelm::drivedb {
 namespace {
 
+// The harmonics calculation takes a drive's efficiency as 0.97 and its input power factor as 0.95; the same
+// values make the drive's rated current the fundamental current the program derives for it.
 constexpr double InverterEfficiency = 0.97;
-// The harmonics calculation takes the drive's input power factor as 0.95 and its efficiency as 0.97.
 constexpr double InputPowerFactor = 0.95;
 constexpr double SourceXOverR = 6;
 constexpr double ReactorXOverR = 40;
@@ -34,9 +36,10 @@ struct SixPulseOptions {
     double reactorPercent = 0;
 };
 
+/// The percentage of a choke or reactor choice: 0 none, 1 "3%", 2 "5%".
 double ChoicePercent(int choice) {
-    constexpr double Percent[] = {0, 3, 5};
-    return Percent[choice];
+    constexpr std::array<double, 3> Percent{0, 3, 5};
+    return Percent.at(static_cast<std::size_t>(choice));
 }
 
 double BaseImpedance(const DriveEntrySpec& spec) {

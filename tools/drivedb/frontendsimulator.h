@@ -35,7 +35,8 @@ struct SimulationSettings {
     double harmonicTolerance = 2e-5;
 };
 
-/// Runs the circuit from a discharged state until its line current repeats from period to period.
+/// Runs the circuit from rest (no current, the capacitor just below the line voltage's crest, the load
+/// ramping up) until its line current repeats from period to period.
 SteadyState SimulateSteadyState(const FrontEndCircuit& circuit, const SimulationSettings& settings = {});
 
 } // namespace drelm::drivedb
