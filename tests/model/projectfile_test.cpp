@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QDir>
 #include <QStringList>
 
 namespace drelm::model {
@@ -291,6 +292,21 @@ TEST_F(ProjectFileTest, AFailedSaveReportsTheSystemsMessageAndKeepsTheOldFile) {
     EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Not a directory"));
     EXPECT_EQ(TestFolder::read(notAFolder), QByteArray("old"));
+}
+
+TEST_F(ProjectFileTest, ASaveOntoAFullDiskKeepsTheOldFileAndReportsFailure) {
+    const QString file = folder.write(QStringLiteral("project.DRELMProj"), "old");
+    bool saved = true;
+    {
+        const test::FileSizeLimit limit(100);
+        saved = save();
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("File too large")});
+    EXPECT_EQ(TestFolder::read(file), QByteArray("old"));
+    // No temporary file stays behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("project.DRELMProj")});
 }
 
 TEST_F(ProjectFileTest, ReadingAMissingFileShowsTheSystemsMessageAndEmptiesTheNotes) {

@@ -2,11 +2,9 @@
 #include "testfiles.h"
 
 #include <cerrno>
-#include <csignal>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QStringList>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -141,40 +139,6 @@ TEST_F(WriteFileAtomicallyTest, AReadOnlyFolderKeepsTheOldFile) {
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
     EXPECT_EQ(error, EACCES);
     EXPECT_EQ(test::TestFolder::read(target), QByteArray("old"));
-}
-
-/// Makes the file size limit stand for a full disk: writes beyond it fail with EFBIG, for root too.
-class FileSizeLimit final {
-public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit lowered = old_;
-        lowered.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &lowered);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldHandler_)(int) = nullptr;
-};
-
-TEST_F(WriteFileAtomicallyTest, AFullDiskKeepsTheOldFileAndLeavesNoTemporaryFile) {
-    folder.write(QStringLiteral("project.DRELMProj"), "old");
-    int error = 0;
-    {
-        const FileSizeLimit limit(16);
-        error = WriteFileAtomically(target, QByteArray(1000, 'n'));
-    }
-    EXPECT_EQ(error, EFBIG);
-    EXPECT_EQ(test::TestFolder::read(target), QByteArray("old"));
-    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("project.DRELMProj")});
 }
 
 TEST(TrimBlanks, RemovesCode32OnlyAtTheirEnd) {
