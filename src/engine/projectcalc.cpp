@@ -29,22 +29,21 @@ const std::array<ControlName, ConverterLabelCount> ConverterLabels{
     "HP_SYSTEM04"_L1, "HP_SYSTEM05"_L1, "HP_SYSTEM06"_L1, "HP_SYSTEM07"_L1,
     "HP_SYSTEM08"_L1, "HP_SYSTEM09"_L1, "HP_SYSTEM10"_L1, "HP_SYSTEM11"_L1};
 
-const PccLabels IscLoadLabels{"lblStep5IscLoadPcc1Value"_L1, "lblStep5IscLoadPcc2Value"_L1,
-                              "lblStep5IscLoadPcc3Value"_L1};
-const PccLabels TddLabels{"lblStep5ITddPcc1Value"_L1, "lblStep5ITddPcc2Value"_L1, "lblStep5ITddPcc3Value"_L1};
-const PccLabels VthdLabels{"lblStep5VThdPcc1Value"_L1, "lblStep5VThdPcc2Value"_L1,
-                           "lblStep5VThdPcc3Value"_L1};
-const PccLabels FundamentalLabels{"lblStep5AmpsFundamentalPcc1Value"_L1,
-                                  "lblStep5AmpsFundamentalPcc2Value"_L1,
-                                  "lblStep5AmpsFundamentalPcc3Value"_L1};
-const PccLabels HarmonicLabels{"lblStep5AmpsHarmonicsPcc1Value"_L1, "lblStep5AmpsHarmonicsPcc2Value"_L1,
-                               "lblStep5AmpsHarmonicsPcc3Value"_L1};
-const std::array<PccLabels, VoltageLimitClassCount> Ieee519Labels{{
-    {"lblStep5SpecialPcc1Value"_L1, "lblStep5SpecialPcc2Value"_L1, "lblStep5SpecialPcc3Value"_L1},
-    {"lblStep5GeneralPcc1Value"_L1, "lblStep5GeneralPcc2Value"_L1, "lblStep5GeneralPcc3Value"_L1},
-    {"lblStep5DedicatedPcc1Value"_L1, "lblStep5DedicatedPcc2Value"_L1, "lblStep5DedicatedPcc3Value"_L1},
-}};
-const PccLabels IecLabels{"lblStep5IecPcc1Value"_L1, "lblStep5IecPcc2Value"_L1, "lblStep5IecPcc3Value"_L1};
+const TResultLabels Step5Labels{
+    {"lblStep5IscLoadPcc1Value"_L1, "lblStep5IscLoadPcc2Value"_L1, "lblStep5IscLoadPcc3Value"_L1},
+    {"lblStep5ITddPcc1Value"_L1, "lblStep5ITddPcc2Value"_L1, "lblStep5ITddPcc3Value"_L1},
+    {"lblStep5VThdPcc1Value"_L1, "lblStep5VThdPcc2Value"_L1, "lblStep5VThdPcc3Value"_L1},
+    {"lblStep5AmpsFundamentalPcc1Value"_L1, "lblStep5AmpsFundamentalPcc2Value"_L1,
+     "lblStep5AmpsFundamentalPcc3Value"_L1},
+    {"lblStep5AmpsHarmonicsPcc1Value"_L1, "lblStep5AmpsHarmonicsPcc2Value"_L1,
+     "lblStep5AmpsHarmonicsPcc3Value"_L1},
+    {{
+        {"lblStep5SpecialPcc1Value"_L1, "lblStep5SpecialPcc2Value"_L1, "lblStep5SpecialPcc3Value"_L1},
+        {"lblStep5GeneralPcc1Value"_L1, "lblStep5GeneralPcc2Value"_L1, "lblStep5GeneralPcc3Value"_L1},
+        {"lblStep5DedicatedPcc1Value"_L1, "lblStep5DedicatedPcc2Value"_L1, "lblStep5DedicatedPcc3Value"_L1},
+    }},
+    {"lblStep5IecPcc1Value"_L1, "lblStep5IecPcc2Value"_L1, "lblStep5IecPcc3Value"_L1},
+};
 
 /// The systems' percent spectra and what the IEC test compares, each in % of the systems' own fundamental:
 /// the pre-existing load takes no part in IEC compliance.
@@ -86,10 +85,7 @@ void showWithoutSystems(EngineContext& ctx) {
     ctx.controls.setText("PCC2_TR_LOAD"_L1, noLoad);
     ctx.controls.setText("lblContributionLoadValue"_L1, u"0"_s);
     ctx.controls.placeBeside("lblContributionLoadValue"_L1, "lblContributionLoadUnits"_L1, UnitGap);
-    const PccArray<float> zero{};
-    for (const PccLabels* labels :
-         {&IscLoadLabels, &TddLabels, &VthdLabels, &FundamentalLabels, &HarmonicLabels})
-        ShowPccValues(ctx, *labels, zero);
+    ShowSummaryLabels(ctx, Step5Labels, TSystemSummary{});
 }
 
 void readPreExistingLoad(EngineContext& ctx) {
@@ -208,11 +204,13 @@ PccArray<float> shownVoltageDistortion(const EngineContext& ctx) {
 
 void showProjectValues(EngineContext& ctx, const PccArray<float>& voltageDistortion) {
     const HarmCalc& calc = ctx.calc;
-    ShowPccValues(ctx, IscLoadLabels, calc.PccIscToLoad);
-    ShowPccValues(ctx, TddLabels, calc.PccCurrentTdd);
-    ShowPccValues(ctx, VthdLabels, voltageDistortion);
-    ShowPccValues(ctx, FundamentalLabels, calc.PccFundamentalAmps);
-    ShowPccValues(ctx, HarmonicLabels, calc.PccHarmonicAmps);
+    TSystemSummary shown;
+    shown.IscToLoad = calc.PccIscToLoad;
+    shown.CurrentTdd = calc.PccCurrentTdd;
+    shown.VoltageThd = voltageDistortion;
+    shown.FundamentalAmps = calc.PccFundamentalAmps;
+    shown.HarmonicAmps = calc.PccHarmonicAmps;
+    ShowSummaryLabels(ctx, Step5Labels, shown);
     ctx.controls.setVisible("pnlStep5Note"_L1, model::PreExistingSystemDefined(ctx.globals));
 }
 
@@ -241,13 +239,6 @@ void checkCompliance(EngineContext& ctx, const PccArray<float>& voltageDistortio
     RunComplianceTests(calc, ieee519, iec.inputs, calc.ProjectCounters, calc.ComplianceFlags);
 }
 
-void showVerdicts(EngineContext& ctx) {
-    const TComplianceVerdicts& verdicts = ctx.calc.ComplianceFlags;
-    for (std::size_t c = 0; c < VoltageLimitClassCount; ++c)
-        ShowPccVerdicts(ctx, Ieee519Labels[c], verdicts.Ieee519[c]);
-    ShowPccVerdicts(ctx, IecLabels, verdicts.Iec);
-}
-
 /// The guarded steps; false when the project has no systems, which leaves the error text alone.
 bool calculateTotals(EngineContext& ctx) {
     ctx.globals.ConverterLoadTotals.fill(0.0f);
@@ -265,7 +256,7 @@ bool calculateTotals(EngineContext& ctx) {
     Calculate_Transformer_Loading(ctx);
     Show_Project_Summary(ctx);
     checkCompliance(ctx, voltageDistortion);
-    showVerdicts(ctx);
+    ShowVerdictLabels(ctx, Step5Labels, ctx.calc.ComplianceFlags);
     return true;
 }
 

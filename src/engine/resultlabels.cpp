@@ -68,14 +68,27 @@ QString PowerUnitText(const model::ProjectGlobals& globals) {
     return globals.MetricUnits ? u"kW"_s : u"HP"_s;
 }
 
-void ShowPccValues(EngineContext& ctx, const PccLabels& labels, const PccArray<float>& values) {
-    for (int p = 1; p <= PccCount; ++p)
-        ctx.controls.setText(labels[static_cast<std::size_t>(p - 1)], formatted(ctx, 1, values[p]));
+void ShowSummaryLabels(EngineContext& ctx, const TResultLabels& labels, const TSystemSummary& values) {
+    const std::pair<const PccLabels*, const PccArray<float>*> rows[] = {
+        {&labels.IscToLoad, &values.IscToLoad},       {&labels.CurrentTdd, &values.CurrentTdd},
+        {&labels.VoltageThd, &values.VoltageThd},     {&labels.FundamentalAmps, &values.FundamentalAmps},
+        {&labels.HarmonicAmps, &values.HarmonicAmps},
+    };
+    for (const auto& [names, pccValues] : rows) {
+        for (int p = 1; p <= PccCount; ++p)
+            ctx.controls.setText((*names)[static_cast<std::size_t>(p - 1)],
+                                 formatted(ctx, 1, (*pccValues)[p]));
+    }
 }
 
-void ShowPccVerdicts(EngineContext& ctx, const PccLabels& labels, const PccArray<bool>& verdicts) {
-    for (int p = 1; p <= PccCount; ++p)
-        ctx.controls.setText(labels[static_cast<std::size_t>(p - 1)], VerdictText(verdicts[p]));
+void ShowVerdictLabels(EngineContext& ctx, const TResultLabels& labels, const TComplianceVerdicts& verdicts) {
+    auto show = [&](const PccLabels& names, const PccArray<bool>& pccVerdicts) {
+        for (int p = 1; p <= PccCount; ++p)
+            ctx.controls.setText(names[static_cast<std::size_t>(p - 1)], VerdictText(pccVerdicts[p]));
+    };
+    for (std::size_t c = 0; c < VoltageLimitClassCount; ++c)
+        show(labels.Ieee519[c], verdicts.Ieee519[c]);
+    show(labels.Iec, verdicts.Iec);
 }
 
 void Show_System_Contribution(EngineContext& ctx, int n) {

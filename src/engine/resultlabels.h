@@ -18,9 +18,21 @@ QString VerdictText(bool compliant);
 /// "kW" with metric units, else "HP".
 QString PowerUnitText(const model::ProjectGlobals& globals);
 
-/// Writes each PCC's value with one decimal into its label.
-void ShowPccValues(EngineContext& ctx, const PccLabels& labels, const PccArray<float>& values);
-void ShowPccVerdicts(EngineContext& ctx, const PccLabels& labels, const PccArray<bool>& verdicts);
+/// The result labels of one page: five values and four verdicts, each at PCC1, PCC2 and PCC3.
+struct TResultLabels {
+    PccLabels IscToLoad;
+    PccLabels CurrentTdd;
+    PccLabels VoltageThd;
+    PccLabels FundamentalAmps;
+    PccLabels HarmonicAmps;
+    std::array<PccLabels, VoltageLimitClassCount> Ieee519;
+    PccLabels Iec;
+};
+
+/// Isc/IL, current distortion, voltage distortion, fundamental and harmonic current, with one decimal.
+void ShowSummaryLabels(EngineContext& ctx, const TResultLabels& labels, const TSystemSummary& values);
+/// The IEEE 519 special, general and dedicated verdicts, then the IEC verdicts.
+void ShowVerdictLabels(EngineContext& ctx, const TResultLabels& labels, const TComplianceVerdicts& verdicts);
 
 /// The transformer data, frequency and load of system n on the system page's contribution diagram.
 void Show_System_Contribution(EngineContext& ctx, int n);

@@ -26,19 +26,19 @@ using checked::Store;
 constexpr double DriveEfficiency = 0.95;
 constexpr double DriveInputPowerFactor = 0.97;
 
-const PccLabels IscLoadLabels{"lblIscLoadPcc1Value"_L1, "lblIscLoadPcc2Value"_L1, "lblIscLoadPcc3Value"_L1};
-const PccLabels TddLabels{"lblITddPcc1Value"_L1, "lblITddPcc2Value"_L1, "lblITddPcc3Value"_L1};
-const PccLabels VthdLabels{"lblVThdPcc1Value"_L1, "lblVThdPcc2Value"_L1, "lblVThdPcc3Value"_L1};
-const PccLabels FundamentalLabels{"lblAmpsFundamentalPcc1Value"_L1, "lblAmpsFundamentalPcc2Value"_L1,
-                                  "lblAmpsFundamentalPcc3Value"_L1};
-const PccLabels HarmonicLabels{"lblAmpsHarmonicsPcc1Value"_L1, "lblAmpsHarmonicsPcc2Value"_L1,
-                               "lblAmpsHarmonicsPcc3Value"_L1};
-const std::array<PccLabels, VoltageLimitClassCount> Ieee519Labels{{
-    {"lblSpecialPcc1Ieee519"_L1, "lblSpecialPcc2Ieee519"_L1, "lblSpecialPcc3Ieee519"_L1},
-    {"lblGeneralPcc1Ieee519"_L1, "lblGeneralPcc2Ieee519"_L1, "lblGeneralPcc3Ieee519"_L1},
-    {"lblDedicatedPcc1Ieee519"_L1, "lblDedicatedPcc2Ieee519"_L1, "lblDedicatedPcc3Ieee519"_L1},
-}};
-const PccLabels IecLabels{"lblIecPcc1Iec"_L1, "lblIecPcc2Iec"_L1, "lblIecPcc3Iec"_L1};
+const TResultLabels SystemLabels{
+    {"lblIscLoadPcc1Value"_L1, "lblIscLoadPcc2Value"_L1, "lblIscLoadPcc3Value"_L1},
+    {"lblITddPcc1Value"_L1, "lblITddPcc2Value"_L1, "lblITddPcc3Value"_L1},
+    {"lblVThdPcc1Value"_L1, "lblVThdPcc2Value"_L1, "lblVThdPcc3Value"_L1},
+    {"lblAmpsFundamentalPcc1Value"_L1, "lblAmpsFundamentalPcc2Value"_L1, "lblAmpsFundamentalPcc3Value"_L1},
+    {"lblAmpsHarmonicsPcc1Value"_L1, "lblAmpsHarmonicsPcc2Value"_L1, "lblAmpsHarmonicsPcc3Value"_L1},
+    {{
+        {"lblSpecialPcc1Ieee519"_L1, "lblSpecialPcc2Ieee519"_L1, "lblSpecialPcc3Ieee519"_L1},
+        {"lblGeneralPcc1Ieee519"_L1, "lblGeneralPcc2Ieee519"_L1, "lblGeneralPcc3Ieee519"_L1},
+        {"lblDedicatedPcc1Ieee519"_L1, "lblDedicatedPcc2Ieee519"_L1, "lblDedicatedPcc3Ieee519"_L1},
+    }},
+    {"lblIecPcc1Iec"_L1, "lblIecPcc2Iec"_L1, "lblIecPcc3Iec"_L1},
+};
 
 /// Current results of one PCC over orders 2 to 50.
 struct CurrentSums {
@@ -110,20 +110,6 @@ void checkCompliance(HarmCalc& calc, const PccArray<float>& thc) {
     RunComplianceTests(calc, ieee519, iec, compliance.Counters, compliance.Verdicts);
 }
 
-void showResults(EngineContext& ctx) {
-    const TSystemSummary& summary = ctx.calc.SystemSummary;
-    ShowPccValues(ctx, IscLoadLabels, summary.IscToLoad);
-    ShowPccValues(ctx, TddLabels, summary.CurrentTdd);
-    ShowPccValues(ctx, VthdLabels, summary.VoltageThd);
-    ShowPccValues(ctx, FundamentalLabels, summary.FundamentalAmps);
-    ShowPccValues(ctx, HarmonicLabels, summary.HarmonicAmps);
-    const TComplianceVerdicts& verdicts = ctx.calc.SystemCompliance.Verdicts;
-    for (int c = 0; c < VoltageLimitClassCount; ++c)
-        ShowPccVerdicts(ctx, Ieee519Labels[static_cast<std::size_t>(c)],
-                        verdicts.Ieee519[static_cast<std::size_t>(c)]);
-    ShowPccVerdicts(ctx, IecLabels, verdicts.Iec);
-}
-
 void calculateSystem(EngineContext& ctx, int n) {
     model::ProjectGlobals& g = ctx.globals;
     HarmCalc& calc = ctx.calc;
@@ -168,7 +154,8 @@ void calculateSystem(EngineContext& ctx, int n) {
     summary.IscToLoad = iscToLoad;
 
     checkCompliance(calc, thc);
-    showResults(ctx);
+    ShowSummaryLabels(ctx, SystemLabels, summary);
+    ShowVerdictLabels(ctx, SystemLabels, calc.SystemCompliance.Verdicts);
     Calculate_Transformer_Loading(ctx);
     Show_System_Contribution(ctx, n);
 }

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -114,6 +116,50 @@ QString formatted(double value, int decimals, QChar decimalSep, const QChar* tho
     return text;
 }
 
+/// Result labels format thousands of single-precision values per recalculation, so floats with few
+/// decimals take a shortcut that gives the same text without a decimal expansion: times 10^decimals a
+/// float is exact in a double (24 + 14 bits), and no float lies so near a half that its first 18 digits
+/// would round the other way.
+constexpr int MaxShortcutDecimals = 4;
+constexpr double ShortcutScale[MaxShortcutDecimals + 1] = {1, 10, 100, 1000, 10000};
+constexpr double ShortcutLimit = 0x1p53;
+
+bool hasShortcut(float value, int decimals) {
+    return decimals >= 0 && decimals <= MaxShortcutDecimals &&
+           std::fabs(static_cast<double>(value)) * ShortcutScale[decimals] < ShortcutLimit;
+}
+
+QString shortcutFormatted(float value, int decimals, const QChar* thousandSep) {
+    const double scaled = std::fabs(static_cast<double>(value)) * ShortcutScale[decimals];
+    double rounded = std::floor(scaled);
+    if (scaled - rounded >= 0.5)
+        rounded += 1.0; // half up, away from zero
+    auto digits = static_cast<std::uint64_t>(rounded);
+    char16_t text[40];
+    char16_t* start = std::end(text);
+    for (int i = 0; i < decimals; ++i, digits /= 10)
+        *--start = static_cast<char16_t>(u'0' + digits % 10);
+    if (decimals > 0)
+        *--start = u'.';
+    int integerDigits = 0;
+    do {
+        if (thousandSep != nullptr && integerDigits > 0 && integerDigits % 3 == 0)
+            *--start = thousandSep->unicode();
+        *--start = static_cast<char16_t>(u'0' + digits % 10);
+        digits /= 10;
+        ++integerDigits;
+    } while (digits > 0);
+    if (value < 0)
+        *--start = u'-';
+    return QString(reinterpret_cast<const QChar*>(start), std::end(text) - start);
+}
+
+QString floatFormatted(float value, int decimals, const QChar* thousandSep) {
+    if (hasShortcut(value, decimals))
+        return shortcutFormatted(value, decimals, thousandSep);
+    return formatted(static_cast<double>(value), decimals, u'.', thousandSep);
+}
+
 } // namespace
 
 double HpToKw(double Value) {
@@ -125,7 +171,7 @@ double KwToHp(double Value) {
 }
 
 QString FloatToThousands(const TNumberSeparators& separators, int Decimals, float Value) {
-    return formatted(static_cast<double>(Value), Decimals, u'.', &separators.ThousandSep);
+    return floatFormatted(Value, Decimals, &separators.ThousandSep);
 }
 
 QString DoubleToThousands(const TNumberSeparators& separators, double Value) {
@@ -137,7 +183,7 @@ QString DoubleToLocalThousands(const TNumberSeparators& separators, int Decimals
 }
 
 QString FloatToFixed(int Decimals, float Value) {
-    return formatted(static_cast<double>(Value), Decimals, u'.', nullptr);
+    return floatFormatted(Value, Decimals, nullptr);
 }
 
 bool CheckIOError(MessageService& messages, int Code) {

@@ -2,8 +2,10 @@
 #include "support/scriptedmessageservice.h"
 
 #include <cerrno>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace drelm::model {
 namespace {
@@ -100,6 +102,23 @@ INSTANTIATE_TEST_SUITE_P(Table, FloatToFixedTest, ::testing::Values(
     // Only the first 18 significant digits of the expansion count.
     FixedCase{1e20f,      0, "100000002004087734000"}));
 // clang-format on
+
+TEST(FloatToThousands, EqualsTheFullDecimalExpansionOfTheValue) {
+    // Single-precision labels take a shortcut; the double helpers always expand the value's digits.
+    std::mt19937 random(1103);
+    std::uniform_real_distribution<double> exponent(-7.0, 17.0);
+    for (int i = 0; i < 50000; ++i) {
+        const double magnitude = std::pow(10.0, exponent(random));
+        // Every other value is a multiple of 1/256, on or near a half of the last shown decimal.
+        const float value =
+            static_cast<float>(i % 2 == 0 ? magnitude : std::round(magnitude * 256.0) / 256.0) *
+            (i % 3 == 0 ? -1.0f : 1.0f);
+        const int decimals = i % 5;
+        const QString expanded = DoubleToLocalThousands(English, decimals, static_cast<double>(value));
+        ASSERT_EQ(FloatToThousands(English, decimals, value), expanded) << value << ", " << decimals;
+        ASSERT_EQ(FloatToFixed(decimals, value), QString(expanded).remove(u',')) << value << ", " << decimals;
+    }
+}
 
 TEST(NumberText, NonFiniteValuesNeverLookLikeNumbers) {
     EXPECT_EQ(FloatToFixed(2, std::numeric_limits<float>::quiet_NaN()), QStringLiteral("NAN"));
