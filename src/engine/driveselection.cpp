@@ -2,6 +2,7 @@
 
 #include "editnumbers.h"
 #include "model/units.h"
+#include "singlesystem.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -12,11 +13,6 @@ namespace {
 /// Ratings of 9999 HP and more are never taken as the next larger rating.
 constexpr double NoLargerRating = 9999.0;
 constexpr float LinearLoadPowerFactor = 0.88f;
-
-bool hasDcLinkChoke(std::int32_t applicationType) noexcept {
-    const std::int32_t choke = (applicationType - 1) % 3;
-    return applicationType >= 1 && applicationType <= 9 && choke != 0;
-}
 
 /// The requested power, or the next larger rating of the group when there is no exact one and it is at
 /// most twice the request.
@@ -109,7 +105,7 @@ bool FindDrive(EngineContext& ctx, std::uint16_t Voltage, int /*Frequency*/, std
     }
     if (matches == 0)
         return false;
-    if (hasDcLinkChoke(ApplicationType) && table[ctx.calc.SelectedDrive].DcLinkFlag)
+    if (DcLinkChokeOf(ApplicationType) > 0 && table[ctx.calc.SelectedDrive].DcLinkFlag)
         clearDriveChokeSelection(ctx.controls);
     return true;
 }

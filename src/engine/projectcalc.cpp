@@ -48,6 +48,10 @@ const TResultLabels Step5Labels{
 /// The systems' percent spectra and what the IEC test compares, each in % of the systems' own fundamental:
 /// the pre-existing load takes no part in IEC compliance.
 struct SystemsOnlyIec {
+    SystemsOnlyIec() = default;
+    SystemsOnlyIec(const SystemsOnlyIec&) = delete;
+    SystemsOnlyIec& operator=(const SystemsOnlyIec&) = delete;
+
     PccArray<THarmonicSpectrum> percent{};
     PccArray<THarmonicSpectrum> pwhcTerms{};
     PccArray<TIecInputs> inputs{};
@@ -102,9 +106,8 @@ void readPreExistingLoad(EngineContext& ctx) {
 /// The converter configuration a system's power counts for: a six-pulse drive without a DC-link choke
 /// whose drive has one built in counts as the same drive with a 3 % choke.
 int converterIndexOf(const model::TSystemRecord& record) {
-    const std::int32_t type = record.ApplicationType;
-    const bool builtInChoke = record.DcLinkFlag && (type == 1 || type == 4 || type == 7);
-    return builtInChoke ? type + 1 : type;
+    const bool builtInChoke = record.DcLinkFlag && DcLinkChokeOf(record.ApplicationType) == 0;
+    return builtInChoke ? record.ApplicationType + 1 : record.ApplicationType;
 }
 
 void addSystems(EngineContext& ctx) {
@@ -214,18 +217,16 @@ void showProjectValues(EngineContext& ctx, const PccArray<float>& voltageDistort
     ctx.controls.setVisible("pnlStep5Note"_L1, model::PreExistingSystemDefined(ctx.globals));
 }
 
-SystemsOnlyIec systemsOnlyIec(const EngineContext& ctx) {
+/// Fills `iec` in place: its inputs point into its own spectra.
+void fillSystemsOnlyIec(const EngineContext& ctx, SystemsOnlyIec& iec) {
     const TSpectraSlot& project = ctx.calc.SystemSpectra.Project;
-    const TTransformerResults& t = ctx.calc.TransformerResults;
-    const PccArray<float> shortCircuitAmps = shortCircuitCurrents(t);
-    SystemsOnlyIec iec;
+    const PccArray<float> shortCircuitAmps = shortCircuitCurrents(ctx.calc.TransformerResults);
     for (int p = 1; p <= PccCount; ++p) {
         const float fundamental = project.CurrentAmps[p][1];
         fillPercent(project.CurrentAmps[p], fundamental, iec.percent[p], iec.pwhcTerms[p]);
         iec.inputs[p] = {&iec.percent[p], &iec.pwhcTerms[p], Store(Root(sumOfSquares(iec.percent[p], 2))),
                          Store(Divide(shortCircuitAmps[p], fundamental))};
     }
-    return iec;
 }
 
 void checkCompliance(EngineContext& ctx, const PccArray<float>& voltageDistortion) {
@@ -235,7 +236,8 @@ void checkCompliance(EngineContext& ctx, const PccArray<float>& voltageDistortio
         ieee519[p] = {&calc.SystemSpectra.Project.CurrentPercent[p], calc.PccCurrentTdd[p],
                       voltageDistortion[p], calc.PccIscToLoad[p]};
     }
-    const SystemsOnlyIec iec = systemsOnlyIec(ctx);
+    SystemsOnlyIec iec;
+    fillSystemsOnlyIec(ctx, iec);
     RunComplianceTests(calc, ieee519, iec.inputs, calc.ProjectCounters, calc.ComplianceFlags);
 }
 

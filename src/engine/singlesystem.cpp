@@ -179,13 +179,12 @@ QString ApplicationTypeName(std::int32_t Code, bool DcLink) {
     };
     if (Code < 0 || Code > model::apptype::Highest)
         return u"N/A"_s;
-    const bool withoutOwnChoke = Code == 1 || Code == 4 || Code == 7;
     const QString& name = names[Code];
-    return DcLink && withoutOwnChoke ? name + u" (Int. 3% DC-Link Choke)"_s : name;
+    return DcLink && DcLinkChokeOf(Code) == 0 ? name + u" (Int. 3% DC-Link Choke)"_s : name;
 }
 
 void Calculate_Single_System(EngineContext& ctx, int n) {
-    if (!model::OneBasedArray<model::TSystemRecord, model::MaxSystems>::contains(n)) {
+    if (!decltype(model::ProjectGlobals::SystemRecords)::contains(n)) {
         clearSystemResults(ctx.calc);
         return;
     }

@@ -7,6 +7,11 @@
 
 namespace drelm::engine {
 
+/// The DC-link choke chosen for a six-pulse application type: 0 none, 1 "3%", 2 "5%"; -1 for other types.
+constexpr int DcLinkChokeOf(std::int32_t ApplicationType) noexcept {
+    return ApplicationType >= 1 && ApplicationType <= 9 ? (ApplicationType - 1) % 3 : -1;
+}
+
 /// The display text of an application type; the six-pulse types without their own DC-link choke note an
 /// integrated one.
 QString ApplicationTypeName(std::int32_t Code, bool DcLink);

@@ -120,7 +120,7 @@ void copyPageIntoRecord(EngineContext& ctx, int n, model::TSystemRecord& record)
 /// change test. A failure ends it silently and keeps what was written.
 template <typename CopyPage>
 void updateRecord(EngineContext& ctx, int n, CopyPage copyPage) {
-    if (!model::OneBasedArray<model::TSystemRecord, model::MaxSystems>::contains(n))
+    if (!decltype(model::ProjectGlobals::SystemRecords)::contains(n))
         return;
     try {
         ctx.operations.set_fields(1);

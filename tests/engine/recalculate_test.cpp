@@ -1,3 +1,4 @@
+#include "engine/checkedmath.h"
 #include "engine/recalculate.h"
 #include "enginefixture.h"
 #include "model/parameterlists.h"
@@ -56,6 +57,12 @@ TEST_F(RecalculateTest, WithoutSystemsRefreshesTheErrorTextFromTheStoredLoads) {
     RecalculateProject(ctx);
     EXPECT_EQ(label("ErrorMessage"), u"Utility transformer is overloaded to support defined systems."_s);
     EXPECT_NEAR(calc->TransformerResults.UserShortCircuitAmps, 31377.7, 0.1);
+}
+
+TEST_F(RecalculateTest, FailedTransformerValuesReachTheCaller) {
+    // Only an edit that was never clamped can hold a zero voltage; the program's failure handler takes it.
+    setEdit("A102", "0");
+    EXPECT_THROW(RecalculateProject(ctx), CalculationFailure);
 }
 
 /// Three systems and a pre-existing load, from the drive database to every label of steps 4 and 5 and of
