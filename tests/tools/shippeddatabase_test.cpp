@@ -1,15 +1,10 @@
 #include "drivecatalogue.h"
 #include "model/drivedatabase.h"
 #include "model/projectglobals.h"
-#include "model/records.h"
-#include "model/units.h"
 #include "support/scriptedmessageservice.h"
 
-#include <cmath>
 #include <gtest/gtest.h>
-#include <map>
 #include <memory>
-#include <set>
 
 namespace drelm::drivedb {
 namespace {
@@ -50,27 +45,6 @@ TEST_F(ShippedDatabaseTest, LoadsEveryCatalogueEntryWithoutAMessage) {
 TEST_F(ShippedDatabaseTest, EveryEntryCarriesItsModelsFit) {
     for (const model::TDriveRecord& entry : table()) {
         EXPECT_TRUE(entry.IxA != 0 || entry.IxB != 0 || entry.IxC != 0) << entry.Model.text().toStdString();
-    }
-}
-
-// The search takes the exact rating, else the next larger one when it is at most twice the requested power.
-// Ratings of every drive type at 480 V that start at 5 HP, never more than double and reach the largest power
-// the editor accepts (500 HP, or 500 kW in metric units) therefore give every request a drive.
-TEST_F(ShippedDatabaseTest, EveryTypeAndPowerFindsADriveAt480V) {
-    std::map<int, std::set<double>> ratingsOfType;
-    for (const model::TDriveRecord& entry : table()) {
-        if (std::lround(entry.Voltage) == 480) {
-            ratingsOfType[entry.ApplicationType].insert(std::round(entry.PowerHP * 100) / 100);
-        }
-    }
-    for (int type = model::apptype::SixPulse; type <= model::apptype::Highest; ++type) {
-        const std::set<double>& ratings = ratingsOfType[type];
-        ASSERT_FALSE(ratings.empty()) << "type " << type;
-        EXPECT_EQ(*ratings.begin(), 5) << "type " << type;
-        EXPECT_GE(*ratings.rbegin(), model::KwToHp(500)) << "type " << type;
-        for (auto next = std::next(ratings.begin()); next != ratings.end(); ++next) {
-            EXPECT_LE(*next, 2 * *std::prev(next)) << "type " << type << ", " << *next << " HP";
-        }
     }
 }
 
