@@ -184,6 +184,9 @@ int WriteFileAtomically(const QString& fileName, const QByteArray& content) {
     const QString targetName = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
     const QFileInfo target(targetName);
     const QByteArray targetPath = QFile::encodeName(targetName);
+    // The rename would replace a file that the user may not write; refuse it as writing it in place would.
+    if (info.exists() && ::faccessat(AT_FDCWD, targetPath.constData(), W_OK, AT_EACCESS) != 0)
+        return errno;
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     QByteArray temporary = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
     const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);

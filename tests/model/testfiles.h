@@ -6,7 +6,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace drelm::test {
 
@@ -60,6 +62,27 @@ public:
 private:
     rlimit old_{};
     void (*oldHandler_)(int) = nullptr;
+};
+
+/// File permissions stop every user but root. For root, this thread's file accesses run as the user "nobody"
+/// meanwhile, so that a test of a protected file or folder holds whoever runs it; for any other user nothing
+/// changes. The files and folders involved must be reachable by others.
+class FileAccessAsNobody final {
+public:
+    FileAccessAsNobody() : root_(::geteuid() == 0) {
+        if (root_)
+            ::setfsuid(Nobody);
+    }
+    ~FileAccessAsNobody() {
+        if (root_)
+            ::setfsuid(0);
+    }
+    FileAccessAsNobody(const FileAccessAsNobody&) = delete;
+    FileAccessAsNobody& operator=(const FileAccessAsNobody&) = delete;
+
+private:
+    static constexpr uid_t Nobody = 65534;
+    bool root_;
 };
 
 } // namespace drelm::test

@@ -127,14 +127,33 @@ TEST_F(WriteFileAtomicallyTest, AFolderThatIsAFileFailsWithItsErrno) {
               ENOENT);
 }
 
-TEST_F(WriteFileAtomicallyTest, AReadOnlyFolderKeepsTheOldFile) {
-    if (::geteuid() == 0)
-        GTEST_SKIP()
-            << "root writes into read-only folders; the full-disk and not-a-folder tests cover failure";
+TEST_F(WriteFileAtomicallyTest, AWriteProtectedFileIsNotReplaced) {
     folder.write(QStringLiteral("project.DRELMProj"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    // The folder itself takes new files from anyone.
+    ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0777), 0);
+
+    int error = 0;
+    {
+        const test::FileAccessAsNobody nobody;
+        error = WriteFileAtomically(target, "new");
+    }
+
+    EXPECT_EQ(error, EACCES);
+    EXPECT_EQ(test::TestFolder::read(target), QByteArray("old"));
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("project.DRELMProj")});
+}
+
+TEST_F(WriteFileAtomicallyTest, AReadOnlyFolderKeepsTheOldFile) {
+    folder.write(QStringLiteral("project.DRELMProj"), "old");
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0666), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(folder.path()).constData(), 0555), 0);
 
-    const int error = WriteFileAtomically(target, "new");
+    int error = 0;
+    {
+        const test::FileAccessAsNobody nobody;
+        error = WriteFileAtomically(target, "new");
+    }
 
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
     EXPECT_EQ(error, EACCES);
