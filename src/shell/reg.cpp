@@ -1,9 +1,12 @@
 #include "reg.h"
 
+#include <fcntl.h>
 #include <limits>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 #include <QVariant>
+#include <sys/stat.h>
 
 namespace drelm::shell {
 
@@ -47,6 +50,29 @@ std::optional<std::int64_t> parseDigits(QStringView digits, int base) {
             return std::nullopt;
     }
     return value;
+}
+
+std::optional<timespec> modificationTime(const QByteArray& file) {
+    struct stat status {};
+    if (::stat(file.constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_mtim;
+}
+
+std::int64_t milliseconds(const timespec& time) {
+    return std::int64_t{time.tv_sec} * 1000 + time.tv_nsec / 1000000;
+}
+
+/// Another process's read notices a write by the file's size and its time stamp to the millisecond. A write
+/// of the same size within the same millisecond, or the same tick of a coarse file system clock, would go
+/// unseen there, so a write that left the time stamp where it was moves it on by one millisecond.
+void moveTimeStampOn(const QByteArray& file, const std::optional<timespec>& before) {
+    const std::optional<timespec> after = modificationTime(file);
+    if (!before || !after || milliseconds(*after) > milliseconds(*before))
+        return;
+    const std::int64_t next = milliseconds(*before) + 1;
+    const timespec times[2] = {{0, UTIME_OMIT}, {next / 1000, (next % 1000) * 1000000}};
+    ::utimensat(AT_FDCWD, file.constData(), times, 0);
 }
 
 } // namespace
@@ -134,8 +160,11 @@ QString TCustomRegistry::ReadString(const QString& Key, const QString& Name, con
 
 void TCustomRegistry::WriteString(const QString& Key, const QString& Name, const QString& Value) const {
     QSettings settings(QSettings::IniFormat, scopeOf(root_), Organisation, Application);
+    const QByteArray file = QFile::encodeName(settings.fileName());
+    const std::optional<timespec> before = modificationTime(file);
     settings.setValue(settingsKey(Key, Name), Value);
     settings.sync(); // a failure leaves the option unstored, which is all a write may do
+    moveTimeStampOn(file, before);
 }
 
 void TCustomRegistry::WriteBool(const QString& Key, const QString& Name, bool Value) const {

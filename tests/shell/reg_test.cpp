@@ -2,7 +2,9 @@
 #include "support/tempsettings.h"
 
 #include <gtest/gtest.h>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 
@@ -165,6 +167,24 @@ TEST_F(RegistryTest, AReadSeesWhatAnotherProcessWroteMeanwhile) {
         ASSERT_EQ(exitCode, 0);
         EXPECT_EQ(reg.ReadString(options::OpenFileActive), QString::fromLatin1(value));
     }
+}
+
+TEST_F(RegistryTest, AWriteAlwaysMovesTheTimeStampOn) {
+    // Another process's read notices a write by the file's size and its time stamp to the millisecond, so a
+    // write of the same length must not leave the time stamp where it was, even where the file system's
+    // clock has not moved on since the last write (coarse clocks tick every few milliseconds).
+    reg.WriteString(options::OpenFileActive, QStringLiteral("0"));
+    const QDateTime ahead = QDateTime::currentDateTimeUtc().addSecs(3600);
+    {
+        QFile file(reg.fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.setFileTime(ahead, QFileDevice::FileModificationTime));
+    }
+
+    reg.WriteString(options::OpenFileActive, QStringLiteral("1"));
+
+    EXPECT_GT(QFileInfo(reg.fileName()).lastModified(), ahead);
+    EXPECT_EQ(reg.ReadString(options::OpenFileActive), QStringLiteral("1"));
 }
 
 TEST(OptionKeys, EveryValueHasASectionANameAndADefaultOfItsEncoding) {
