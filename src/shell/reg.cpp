@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits>
+#include <memory>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
@@ -17,6 +18,15 @@ constexpr auto Application = "DRELM";
 
 QSettings::Scope scopeOf(TRoot root) {
     return root == TRoot::rHKEY_LOCAL_MACHINE ? QSettings::SystemScope : QSettings::UserScope;
+}
+
+/// The settings file of a root alone: a value missing there gives the caller's default, never one of the
+/// system-wide or organisation-wide files that Qt would otherwise fall back on.
+std::unique_ptr<QSettings> openSettings(TRoot root) {
+    auto settings =
+        std::make_unique<QSettings>(QSettings::IniFormat, scopeOf(root), Organisation, Application);
+    settings->setFallbacksEnabled(false);
+    return settings;
 }
 
 /// A registry path ("A\B\C") as the settings file's group path ("A/B/C"); empty parts are dropped.
@@ -112,8 +122,7 @@ std::optional<std::int32_t> ParseIntegerLiteral(const QString& text) {
 TCustomRegistry::TCustomRegistry(QString path) : Path(std::move(path)) {}
 
 QString TCustomRegistry::fileName() const {
-    const QSettings settings(QSettings::IniFormat, scopeOf(root_), Organisation, Application);
-    return settings.fileName();
+    return openSettings(root_)->fileName();
 }
 
 QString TCustomRegistry::settingsKey(const QString& Key, const QString& Name) const {
@@ -121,18 +130,18 @@ QString TCustomRegistry::settingsKey(const QString& Key, const QString& Name) co
 }
 
 bool TCustomRegistry::OpenSection() const {
-    QSettings settings(QSettings::IniFormat, scopeOf(root_), Organisation, Application);
-    settings.beginGroup(groupPath(Path + u'\\' + Section));
-    return !settings.allKeys().isEmpty();
+    const std::unique_ptr<QSettings> settings = openSettings(root_);
+    settings->beginGroup(groupPath(Path + u'\\' + Section));
+    return !settings->allKeys().isEmpty();
 }
 
 std::optional<QString> TCustomRegistry::readText(const QString& Key, const QString& Name) const {
-    QSettings settings(QSettings::IniFormat, scopeOf(root_), Organisation, Application);
-    settings.sync();
+    const std::unique_ptr<QSettings> settings = openSettings(root_);
+    settings->sync();
     const QString key = settingsKey(Key, Name);
-    if (settings.status() != QSettings::NoError || !settings.contains(key))
+    if (settings->status() != QSettings::NoError || !settings->contains(key))
         return std::nullopt;
-    const QVariant value = settings.value(key);
+    const QVariant value = settings->value(key);
     // A hand-edited file may hold an unquoted list ("a, b"); the value is still one text.
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", "));
@@ -159,11 +168,11 @@ QString TCustomRegistry::ReadString(const QString& Key, const QString& Name, con
 }
 
 void TCustomRegistry::WriteString(const QString& Key, const QString& Name, const QString& Value) const {
-    QSettings settings(QSettings::IniFormat, scopeOf(root_), Organisation, Application);
-    const QByteArray file = QFile::encodeName(settings.fileName());
+    const std::unique_ptr<QSettings> settings = openSettings(root_);
+    const QByteArray file = QFile::encodeName(settings->fileName());
     const std::optional<timespec> before = modificationTime(file);
-    settings.setValue(settingsKey(Key, Name), Value);
-    settings.sync(); // a failure leaves the option unstored, which is all a write may do
+    settings->setValue(settingsKey(Key, Name), Value);
+    settings->sync(); // a failure leaves the option unstored, which is all a write may do
     moveTimeStampOn(file, before);
 }
 

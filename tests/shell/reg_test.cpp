@@ -57,6 +57,15 @@ TEST_F(RegistryTest, MissingValuesGiveTheTablesDefaults) {
               QStringLiteral("dflt"));
 }
 
+TEST_F(RegistryTest, ValuesOfOtherSettingsFilesAreNotTaken) {
+    // Qt would otherwise fall back on the organisation-wide file for a value missing in the program's own.
+    QSettings organisationWide(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tamarel"));
+    organisationWide.setValue(QStringLiteral("SOFTWARE/Tamarel/DRELM/SETUP/PROGRAM/L3"), QStringLiteral("1"));
+    organisationWide.sync();
+    EXPECT_FALSE(reg.ReadBool(options::GraphsInAmpsVolts));
+    QFile::remove(organisationWide.fileName());
+}
+
 TEST_F(RegistryTest, AFirstWriteCreatesTheSection) {
     reg.Section = QStringLiteral("FHIS");
     EXPECT_FALSE(reg.OpenSection());
