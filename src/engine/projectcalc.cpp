@@ -97,8 +97,10 @@ void readPreExistingLoad(EngineContext& ctx) {
     load.RmsAmps = EditNumber(ctx.controls, "A116"_L1).value_or(0.0);
     load.CurrentThd = EditNumber(ctx.controls, "A115"_L1).value_or(0.0);
     load.VoltageThd = EditNumber(ctx.controls, "A114"_L1).value_or(0.0);
-    load.HarmonicAmps = load.CurrentThd / 100.0 * load.RmsAmps;
-    load.FundamentalAmps = Root(load.RmsAmps * load.RmsAmps - load.HarmonicAmps * load.HarmonicAmps);
+    // The fundamental comes first: a THD above 100 % fails here and keeps the previous harmonic current.
+    const double harmonicAmps = load.CurrentThd / 100.0 * load.RmsAmps;
+    load.FundamentalAmps = Root(load.RmsAmps * load.RmsAmps - harmonicAmps * harmonicAmps);
+    load.HarmonicAmps = harmonicAmps;
     load.Kva = std::numbers::sqrt3 * load.FundamentalAmps * ctx.globals.UserVoltage / 1000.0;
     load.Hp = model::KwToHp(load.Kva);
 }

@@ -82,6 +82,18 @@ TEST_F(ProjectCalcTest, PreExistingLoadAddsItsFundamentalAndPower) {
     EXPECT_EQ(label("lblStep5LoadValue"), u"119 HP"_s);
 }
 
+TEST_F(ProjectCalcTest, PreExistingLoadWithoutAFundamentalFailsBeforeItsHarmonicCurrent) {
+    setPreExistingLoad("100", "20.0");
+    addSystem(test::SystemOf(model::apptype::Linear, 10, 0.9f, 1));
+    CalculateProject(ctx);
+    setPreExistingLoad("100", "150.0"); // more harmonic current than rms current
+    CalculateProject(ctx);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{u"Calculation Error Code: 0001"_s});
+    const TPreExistingResults& load = calc->PreExistingResults;
+    EXPECT_DOUBLE_EQ(load.CurrentThd, 150.0); // the entered values are stored first
+    EXPECT_DOUBLE_EQ(load.HarmonicAmps, 20.0);
+}
+
 TEST_F(ProjectCalcTest, IecVerdictsLeaveOutThePreExistingLoad) {
     model::TSystemRecord drives = test::SystemOf(model::apptype::TwelvePulse, 100, 0.95f, 2);
     drives.Spectrum = test::Spectrum({{5, 12.0f}, {11, 9.0f}, {13, 7.0f}, {17, 2.0f}});
