@@ -139,8 +139,9 @@ void writeProject(ProjectFileText& file, const ProjectGlobals& globals, const TP
 /// and saving again does not add another.
 void writeNotes(ProjectFileText& file, const QString& notes) {
     file.line(NotesKeyword);
+    // Only "\n" separates note lines: a note line of the file may itself end in a carriage return, and
+    // taking "\r\n" for one break would turn a line such as "[CITY]\r" into a section keyword.
     QString text = notes;
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
     text.replace(u'\n', QLatin1String("\r\n"));
     file.line(text);
 }

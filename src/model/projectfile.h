@@ -28,7 +28,7 @@ struct TProjectEditorFields {
     QString A114;  ///< pre-existing voltage THD
     QString A115;  ///< pre-existing current THD
     QString A116;  ///< pre-existing RMS current
-    /// The notes of the hidden field `NotesDummy`; line breaks "\n" or "\r\n".
+    /// The notes of the hidden field `NotesDummy`, lines separated by "\n" (each written as CR LF).
     QString NotesDummy;
 };
 
@@ -40,8 +40,7 @@ public:
     virtual ~ProjectReaderHost() = default;
 
     /// The notes read in the latest pass, for the editor's hidden field `NotesDummy`: the note lines joined
-    /// by
-    /// "\n", with no line break after the last. Called at the end of every pass, also a failed one.
+    /// by "\n", with no line break after the last. Called at the end of every pass, also a failed one.
     virtual void setNotes(const QString& notes) = 0;
     /// Program Setup's radio buttons: both cleared, then `KW` set when MetricUnits, else `HP`.
     virtual void showPowerUnit(bool MetricUnits) = 0;

@@ -259,7 +259,8 @@ TEST_F(ProjectFileTest, ReadsBackWhatItWrote) {
 
 TEST_F(ProjectFileTest, NotesDoNotGrowFromSaveToSave) {
     const QString file = folder.path(QStringLiteral("project.DRELMProj"));
-    for (const char* notes : {"", "one", "one\ntwo\n", "one\r\n\r\n", "  indented  "}) {
+    // A note line may end in a carriage return of its own; it stays a note line, not a keyword.
+    for (const char* notes : {"", "one", "one\ntwo\n", "one\r\n\r\n", "  indented  ", "a\n[CITY]\r\nb"}) {
         SCOPED_TRACE(notes);
         fields.NotesDummy = QString::fromLatin1(notes);
         ASSERT_TRUE(save());
@@ -268,8 +269,8 @@ TEST_F(ProjectFileTest, NotesDoNotGrowFromSaveToSave) {
         fields.NotesDummy = host.notes;
         ASSERT_TRUE(save());
         EXPECT_EQ(TestFolder::read(file), first);
-        EXPECT_EQ(host.notes,
-                  QString::fromLatin1(notes).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+        EXPECT_EQ(host.notes, QString::fromLatin1(notes));
+        EXPECT_EQ(globals->ProjectEdit.City.text(), QString());
     }
 }
 
