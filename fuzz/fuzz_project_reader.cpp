@@ -1,6 +1,8 @@
 // Reads any bytes as a project file, in both modes; a file that read without a problem is written again and
-// must read back without a problem too. One known exception: a block without "MHP=" reads with a power of 0,
-// which the writer writes as it is and the reader refuses.
+// must read back without a problem too. Two known exceptions, both kept as the file format has them: a block
+// without "MHP=" reads with a power of 0, which the writer writes as it is and the reader refuses; and a text
+// field cut to its capacity may end up holding a section keyword (say a zip code "[SYSTEM ITEM START] x" cut
+// to 20 characters), which the writer writes unchanged and the reader then takes for the keyword.
 #include "fuzzsupport.h"
 #include "model/projectfile.h"
 #include "model/units.h"
@@ -50,6 +52,20 @@ bool everyPowerGiven(const ProjectGlobals& globals) {
     return true;
 }
 
+/// Whether no text field, with its blanks trimmed, looks like a section keyword.
+bool noTextLooksLikeAKeyword(const TProjectRecord& edit) {
+    for (const QString& text :
+         {edit.ProjectName.text(), edit.Contact.text(), edit.Company.text(), edit.Title.text(),
+          edit.Address.text(), edit.City.text(), edit.State.text(), edit.Zip.text(), edit.Country.text(),
+          edit.AreaCode.text(), edit.Telephone.text(), edit.Fax.text(), edit.Email.text(),
+          edit.UtilityName.text()}) {
+        const QString trimmed = text.trimmed();
+        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
+            return false;
+    }
+    return true;
+}
+
 void writeAndReadBack(ProjectGlobals& globals, NotesHost& host, MessageService& messages,
                       const QString& file) {
     globals.ProjectRecord = globals.ProjectEdit;
@@ -75,7 +91,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     drelm::fuzz::writeInput(input, data, size);
     if (LoadProjectFile(*globals, host, messages, input, ProjectCheckMode) &&
-        LoadProjectFile(*globals, host, messages, input, ProjectLoadMode) && everyPowerGiven(*globals))
+        LoadProjectFile(*globals, host, messages, input, ProjectLoadMode) && everyPowerGiven(*globals) &&
+        noTextLooksLikeAKeyword(globals->ProjectEdit))
         writeAndReadBack(*globals, host, messages, written);
     return 0;
 }
