@@ -12,8 +12,8 @@
 namespace drelm::drivedb {
 namespace {
 
-// The harmonics calculation takes a drive's efficiency as 0.97 and its input power factor as 0.95; the same
-// values make the drive's rated current the fundamental current the program derives for it.
+// The harmonics calculation divides a drive's input power by 0.95 x 0.97 to get its fundamental current;
+// splitting that product into these two factors makes the drive's rated current that same current.
 constexpr double InverterEfficiency = 0.97;
 constexpr double InputPowerFactor = 0.95;
 constexpr double SourceXOverR = 6;
