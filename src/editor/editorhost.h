@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace drelm::editor {
+
+/// The main window's commands that the project editor offers on its own buttons. The main window
+/// implements it; tests record the calls.
+class EditorHost {
+public:
+    virtual ~EditorHost() = default;
+
+    /// Opens the program's help at a topic ("HLP_CONTENTS" for the contents).
+    virtual void HelpCommand(const QString& topic) = 0;
+    virtual void CalculatorCommand() = 0;
+    /// Save and Save As of the main window, with their questions and messages.
+    virtual void SaveCommand() = 0;
+    virtual void SaveAsCommand() = 0;
+    /// Shows the limits window modally.
+    virtual void ShowLimits() = 0;
+    /// A failure no calculation step reports itself: the program's global failure handler takes it.
+    virtual void GlobalFailure(const QString& text) = 0;
+};
+
+} // namespace drelm::editor
