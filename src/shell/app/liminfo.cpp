@@ -1,5 +1,6 @@
 #include "liminfo.h"
 
+#include "model/units.h"
 #include "printwindow.h"
 #include "ui_liminfo.h"
 
@@ -10,7 +11,7 @@ namespace drelm::shell::app {
 namespace {
 
 QString limitText(float percent) {
-    return QString::number(percent, 'f', 1) + QStringLiteral(" %");
+    return model::FloatToFixed(1, percent) + QStringLiteral(" %");
 }
 
 } // namespace

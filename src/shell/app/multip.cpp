@@ -3,6 +3,7 @@
 #include "clg.h"
 #include "tlink.h"
 #include "ui_multip.h"
+#include "model/units.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +21,7 @@ constexpr int MemoCapacity = 240;
 constexpr float HighestVoltageLimit = 50;
 
 QString oneDecimal(float value) {
-    return QString::number(value, 'f', 1);
+    return model::FloatToFixed(1, value);
 }
 
 /// Resolutions outside None..0.001 read as None.
