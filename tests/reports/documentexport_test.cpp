@@ -2,6 +2,7 @@
 #include "reports/rtfwriter.h"
 
 #include "externaltool.h"
+#include "pdftext.h"
 #include "samplereport.h"
 
 #include <gtest/gtest.h>
@@ -140,14 +141,13 @@ TEST_F(RtfThroughLibreOffice, OpensWithEveryPageAndTheTextsAsTyped) {
     ASSERT_TRUE(conversion_.started) << "soffice (libreoffice-writer-nogui) is missing";
     ASSERT_TRUE(QFile::exists(pdf_)) << conversion_.out.toStdString() << conversion_.err.toStdString();
     EXPECT_EQ(test::PdfPageCount(pdf_), 7);
-    const QString text = test::PdfText(pdf_);
+    const QString text = test::PdfPageTexts(pdf_).join(u'\n');
     for (const QString& expected : {AwkwardProjectName, AwkwardSystemName, QStringLiteral("Harmonic Summary"),
                                     QStringLiteral("Tamarel Quelvane (Pelmox Edition)"),
                                     QStringLiteral("Chart(s) of system 3")})
         EXPECT_TRUE(text.contains(expected)) << expected.toStdString() << "\n" << text.toStdString();
     QDir().mkpath(QStringLiteral(DRELM_TEST_PICTURES));
-    EXPECT_TRUE(test::PdfPageToPng(pdf_, 1, QStringLiteral(DRELM_TEST_PICTURES "/rtfexport_page1.png")));
-    EXPECT_TRUE(test::PdfPageToPng(pdf_, 3, QStringLiteral(DRELM_TEST_PICTURES "/rtfexport_page3.png")));
+    EXPECT_TRUE(test::PdfToPng(pdf_, QStringLiteral(DRELM_TEST_PICTURES "/rtfexport"), 3, 60));
 }
 
 } // namespace

@@ -17,11 +17,7 @@ struct ToolRun {
 /// Runs a program from PATH with an argument list and waits at most `timeoutMs` for it.
 ToolRun RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
 
-/// The text of a PDF (pdftotext), with its line layout.
-QString PdfText(const QString& pdf);
 /// The page count that pdfinfo reads from a PDF; -1 when it cannot read it.
 int PdfPageCount(const QString& pdf);
-/// Renders one page of a PDF to a PNG file (pdftoppm) for a look at its layout.
-bool PdfPageToPng(const QString& pdf, int page, const QString& png);
 
 } // namespace drelm::test

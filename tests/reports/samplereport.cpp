@@ -61,8 +61,8 @@ PreparedPage summaryPage() {
     page.objects.push_back(text("PROJECT_NAME_FIELD", AwkwardProjectName, {29, 102, 175, 5}));
     page.objects.push_back(text("Memo3", "Harmonic Summary", {12, 182, 60, 5}, 10, true));
     page.objects.push_back(text("Memo4", "Current TDD (%)", {40, 188, 40, 5}, 10, true, Qt::blue));
-    page.objects.push_back(text("LOCATION_PCC_01", "PCC1\rPCC2", {12, 194, 26, 10}));
-    page.objects.push_back(text("ITHD_DATA_PCT_M1", "4.7\r12.9", {40, 194, 40, 10}));
+    page.objects.push_back(text("LOCATION_PCC_01", "PCC1\nPCC2", {12, 194, 26, 10}));
+    page.objects.push_back(text("ITHD_DATA_PCT_M1", "4.7\n12.9", {40, 194, 40, 10}));
     page.objects.push_back(line(205));
     page.objects.push_back(text("Memo5", "Tamarel Quelvane (Pelmox Edition)", {12, 258, 143, 5}, 10, true));
     return page;
