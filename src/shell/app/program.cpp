@@ -15,6 +15,7 @@
 
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <memory>
 #include <QPointer>
 
@@ -44,6 +45,8 @@ int RunProgram(int argc, char* argv[]) {
     DrelmApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QLatin1String(ProgramTitle));
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/drelm.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("drelm"));
 
     SingleInstance instance;
     if (!instance.tryLock()) {
