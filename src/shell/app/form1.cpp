@@ -680,6 +680,11 @@ void TForm1::ShowLimits() {
         windows_.limits->exec();
 }
 
+void TForm1::ShowProgramSetupReportLayout() {
+    if (windows_.setup != nullptr)
+        windows_.setup->ShowOnPage(TMULTIP::ReportLayoutPage);
+}
+
 void TForm1::GlobalFailure(const QString& text) {
     failures_.HandleApplicationException(text);
 }

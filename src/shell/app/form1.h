@@ -73,7 +73,7 @@ public:
     void Load_History_File(const QString& FileName);
     void AddToHistory(const QString& FileName);
     void RefreshHistoryMenu();
-    void UpdateStatusPanels();
+    void UpdateStatusPanels() override;
     void FormResize();
 
     /// The start-up sequence of the first showing.
@@ -93,6 +93,7 @@ public:
     void SaveAsCommand() override;
     void ShowLimits() override;
     void GlobalFailure(const QString& text) override;
+    void ShowProgramSetupReportLayout() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

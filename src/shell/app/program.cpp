@@ -2,6 +2,8 @@
 
 #include "aboutbox.h"
 #include "clg.h"
+#include "editor/tfanform.h"
+#include "fanformeditor.h"
 #include "failurehandler.h"
 #include "form1.h"
 #include "liminfo.h"
@@ -66,11 +68,14 @@ int RunProgram(int argc, char* argv[]) {
     FailureHandler failures(state.context);
     TForm1 form1(state.context, failures);
     TAboutBox about(failures, &form1);
-    // The project editor joins here once it is built.
+    editor::TFANFORM fanform(*state.globals, *state.calc, state.messages, form1, &form1);
+    FanFormEditor projectEditor(fanform);
+    failures.setEditor(&projectEditor);
     TCLG logoWindow(state.context, &form1);
     TMULTIP setup(state.context, logoWindow, &form1);
+    TProjectInfo projectInfo(*state.globals, projectEditor, form1, &form1);
     TLimInfo limits(*state.calc, &form1);
-    form1.setWindows({nullptr, &setup, &about, nullptr, &limits, splash.data()});
+    form1.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, splash.data()});
     form1.show();
     const int exitCode = QApplication::exec();
     delete splash.data();
