@@ -315,8 +315,12 @@ void TForm1::SplashTimer1Timer() {
 void TForm1::MultiFileTimerTimer() {
     MultiFileTimer.stop();
     try {
-        const QString active = REGIST.ReadString(keys::OpenFileActive).left(1);
-        REGIST.WriteString(keys::OpenFileActive, QStringLiteral("0"));
+        const QString stored = REGIST.ReadString(keys::OpenFileActive);
+        // Clearing a flag that already reads "0" could wipe a request written between the read and the
+        // write; any other text is consumed at once.
+        if (stored != u'0')
+            REGIST.WriteString(keys::OpenFileActive, QStringLiteral("0"));
+        const QString active = stored.left(1);
         const QString fileName = REGIST.ReadString(keys::OpenFileName);
         if (active == u'1' && !fileName.isEmpty() && QFileInfo(fileName).isFile()) {
             if (!QuerySaveActiveProject()) {
