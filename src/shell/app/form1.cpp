@@ -689,6 +689,11 @@ void TForm1::ShowProgramSetupReportLayout() {
         windows_.setup->ShowOnPage(TMULTIP::ReportLayoutPage);
 }
 
+void TForm1::ShowProgramSetupPreferences() {
+    if (windows_.setup != nullptr)
+        windows_.setup->ShowOnPage(TMULTIP::PreferencesPage);
+}
+
 void TForm1::GlobalFailure(const QString& text) {
     failures_.HandleApplicationException(text);
 }

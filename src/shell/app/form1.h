@@ -94,6 +94,7 @@ public:
     void ShowLimits() override;
     void GlobalFailure(const QString& text) override;
     void ShowProgramSetupReportLayout() override;
+    void ShowProgramSetupPreferences() override;
 
 protected:
     void showEvent(QShowEvent* event) override;
