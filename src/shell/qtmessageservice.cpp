@@ -36,6 +36,8 @@ QMessageBox::StandardButtons buttonsOf(MessageButtons buttons) {
         return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MessageButtons::YesCancel:
+        return QMessageBox::Yes | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
