@@ -5,8 +5,8 @@
 namespace drelm::model {
 
 enum class MessageType { Information, Warning, Error, Confirmation };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel };
-enum class MessageAnswer { Ok, Cancel, Yes, No };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesCancel, YesAbort, YesNoAbort };
+enum class MessageAnswer { Ok, Cancel, Yes, No, Abort };
 
 /// Every modal message of the program goes through this interface, so that tests can read the texts and
 /// answer the questions. The program's own implementation shows real message boxes.

@@ -38,6 +38,10 @@ QMessageBox::StandardButtons buttonsOf(MessageButtons buttons) {
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MessageButtons::YesCancel:
         return QMessageBox::Yes | QMessageBox::Cancel;
+    case MessageButtons::YesAbort:
+        return QMessageBox::Yes | QMessageBox::Abort;
+    case MessageButtons::YesNoAbort:
+        return QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
     }
     return QMessageBox::Ok;
 }
@@ -50,6 +54,8 @@ MessageAnswer answerOf(int button) {
         return MessageAnswer::No;
     case QMessageBox::Cancel:
         return MessageAnswer::Cancel;
+    case QMessageBox::Abort:
+        return MessageAnswer::Abort;
     default:
         return MessageAnswer::Ok;
     }
