@@ -36,12 +36,12 @@ QMessageBox::StandardButtons buttonsOf(MessageButtons buttons) {
         return QMessageBox::Yes | QMessageBox::No;
     case MessageButtons::YesNoCancel:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    case MessageButtons::YesCancel:
-        return QMessageBox::Yes | QMessageBox::Cancel;
     case MessageButtons::YesAbort:
         return QMessageBox::Yes | QMessageBox::Abort;
     case MessageButtons::YesNoAbort:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
+    case MessageButtons::YesCancel:
+        return QMessageBox::Yes | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }
