@@ -276,10 +276,11 @@ void TForm1::FormShow() {
         globals.HistoryFiles[n] = REGIST.ReadString(HistoryKeys[n - 1]);
     if (windows_.setup != nullptr)
         windows_.setup->Load_OPT();
-    // The update server's address and account are settings of the update service; without them it stays
-    // unprepared and checks nothing.
-    context_.update.InitializeAutoUpdate(QString::fromLatin1(BaseKey), QLatin1String(ProgramTitle), QString(),
-                                         QString(), QString(), QStringLiteral("DRELM_01"));
+    // Without an update server the service stays unprepared and checks nothing.
+    const update::UpdateServerSettings server =
+        windows_.readUpdateServer ? windows_.readUpdateServer() : update::UpdateServerSettings{};
+    context_.update.InitializeAutoUpdate(QString::fromLatin1(BaseKey), QLatin1String(ProgramTitle), server.UserID,
+                                         server.Password, server.InfoURL, QStringLiteral("DRELM_01"));
     STATUSPANEL4->setText(QStringLiteral("Update Available"));
     STATUSPANEL4->setVisible(context_.update.CheckForUpdateAuto());
     RefreshHistoryMenu();

@@ -10,9 +10,10 @@
 #include "loading.h"
 #include "multip.h"
 #include "model/drivedatabase.h"
-#include "nullupdateservice.h"
 #include "projectinfo.h"
 #include "shell/qtmessageservice.h"
+#include "shell/update/tupdateavailabledialog.h"
+#include "shell/update/updatesettings.h"
 #include "singleinstance.h"
 
 #include <QFileInfo>
@@ -31,9 +32,9 @@ struct ProgramState {
     std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
     QtMessageService messages;
     QtFileDialogService fileDialogs;
-    NullUpdateService update;
+    std::unique_ptr<update::TUpdateAvailableDialog> update = update::CreateUpdateWizard(messages);
     TLogoState logo;
-    ShellContext context{*globals, *calc, messages, fileDialogs, update, logo};
+    ShellContext context{*globals, *calc, messages, fileDialogs, *update, logo};
 };
 
 void computeStartFile(model::ProjectGlobals& globals, const QStringList& arguments) {
@@ -75,10 +76,17 @@ int RunProgram(int argc, char* argv[]) {
     TMULTIP setup(state.context, logoWindow, &form1);
     TProjectInfo projectInfo(*state.globals, projectEditor, form1, &form1);
     TLimInfo limits(*state.calc, &form1);
-    form1.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, splash.data()});
+    update::TUpdateAvailableDialog& updateWizard = *state.update;
+    updateWizard.SetProgramExitRequest([&form1] { form1.close(); });
+    form1.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, splash.data(), [&updateWizard] {
+                          return update::ReadUpdateServerSettings(TReg(), updateWizard.Secrets());
+                      }});
     form1.show();
     const int exitCode = QApplication::exec();
     delete splash.data();
+    // An update waiting for the restart starts the new program, which must find no running instance.
+    instance.unlock();
+    updateWizard.FinishPendingRestart();
     return exitCode;
 }
 

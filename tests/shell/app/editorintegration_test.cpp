@@ -15,7 +15,7 @@ protected:
     EditorIntegrationTest() {
         fanform.Beep = [] {};
         failures.setEditor(&projectEditor);
-        form.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, nullptr});
+        form.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, nullptr, {}});
     }
 
     /// Closes the editor as soon as it is shown modally, after running what the user does in it.
