@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -125,6 +126,10 @@ TForm1::TForm1(ShellContext& context, FailureHandler& failures, QWidget* parent)
     REGIST.Path = QString::fromLatin1(BaseKey);
     model::DefineParameterLists(context_.globals.Parameters, context_.messages);
     ui_->Image2->setPixmap(QPixmap(QStringLiteral(":/shell/start.svg")));
+    ui_->NewProject->setIcon(QIcon(QStringLiteral(":/shell/new.svg")));
+    ui_->OpenProject->setIcon(QIcon(QStringLiteral(":/shell/open.svg")));
+    ui_->dxBarLargeButton3->setIcon(QIcon(QStringLiteral(":/shell/active.svg")));
+    ui_->dxBarLargeButton2->setIcon(QIcon(QStringLiteral(":/shell/info.svg")));
     ui_->Image2->installEventFilter(this);
     for (QLabel* hotSpot : {ui_->HotSpot1, ui_->HotSpot2, ui_->HotSpot3, ui_->HotSpot7})
         hotSpot->installEventFilter(this);
