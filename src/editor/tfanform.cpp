@@ -77,6 +77,9 @@ void TFANFORM::buildPages() {
     step2_->setupUi(control("Step2"));
     step4_->setupUi(control("Step4"));
     step5_->setupUi(control("Step5"));
+    // Pages paint their own background, so that a cover shape in a page's colour hides what lies beneath.
+    for (int i = 0; i < ui_->PageControl1->count(); ++i)
+        ui_->PageControl1->widget(i)->setAutoFillBackground(true);
     systems_ = std::make_unique<SystemsController>(*this);
     reportPage_ = std::make_unique<ReportPageController>(*this);
 }

@@ -1,5 +1,6 @@
 #include "editorfixture.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QTabWidget>
 
@@ -24,6 +25,26 @@ TEST_F(PicturesTest, WritesAPictureOfEveryPage) {
         const QString file = folder + QStringLiteral("/step%1.png").arg(i + 1);
         EXPECT_TRUE(form->grab().save(file)) << file.toStdString();
     }
+}
+
+// The same pages with results: an overloaded customer transformer on step 2, and step 5 with the PCC1
+// columns covered when PCC1 is not specified.
+TEST_F(PicturesTest, WritesPicturesOfResults) {
+    model::TSystemRecord& record = globals->SystemRecords[++globals->SystemCount];
+    record.ApplicationType = 0;
+    record.PowerHP = 2000;
+    record.PowerkW = 1492;
+    record.PowerFactorOrEfficiency = 0.9f;
+    record.Quantity = 2;
+    showEditor();
+    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("editor-pictures"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    auto* pages = find<QTabWidget>("PageControl1");
+    pages->setCurrentIndex(1);
+    EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/step2-overloaded.png")));
+    find<QAbstractButton>("PCC1_ENABLE")->click();
+    pages->setCurrentIndex(4);
+    EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/step5-pcc1-off.png")));
 }
 
 } // namespace
