@@ -14,7 +14,7 @@ using PicturesTest = EditorTest;
 TEST_F(PicturesTest, WritesAPictureOfEveryPage) {
     globals->Options.ShowIntroScreen = true;
     showEditor();
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("editor-pictures"));
+    const QString folder = QStringLiteral(DRELM_PICTURES_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/intro.png")));
     form->findChild<QWidget*>(QStringLiteral("PROJECTPANEL"))->hide();
@@ -37,7 +37,7 @@ TEST_F(PicturesTest, WritesPicturesOfResults) {
     record.PowerFactorOrEfficiency = 0.9f;
     record.Quantity = 2;
     showEditor();
-    const QString folder = QDir::current().absoluteFilePath(QStringLiteral("editor-pictures"));
+    const QString folder = QStringLiteral(DRELM_PICTURES_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     auto* pages = find<QTabWidget>("PageControl1");
     pages->setCurrentIndex(1);
