@@ -164,8 +164,8 @@ TEST_F(ReportPageTest, PictureOfStep6) {
     showEditor();
     form->setCurrentStep(5);
     QCoreApplication::processEvents();
-    QDir().mkpath(QStringLiteral(DRELM_PICTURE_DIR));
-    EXPECT_TRUE(form->grab().save(QDir(QStringLiteral(DRELM_PICTURE_DIR)).filePath(u"step6.png"_s)));
+    QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+    EXPECT_TRUE(form->grab().save(QDir(QStringLiteral(DRELM_PICTURES_DIR)).filePath(u"step6.png"_s)));
 }
 
 } // namespace
