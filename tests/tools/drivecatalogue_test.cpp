@@ -1,5 +1,5 @@
-#include "drivecatalogue.h"
 #include "distortioncheck.h"
+#include "drivecatalogue.h"
 #include "drivedesign.h"
 #include "model/driverecords.h"
 

@@ -4,8 +4,8 @@
 #include "model/projectglobals.h"
 #include "support/scriptedmessageservice.h"
 
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 #include <thread>
 

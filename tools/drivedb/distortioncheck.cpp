@@ -36,7 +36,8 @@ SearchResult SearchModel(const model::TDriveTable& table, const DriveModel& mode
     for (int n = 1; n <= table.DriveCount(); ++n) {
         const model::TDriveRecord& entry = table[n];
         if (entry.ApplicationType != model.applicationType ||
-            std::nearbyint(entry.Voltage) != model.voltageClass || engine::DriveRating(entry.PowerHP) != rating) {
+            std::nearbyint(entry.Voltage) != model.voltageClass ||
+            engine::DriveRating(entry.PowerHP) != rating) {
             continue;
         }
         found.selected = n;
@@ -107,8 +108,8 @@ std::string Comparison(double shown, double simulated) {
 std::string PointLine(const ModelCheck& check, const CheckedPoint& point) {
     char ratio[32];
     std::snprintf(ratio, sizeof ratio, "%.0f", point.ratio);
-    return check.model.name + " at " + Percent(point.isc) + " A (SCR " + ratio +
-           "): THD " + Comparison(point.shownThd, point.simulatedThd) + ", H5 " +
+    return check.model.name + " at " + Percent(point.isc) + " A (SCR " + ratio + "): THD " +
+           Comparison(point.shownThd, point.simulatedThd) + ", H5 " +
            Comparison(point.shownH5, point.simulatedH5) + ", H7 " +
            Comparison(point.shownH7, point.simulatedH7) + "\n";
 }
@@ -192,8 +193,8 @@ std::string CheckReport(const std::vector<ModelCheck>& checks) {
                       Comparison(point.shownH7, point.simulatedH7).c_str());
         report += row;
     }
-    report += "\nPoints beyond " + Percent(100 * AllowedDeviation) + " %: " +
-              std::to_string(beyondLines.size()) + "\n";
+    report += "\nPoints beyond " + Percent(100 * AllowedDeviation) +
+              " %: " + std::to_string(beyondLines.size()) + "\n";
     for (const std::string& line : beyondLines) {
         report += line;
     }

@@ -25,9 +25,9 @@ std::string Row(int applicationType) {
     const auto& h = reference.currentPercent;
     char row[256];
     std::snprintf(row, sizeof row,
-                  "| %d | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
-                  applicationType, ConfigurationName(applicationType), reference.currentThd, h[4], h[6], h[10],
-                  h[12], Simulate(applicationType, Ratios[0]).currentThd, reference.currentThd,
+                  "| %d | %s | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+                  applicationType, ConfigurationName(applicationType), reference.currentThd, h[2], h[4], h[6],
+                  h[10], h[12], Simulate(applicationType, Ratios[0]).currentThd, reference.currentThd,
                   Simulate(applicationType, Ratios[2]).currentThd);
     return row;
 }
@@ -36,8 +36,8 @@ std::string Row(int applicationType) {
 
 std::string ReferenceTable() {
     std::string table =
-        "| type | configuration | THD | H5 | H7 | H11 | H13 | THD at SCR 10 | SCR 100 | SCR 1000 |\n"
-        "|---|---|---|---|---|---|---|---|---|---|\n";
+        "| type | configuration | THD | H3 | H5 | H7 | H11 | H13 | THD at SCR 10 | SCR 100 | SCR 1000 |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (int type = model::apptype::SixPulse; type <= model::apptype::Highest; ++type) {
         table += Row(type);
     }
