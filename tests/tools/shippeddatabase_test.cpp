@@ -86,11 +86,11 @@ TEST_F(ShippedDatabaseTest, ShownDistortionMatchesTheSimulationOfASample) {
 TEST_F(ShippedDatabaseTest, CheckSeesAFitThatMisleadsTheProgram) {
     const DriveModel model = CatalogueOfClass(480).at(2 * TypesPerRating + 3); // 10 HP, 3 % reactor
     model::TDriveTable fitted = table();
-    for (model::TDriveRecord& entry : fitted) {
+    fitted.modifyEach([&](model::TDriveRecord& entry) {
         if (entry.Model.text().toStdString() == model.name) {
             entry.IxC = 60;
         }
-    }
+    });
     const ModelCheck check = CheckModel(fitted, model);
     EXPECT_NEAR(check.points.front().shownThd, 60, 1e-3) << model.name;
     EXPECT_GT(check.worst().deviation(), 0.5) << model.name;
