@@ -228,6 +228,9 @@ bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& Caption) {
 }
 
 void TUpdateAvailableDialog::ShowProxySettingDialog() {
+    // Without a server the wizard was never initialized; the page still shows and keeps what is stored.
+    if (!Initialized)
+        Load_Proxy_settings();
     ReturnPage = -1;
     setPage(PageProxy);
     exec();
@@ -265,7 +268,7 @@ void TUpdateAvailableDialog::CheckforUpdateBtnClick() {
         ui_->lblUpdateLabelStatus->setText(QStringLiteral("Update Available"));
         setPage(PageUpdatesAvailable);
         UpdateAvailable = true;
-    } else if (!ErrorReported) {
+    } else if (!ErrorReported && isVisible()) { // closed meanwhile: the check was stopped, not answered
         UpdateAvailable = false;
         ui_->lblUpdateLabelStatus->setText(MightBeAvailableText);
         messages_.information(NoUpdateText);

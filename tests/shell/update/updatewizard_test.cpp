@@ -549,6 +549,33 @@ TEST_F(UpdateWizardTest, TheProxyPageStoresThePasswordOnlyInTheSecretStoreAndThe
     EXPECT_FALSE(settingsFileText().contains(password.toUtf8()));
 }
 
+TEST_F(UpdateWizardTest, WithoutAServerTheProxyPageShowsAndKeepsTheStoredSettings) {
+    reg.WriteString(shell::options::ProxyAddress, QStringLiteral("proxy.example.com"));
+    reg.WriteString(shell::options::ProxyPort, QStringLiteral("3128"));
+    QString shown;
+
+    runWizard([this] { wizard->ShowProxySettingDialog(); }, {{Page::PageProxy, [&] {
+                                                                  shown = control<QLineEdit>("ProxyAddress")->text();
+                                                                  click("AcceptBtn");
+                                                              }}});
+
+    EXPECT_EQ(shown, QStringLiteral("proxy.example.com"));
+    EXPECT_EQ(reg.ReadString(shell::options::ProxyAddress), QStringLiteral("proxy.example.com"));
+    EXPECT_EQ(reg.ReadString(shell::options::ProxyPort), QStringLiteral("3128"));
+}
+
+TEST_F(UpdateWizardTest, TheCloseBoxDuringACheckStopsItWithoutAnAnswer) {
+    const QByteArray control = SignControlFile(controlText(QStringLiteral("1.2"), {}), publisher().PrivateKeyPem);
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, control, 8, 50});
+    initializeAfterFirstStart();
+
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }},
+                                         {Page::PageCheckNow, [this] { wizard->close(); },
+                                          [this] { return !server.Requests().isEmpty(); }}});
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
 TEST_F(UpdateWizardTest, AnOldSettingsFileLosesItsProxyPasswordToTheSecretStore) {
     reg.WriteString(shell::options::ProxyUse, QStringLiteral("1"));
     reg.WriteString(shell::options::ProxyPassword, QStringLiteral("stored as typed"));
