@@ -55,6 +55,18 @@ void interpolate(const model::TDriveCandidates& candidates, const Bracket& brack
     }
 }
 
+/// T limited to the span of the filled slots' keys. A fit holds only where its drive was measured; beyond
+/// that a quadratic runs off into no distortion at all or into the 100 % limit.
+float withinKeySpan(const model::TDriveCandidates& candidates, int filled, float T) {
+    float lowest = candidates.Key[1];
+    float highest = candidates.Key[1];
+    for (int k = 2; k <= filled; ++k) {
+        lowest = std::min(lowest, candidates.Key[k]);
+        highest = std::max(highest, candidates.Key[k]);
+    }
+    return std::clamp(T, lowest, highest);
+}
+
 /// Scales orders 2 to 50 so that their root sum of squares is the current distortion the entry's fit gives
 /// at T, limited to 0..100 %.
 void rescale(const model::TDriveRecord& fitted, float T, model::THarmonicSpectrum& spectrum) {
@@ -172,7 +184,7 @@ void BuildSystemSpectrum(const model::TDriveTable& table, const model::TDriveCan
     else
         return; // every key lies above T and above 1.0E9: there is nothing to take a spectrum from
     const int fitted = bracket.lower != 0 ? bracket.lower : bracket.upper;
-    rescale(entryOf(table, candidates.DriveIndex[fitted]), T, spectrum);
+    rescale(entryOf(table, candidates.DriveIndex[fitted]), withinKeySpan(candidates, filled, T), spectrum);
 }
 
 void Update_Record_System(EngineContext& ctx, int n) {

@@ -16,7 +16,8 @@ std::optional<QString> GetSystemCaption(const model::ProjectGlobals& globals, in
 
 /// Builds a system's spectrum from the latest drive search, at the short-circuit current T of the customer
 /// transformer: the drive's spectrum, or the interpolation in T between the candidates whose keys bracket T,
-/// rescaled to the current distortion that the lower candidate's fit gives at T. A linear load, or a search
+/// rescaled to the current distortion that the lower candidate's fit gives at T (T limited to the span of
+/// the candidates' keys, so that no fit is extrapolated beyond its data). A linear load, or a search
 /// that matched nothing, gives an all-zero spectrum. Throws CalculationFailure when the rescale meets a
 /// spectrum without harmonics; the record keeps what was written until then.
 void BuildSystemSpectrum(const model::TDriveTable& table, const model::TDriveCandidates& candidates,

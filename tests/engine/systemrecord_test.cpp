@@ -104,15 +104,29 @@ TEST_F(SpectrumTest, FittedDistortionIsLimitedToZeroAndOneHundred) {
     EXPECT_NEAR(distortionOf(spectrumAt(1000)), 100.0, 1e-4);
 }
 
-TEST_F(SpectrumTest, QuadraticFitIsEvaluatedAtT) {
-    const int drive = addMeasurement(1000, 40, 30, 0);
-    addMeasurement(50000, 30, 20, 0);
-    model::TDriveRecord& fitted = globals->Drives.DriveTable[drive];
-    fitted.IxA = 1e-8f;
-    fitted.IxB = -1e-3f;
-    fitted.IxC = 40;
-    // 1e-8 x 10000^2 - 1e-3 x 10000 + 40 = 31 %.
-    EXPECT_NEAR(distortionOf(spectrumAt(10000)), 31.0, 1e-4);
+// The fit 1e-8 T^2 - 1e-3 T + 40 of a drive measured from 1000 to 50000 A is evaluated at T inside that
+// span and at the nearest key outside it, where the unlimited quadratic would turn and climb to 100 %.
+TEST_F(SpectrumTest, QuadraticFitIsEvaluatedAtTWithinTheKeySpan) {
+    for (const float key : {1000.0f, 50000.0f}) {
+        model::TDriveRecord& fitted = globals->Drives.DriveTable[addMeasurement(key, 40, 30, 0)];
+        fitted.IxA = 1e-8f;
+        fitted.IxB = -1e-3f;
+        fitted.IxC = 40;
+    }
+    struct Case {
+        float T;
+        double distortion;
+    };
+    const Case cases[] = {
+        {10000, 31.0},  // 1e-8 x 10000^2 - 1e-3 x 10000 + 40
+        {1000, 39.01},  // the smallest key itself
+        {1, 39.01},     // below the smallest key: the fit at 1000 A
+        {50000, 15.0},  // the largest key itself
+        {60000, 15.0},  // above the largest key: the fit at 50000 A (unlimited 16 %)
+        {150000, 15.0}, // unlimited 115 %, limited to 100 %
+    };
+    for (const Case& c : cases)
+        EXPECT_NEAR(distortionOf(spectrumAt(c.T)), c.distortion, 1e-3) << c.T;
 }
 
 TEST_F(SpectrumTest, KeysAllAboveTheLimitGiveNoSpectrum) {
