@@ -17,26 +17,26 @@ PccArray<float> FillHarmonicVoltages(const model::ProjectGlobals& globals, const
     const double referral[] = {ratio * ratio, 1.0};
     const PccArray<float> phaseVoltage = PccValues(Store(globals.UtilityVoltage / std::numbers::sqrt3),
                                                    Store(globals.UserVoltage / std::numbers::sqrt3));
-    PccArray<float> distortion{};
     for (int p = 1; p <= 2; ++p) {
         slot.VoltageVolts[p][1] = phaseVoltage[p];
         slot.VoltagePercent[p][1] = 100.0f;
-        double sum = 0;
         for (int h = 2; h <= model::HarmonicCount; ++h) {
-            const float volts =
+            slot.VoltageVolts[p][h] =
                 Store(Divide(slot.CurrentAmps[p][h] * omega * h * inductance * 1e-6, referral[p - 1]));
-            const float percent = Store(Divide(100.0 * volts, phaseVoltage[p]));
-            slot.VoltageVolts[p][h] = volts;
-            slot.VoltagePercent[p][h] = percent;
-            sum += static_cast<double>(percent) * percent;
+            slot.VoltagePercent[p][h] = Store(Divide(100.0 * slot.VoltageVolts[p][h], phaseVoltage[p]));
         }
-        distortion[p] = Store(checked::Root(sum));
     }
+    // The voltage ratio cancels in the percents, so PCC1 takes PCC2's: computed apart they would differ in
+    // the last bits of single precision, and their distortion labels with them.
+    slot.VoltagePercent[1] = slot.VoltagePercent[2];
     // PCC3 carries PCC2's currents, so its voltages are PCC2's.
     slot.VoltageVolts[3] = slot.VoltageVolts[2];
     slot.VoltagePercent[3] = slot.VoltagePercent[2];
-    distortion[3] = distortion[2];
-    return distortion;
+    double sum = 0;
+    for (int h = 2; h <= model::HarmonicCount; ++h)
+        sum += static_cast<double>(slot.VoltagePercent[2][h]) * slot.VoltagePercent[2][h];
+    const float distortion = Store(checked::Root(sum));
+    return PccValues(distortion, distortion);
 }
 
 } // namespace drelm::engine

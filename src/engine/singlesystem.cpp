@@ -190,7 +190,8 @@ void Calculate_Single_System(EngineContext& ctx, int n) {
     }
     try {
         calculateSystem(ctx, n);
-    } catch (const CalculationFailure&) {
+    } catch (...) {
+        // The windows run inside this guard too, so any failure counts, not only an arithmetic one.
         ctx.messages.error(u"Calculation Error Code: 0003"_s);
     }
     Update_Transformer_Error(ctx);

@@ -143,7 +143,8 @@ void updateRecord(EngineContext& ctx, int n, CopyPage copyPage) {
                             ctx.calc.TransformerResults.UserShortCircuitAmps, record);
         if (changedByUser(before, record))
             ctx.globals.ProjectModified = true;
-    } catch (const CalculationFailure&) {
+    } catch (...) {
+        // Any failure, the window's included, ends the update; what was written stays.
     }
 }
 

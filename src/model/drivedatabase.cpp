@@ -275,10 +275,10 @@ bool DriveDatabaseLoader::applyExtendedBlock() {
         return false;
     }
     const TDriveRecord& scratch = state_.DriveScratch;
-    for (TDriveRecord& entry : globals_.Drives.DriveTable) {
+    globals_.Drives.DriveTable.modifyEach([&scratch](TDriveRecord& entry) {
         if (entry.ApplicationType == scratch.ApplicationType && entry.Model == scratch.Model)
             copyCoefficients(entry, scratch);
-    }
+    });
     return true;
 }
 

@@ -10,12 +10,6 @@ const TDriveRecord& TDriveTable::operator[](int n) const {
     return entries_[static_cast<std::size_t>(n - 1)];
 }
 
-TDriveRecord& TDriveTable::operator[](int n) {
-    assert(contains(n));
-    touch();
-    return entries_[static_cast<std::size_t>(n - 1)];
-}
-
 int TDriveTable::append(const TDriveRecord& entry) {
     if (isFull())
         return 0;

@@ -2,6 +2,7 @@
 
 #include "records.h"
 
+#include <cassert>
 #include <cstdint>
 #include <vector>
 
@@ -40,25 +41,31 @@ public:
     bool contains(int n) const noexcept { return n >= 1 && n <= DriveCount(); }
 
     const TDriveRecord& operator[](int n) const;
-    TDriveRecord& operator[](int n);
 
     /// Appends an entry; returns its number, or 0 when the table is full.
     int append(const TDriveRecord& entry);
     void clear() noexcept;
 
-    auto begin() const noexcept { return entries_.begin(); }
-    auto end() const noexcept { return entries_.end(); }
-    auto begin() noexcept {
+    /// Entries change only through these two, never through a reference handed out earlier, so that every
+    /// change moves the revision on after it is made.
+    template <typename Change>
+    void modify(int n, Change&& change) {
+        assert(contains(n));
+        change(entries_[static_cast<std::size_t>(n - 1)]);
         touch();
-        return entries_.begin();
     }
-    auto end() noexcept {
+    template <typename Change>
+    void modifyEach(Change&& change) {
+        for (TDriveRecord& entry : entries_)
+            change(entry);
         touch();
-        return entries_.end();
     }
 
-    /// A number that changes with every change that may alter the contents (writable access included) and is
-    /// never given to two different contents, so that an index built over the table knows when to rebuild.
+    auto begin() const noexcept { return entries_.begin(); }
+    auto end() const noexcept { return entries_.end(); }
+
+    /// A number that changes with every change of the contents and is never given to two different contents,
+    /// so that an index built over the table knows when to rebuild.
     std::uint64_t revision() const noexcept { return revision_; }
 
 private:

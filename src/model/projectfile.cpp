@@ -410,7 +410,8 @@ ProjectFilePass::Outcome ProjectFilePass::applyKeyLine(const QString& raw, const
     }
     if (key == u"MEF=") {
         const std::optional<float> efficiency = ParseFloatNumber(V);
-        if (!efficiency || *efficiency > 1.0f)
+        // Zero or less would give no or negative currents and loads in every calculation.
+        if (!efficiency || *efficiency > 1.0f || *efficiency <= 0.0f)
             return error("MOTOR EFFICIENCY ERROR : ");
         SystemEdit.PowerFactorOrEfficiency = *efficiency;
         return counted();

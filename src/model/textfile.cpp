@@ -1,9 +1,14 @@
 #include "textfile.h"
 
+#include "units.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
+#include <climits>
+#include <optional>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 #include <sys/stat.h>
@@ -36,14 +41,6 @@ mode_t currentUmask() {
     return mask;
 }
 
-/// The permissions the new file gets: those of the file it replaces, else what a new file gets here.
-mode_t permissionsFor(const QByteArray& target) {
-    struct stat status {};
-    if (::stat(target.constData(), &status) == 0)
-        return status.st_mode & 07777;
-    return 0666 & ~currentUmask();
-}
-
 int writeAll(int fd, const QByteArray& content) {
     const char* data = content.constData();
     std::size_t left = static_cast<std::size_t>(content.size());
@@ -68,18 +65,101 @@ void syncFolder(const QByteArray& folder) {
     ::close(fd);
 }
 
-/// Fills the open temporary file, closes it and puts it in the target's place; errno value on failure.
-int replaceWithTemporary(int fd, const QByteArray& temporary, const QByteArray& target,
-                         const QByteArray& content) {
-    ::fchmod(fd, permissionsFor(target));
-    int error = writeAll(fd, content);
-    if (error == 0 && ::fsync(fd) != 0)
-        error = errno;
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error == 0 && ::rename(temporary.constData(), target.constData()) != 0)
-        error = errno;
-    return error;
+/// The file a save replaces: the path given or, through links, the file they lead to.
+struct SaveTarget {
+    QByteArray path;
+    std::optional<struct stat> existing;
+};
+
+/// Where a save of fileName goes; 0 or the failure. Only a plain file is ever replaced: renaming over a
+/// pipe, a device or a link to nothing would put a plain file in its place and report success.
+int resolveTarget(const QString& fileName, SaveTarget& target) {
+    const QByteArray given = QFile::encodeName(QFileInfo(fileName).absoluteFilePath());
+    struct stat status {};
+    if (::lstat(given.constData(), &status) != 0) {
+        target.path = given;
+        return errno == ENOENT ? 0 : errno;
+    }
+    if (S_ISLNK(status.st_mode)) {
+        char* resolved = ::realpath(given.constData(), nullptr);
+        if (resolved == nullptr)
+            return errno == ENOENT || errno == ELOOP ? fileerror::LinkLeadsNowhere : errno;
+        target.path = resolved;
+        std::free(resolved);
+        if (::stat(target.path.constData(), &status) != 0)
+            return errno;
+    } else {
+        target.path = given;
+    }
+    if (!S_ISREG(status.st_mode))
+        return fileerror::NotAPlainFile;
+    target.existing = status;
+    return 0;
+}
+
+/// The valid UTF-8 start of at most `limit` bytes of a name: a character is never split.
+QByteArray utf8Start(const QByteArray& name, qsizetype limit) {
+    QByteArray start = name.left(limit);
+    qsizetype lead = start.size();
+    while (lead > 0 && lead > start.size() - 4 && (static_cast<unsigned char>(start[lead - 1]) & 0xC0) == 0x80)
+        --lead;
+    if (lead > 0) {
+        const auto first = static_cast<unsigned char>(start[lead - 1]);
+        const qsizetype length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+        if (start.size() - (lead - 1) < length)
+            start.truncate(lead - 1);
+    }
+    return start;
+}
+
+/// The hidden name under which a save of the file `name` is prepared: the same for every save of that file,
+/// so that a save killed before its rename leaves this one file, which the next save replaces, and never
+/// longer than a file name may be. A long name keeps its start and adds a digest of the whole.
+QByteArray temporaryNameFor(const QByteArray& name) {
+    static constexpr char Suffix[] = ".drelm-save";
+    const QByteArray plain = '.' + name + Suffix;
+    if (plain.size() <= NAME_MAX)
+        return plain;
+    const QByteArray digest = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+    const qsizetype room = NAME_MAX - 2 - digest.size() - qsizetype(sizeof(Suffix) - 1);
+    return '.' + utf8Start(name, room) + '~' + digest + Suffix;
+}
+
+/// A new file in the folder with no name yet, so that a killed save leaves nothing; -1 where the file
+/// system has no such files.
+int openUnnamed(const QByteArray& folder, mode_t mode) {
+    return ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+
+/// Gives the unnamed file the temporary name, replacing one left by an earlier killed save.
+int nameUnnamed(int fd, const QByteArray& temporary) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        if (::linkat(AT_FDCWD, self.constData(), AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+            return 0;
+        if (errno != EEXIST)
+            return errno;
+        ::unlink(temporary.constData());
+    }
+    return EEXIST;
+}
+
+/// Creates the temporary file under its name, replacing one left by an earlier killed save.
+int openNamed(const QByteArray& temporary, mode_t mode) {
+    ::unlink(temporary.constData());
+    return ::open(temporary.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, mode);
+}
+
+/// The new file gets the replaced file's owner, group and permissions as far as this process may set them.
+void takeAttributes(int fd, const SaveTarget& target) {
+    if (!target.existing) {
+        ::fchmod(fd, 0666 & ~currentUmask());
+        return;
+    }
+    // Where the owner may not be given away, the group alone may still be kept.
+    if (::fchown(fd, target.existing->st_uid, target.existing->st_gid) != 0)
+        ::fchown(fd, static_cast<uid_t>(-1), target.existing->st_gid);
+    ::fchmod(fd, target.existing->st_mode & 07777);
 }
 
 /// Where the current line ends in the buffered bytes: at LF, or at the end-of-file mark when there is one.
@@ -179,22 +259,38 @@ int TextFileReader::close() noexcept {
 }
 
 int WriteFileAtomically(const QString& fileName, const QByteArray& content) {
-    const QFileInfo info(fileName);
-    // Through a link the file it points to is replaced, not the link.
-    const QString targetName = info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const QFileInfo target(targetName);
-    const QByteArray targetPath = QFile::encodeName(targetName);
+    SaveTarget target;
+    if (const int error = resolveTarget(fileName, target); error != 0)
+        return error;
     // The rename would replace a file that the user may not write; refuse it as writing it in place would.
-    if (info.exists() && ::faccessat(AT_FDCWD, targetPath.constData(), W_OK, AT_EACCESS) != 0)
+    if (target.existing && ::faccessat(AT_FDCWD, target.path.constData(), W_OK, AT_EACCESS) != 0)
         return errno;
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
-    QByteArray temporary = folder + "/." + QFile::encodeName(target.fileName()) + ".XXXXXX";
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    const qsizetype slash = target.path.lastIndexOf('/');
+    const QByteArray folder = slash == 0 ? QByteArray("/") : target.path.left(slash);
+    const QByteArray temporary = folder + '/' + temporaryNameFor(target.path.mid(slash + 1));
+    int fd = openUnnamed(folder, 0600);
+    bool named = false;
+    if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
+        fd = openNamed(temporary, 0600);
+        named = true;
+    }
     if (fd < 0)
         return errno;
-    const int error = replaceWithTemporary(fd, temporary, targetPath, content);
+    takeAttributes(fd, target);
+    int error = writeAll(fd, content);
+    if (error == 0 && ::fsync(fd) != 0)
+        error = errno;
+    if (error == 0 && !named) {
+        error = nameUnnamed(fd, temporary);
+        named = error == 0;
+    }
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(temporary.constData(), target.path.constData()) != 0)
+        error = errno;
     if (error != 0) {
-        ::unlink(temporary.constData());
+        if (named)
+            ::unlink(temporary.constData());
         return error;
     }
     syncFolder(folder);

@@ -51,8 +51,12 @@ private:
 
 /// Replaces the file with the given content so that it is either the old file or the whole new one: the
 /// content goes to a temporary file in the same folder, is flushed to the disk and then renamed over the
-/// target, which keeps its permissions. On failure the temporary file is removed and the target stays as it
-/// was. Returns 0, or the errno value of the failure.
+/// target, which keeps its owner, group and permissions as far as the process may set them. Through a link
+/// the file it leads to is replaced. Only a plain file or a new name is written: a folder, device or pipe
+/// gives fileerror::NotAPlainFile, a link to nothing or a loop of links fileerror::LinkLeadsNowhere. On
+/// failure the target stays as it was and no temporary file is left; a save killed midway leaves at most one
+/// hidden file per target, which the next save replaces. Returns 0, the errno value or the fileerror value
+/// of the failure.
 int WriteFileAtomically(const QString& fileName, const QByteArray& content);
 
 } // namespace drelm::model

@@ -186,10 +186,30 @@ QString FloatToFixed(int Decimals, float Value) {
     return floatFormatted(Value, Decimals, nullptr);
 }
 
+namespace {
+
+QString fileErrorText(int Code) {
+    switch (Code) {
+    case fileerror::NotAPlainFile:
+        return QStringLiteral("This is not a plain file: it is a folder, a device or a pipe.");
+    case fileerror::LinkLeadsNowhere:
+        return QStringLiteral("This is a link that leads to no file, or back to itself.");
+    case fileerror::TooLarge:
+        return QStringLiteral("The file is far larger than any file of its kind and was not read.");
+    case fileerror::Utf16Text:
+        return QStringLiteral("The file is in UTF-16 text, which cannot be read. Save it as plain text "
+                              "(ANSI or UTF-8) and try again.");
+    default:
+        return QString::fromStdString(std::generic_category().message(Code));
+    }
+}
+
+} // namespace
+
 bool CheckIOError(MessageService& messages, int Code) {
     if (Code == 0)
         return false;
-    messages.warning(QString::fromStdString(std::generic_category().message(Code)));
+    messages.warning(fileErrorText(Code));
     return true;
 }
 

@@ -22,8 +22,16 @@ QString DoubleToLocalThousands(const TNumberSeparators& separators, int Decimals
 /// Plain fixed-point text: '.' as decimal point, no separators; files and edits.
 QString FloatToFixed(int Decimals, float Value);
 
-/// Shows the operating system's message for a failed file operation (an errno value) in a warning box.
-/// True when Code is not 0.
+/// File failures of the program's own, passed and shown like errno values; all lie above every errno value.
+namespace fileerror {
+inline constexpr int NotAPlainFile = 100001;    ///< a folder, device, pipe or socket where a file belongs
+inline constexpr int LinkLeadsNowhere = 100002; ///< a symbolic link to nothing, or a loop of links
+inline constexpr int TooLarge = 100003;         ///< larger than any file of its kind can be
+inline constexpr int Utf16Text = 100004;        ///< a text file in UTF-16, which the readers do not take
+} // namespace fileerror
+
+/// Shows the operating system's message for a failed file operation (an errno value), or the program's own
+/// for a `fileerror` value, in a warning box. True when Code is not 0.
 bool CheckIOError(MessageService& messages, int Code);
 
 } // namespace drelm::model

@@ -61,6 +61,9 @@ protected:
         addDrive(test::Drive("D10-type2", 10.0f, 2, 1000, spectrum));    // 7
         addDrive(test::Drive("D20-type10", 20.0f, 10, 1000, spectrum));  // 8
     }
+    void setDcLink(int drive) {
+        globals->Drives.DriveTable.modify(drive, [](model::TDriveRecord& entry) { entry.DcLinkFlag = true; });
+    }
     std::vector<std::int32_t> candidates() const {
         std::vector<std::int32_t> found;
         for (int k = 1; k <= globals->DriveCandidates.filledCount(); ++k)
@@ -150,13 +153,22 @@ TEST_F(DriveSelectionTest, SeesEntriesAddedAfterAnEarlierSearch) {
     EXPECT_EQ(calc->SelectedDrive, added);
 }
 
+TEST_F(DriveSelectionTest, SeesAnEntryChangedAfterAnEarlierSearch) {
+    // No writable entry is handed out, which a change after a later search could leave unseen.
+    static_assert(std::is_const_v<std::remove_reference_t<decltype(globals->Drives.DriveTable[1])>>);
+    EXPECT_FALSE(FindDrive(ctx, 480, 60, 3, 10));
+    globals->Drives.DriveTable.modify(2, [](model::TDriveRecord& entry) { entry.ApplicationType = 3; });
+    EXPECT_TRUE(FindDrive(ctx, 480, 60, 3, 10));
+    EXPECT_EQ(calc->SelectedDrive, 2);
+}
+
 TEST_F(DriveSelectionTest, IntegratedChokeSetsTheChokeSelectorBackToNo) {
-    globals->Drives.DriveTable[7].DcLinkFlag = true;
+    setDcLink(7);
     editor[u"DCLINKBOX"_s].comboIndex = 1; // "3%"
     EXPECT_TRUE(FindDrive(ctx, 480, 60, 2, 10));
     EXPECT_EQ(editor[u"DCLINKBOX"_s].comboIndex, 0);
 
-    globals->Drives.DriveTable[2].DcLinkFlag = true;
+    setDcLink(2);
     editor[u"DCLINKBOX"_s].comboIndex = 2;
     EXPECT_TRUE(FindDrive(ctx, 480, 60, 1, 10)); // a type without a chosen choke keeps the selector
     EXPECT_EQ(editor[u"DCLINKBOX"_s].comboIndex, 2);
@@ -193,7 +205,7 @@ protected:
 };
 
 TEST_F(LookupRefreshTest, FoundDriveShowsItsCatalogNumber) {
-    globals->Drives.DriveTable[4].DcLinkFlag = true;
+    globals->Drives.DriveTable.modify(4, [](model::TDriveRecord& entry) { entry.DcLinkFlag = true; });
     VoltageClassChange(ctx);
     EXPECT_EQ(control("CatNumber").text, u"D10b"_s);
     EXPECT_FALSE(control("CatNumber").enabled);

@@ -56,7 +56,7 @@ public:
 
     void ShowProjectGraphs() override { log.push_back(QStringLiteral("ShowProjectGraphs")); }
     void Update_Record_Project() override { log.push_back(QStringLiteral("Update_Record_Project")); }
-    void set_fields(int Direction) override { log.push_back(QStringLiteral("set_fields %1").arg(Direction)); }
+    void set_fields(int Direction) override;
     std::int32_t GetApplicationType() override { return applicationType; }
     void Set_Application_Type(std::int32_t Code) override {
         log.push_back(QStringLiteral("Set_Application_Type %1").arg(Code));
@@ -68,6 +68,9 @@ public:
     const std::vector<QString>& textsWritten() const noexcept { return textsWritten_; }
     void forgetTextsWritten() { textsWritten_.clear(); }
 
+    /// A label whose writing, or an operation ("set_fields") whose call, throws std::runtime_error, as a
+    /// real window may fail inside the engine's guards.
+    QString failingCall;
     /// What `GetApplicationType` answers.
     std::int32_t applicationType = 0;
     std::vector<QString> log;

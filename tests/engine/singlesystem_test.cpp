@@ -2,6 +2,8 @@
 #include "enginefixture.h"
 #include "model/units.h"
 
+#include <random>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace drelm::engine {
@@ -124,6 +126,35 @@ TEST_F(SingleSystemTest, RefreshesTheSpectrumAtThePreviousShortCircuitCurrent) {
     EXPECT_FLOAT_EQ(globals->SystemRecords[n].Spectrum[5], 30.0f);
     EXPECT_EQ(globals->SystemRecords[n].CatalogNumber, u"B"_s);
     EXPECT_NEAR(calc->TransformerResults.UserShortCircuitAmps, 31377.7, 0.1);
+}
+
+TEST_F(SingleSystemTest, VoltageDistortionIsTheSameAtPcc1AndPcc2ToTheLastDigit) {
+    std::mt19937 random(2103);
+    const char* utilityVoltages[] = {"4160", "12470", "13800", "34500", "69000"};
+    const char* userVoltages[] = {"208", "400", "480", "600", "4160"};
+    for (int i = 0; i < 300; ++i) {
+        editor[u"A102"_s].text = QString::fromLatin1(utilityVoltages[random() % std::size(utilityVoltages)]);
+        editor[u"A106D"_s].text = QString::fromLatin1(userVoltages[random() % std::size(userVoltages)]);
+        editor[u"A107"_s].text = QString::number(1 + static_cast<int>(random() % 2000) / 100.0);
+        model::TSystemRecord record = test::SystemOf(1, static_cast<float>(1 + random() % 2000), 0.9f,
+                                                     static_cast<std::uint16_t>(1 + random() % 20));
+        for (int h = 2; h <= model::HarmonicCount; ++h)
+            record.Spectrum[h] = static_cast<float>(random() % 10000) / 100.0f;
+        globals->SystemCount = 0;
+        Calculate_Single_System(ctx, addSystem(record));
+        ASSERT_TRUE(messages.texts().empty());
+        ASSERT_EQ(summary().VoltageThd[1], summary().VoltageThd[2]) << i;
+        ASSERT_EQ(calc->SystemSpectra.System.VoltagePercent[1], calc->SystemSpectra.System.VoltagePercent[2]);
+        ASSERT_EQ(label("lblVThdPcc1Value"), label("lblVThdPcc2Value")) << i;
+    }
+}
+
+TEST_F(SingleSystemTest, AnyFailureInsideTheCalculationIsReportedAsItsCode) {
+    editor.failingCall = u"lblIscLoadPcc2Value"_s;
+    Calculate_Single_System(ctx, addDriveSystem(100));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{u"Calculation Error Code: 0003"_s});
+    EXPECT_NEAR(summary().FundamentalAmps[2], 137.40, 0.005); // computed before the failure
+    EXPECT_EQ(editor.textsWritten().back(), u"ErrorMessage"_s); // the error text still refreshed
 }
 
 struct TypeNameCase {

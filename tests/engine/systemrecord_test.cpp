@@ -85,7 +85,7 @@ TEST_F(SpectrumTest, AboveEveryKeyCopiesAndRescalesTheHighestEntry) {
 
 TEST_F(SpectrumTest, SingleCandidateIsCopiedUnscaled) {
     const int drive = addMeasurement(1000, 40, 30, 10);
-    globals->Drives.DriveTable[drive].DcLinkFlag = true;
+    globals->Drives.DriveTable.modify(drive, [](model::TDriveRecord& entry) { entry.DcLinkFlag = true; });
     const model::THarmonicSpectrum& spectrum = spectrumAt(31377);
     EXPECT_EQ(spectrum, globals->Drives.DriveTable[drive].Spectrum);
     EXPECT_EQ(globals->SystemRecords[n].CatalogNumber, u"M"_s);
@@ -100,7 +100,7 @@ TEST_F(SpectrumTest, FittedDistortionIsLimitedToZeroAndOneHundred) {
     EXPECT_EQ(none[7], 0.0f);
     EXPECT_EQ(none[1], 100.0f);
 
-    globals->Drives.DriveTable[1].IxC = 140;
+    globals->Drives.DriveTable.modify(1, [](model::TDriveRecord& entry) { entry.IxC = 140; });
     EXPECT_NEAR(distortionOf(spectrumAt(1000)), 100.0, 1e-4);
 }
 
@@ -108,10 +108,11 @@ TEST_F(SpectrumTest, FittedDistortionIsLimitedToZeroAndOneHundred) {
 // span and at the nearest key outside it, where the unlimited quadratic would turn and climb to 100 %.
 TEST_F(SpectrumTest, QuadraticFitIsEvaluatedAtTWithinTheKeySpan) {
     for (const float key : {1000.0f, 50000.0f}) {
-        model::TDriveRecord& fitted = globals->Drives.DriveTable[addMeasurement(key, 40, 30, 0)];
-        fitted.IxA = 1e-8f;
-        fitted.IxB = -1e-3f;
-        fitted.IxC = 40;
+        globals->Drives.DriveTable.modify(addMeasurement(key, 40, 30, 0), [](model::TDriveRecord& fitted) {
+            fitted.IxA = 1e-8f;
+            fitted.IxB = -1e-3f;
+            fitted.IxC = 40;
+        });
     }
     struct Case {
         float T;
@@ -210,6 +211,19 @@ TEST_F(UpdateRecordSystemTest, MetricPowerIsStoredInKwAndConvertedToHp) {
     Update_Record_System(ctx, 7);
     EXPECT_EQ(record().PowerkW, 74.6f);
     EXPECT_FLOAT_EQ(record().PowerHP, 100.0f);
+}
+
+TEST_F(UpdateRecordSystemTest, AnyFailureInsideEitherUpdateEndsItSilently) {
+    for (const char* failing : {"set_fields", "SystemIndentification"}) {
+        editor.failingCall = QString::fromLatin1(failing);
+        editor[u"SystemIndentification"_s].text.clear();
+        Update_Record_System(ctx, 7);
+        Update_Record_Spectrum(ctx, 7);
+        EXPECT_TRUE(messages.texts().empty()) << failing;
+        EXPECT_FALSE(globals->ProjectModified) << failing;
+    }
+    // Written before the window failed: the caption the record took.
+    EXPECT_EQ(record().SystemIdentification, u"Load System: 007"_s);
 }
 
 TEST(SystemCaption, NamesOnlyExistingSystems) {

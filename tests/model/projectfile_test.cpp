@@ -359,6 +359,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ProjectLineErrorTest, ::testing::Values(
     LineErrorCase{"TypeNoDigit",       inBlock("ATP=-1"),          "SYSTEM TYPE ERROR : LINE 3 !"},
     LineErrorCase{"EfficiencyAbove1",  inBlock("MEF=1.01"),        "MOTOR EFFICIENCY ERROR : LINE 3 !"},
     LineErrorCase{"EfficiencyText",    inBlock("MEF=high"),        "MOTOR EFFICIENCY ERROR : LINE 3 !"},
+    LineErrorCase{"EfficiencyZero",    inBlock("MEF=0"),           "MOTOR EFFICIENCY ERROR : LINE 3 !"},
+    LineErrorCase{"EfficiencyNegative", inBlock("MEF=-0.9"),       "MOTOR EFFICIENCY ERROR : LINE 3 !"},
     LineErrorCase{"QuantityTooHigh",   inBlock("NSY=251"),         "#SYSTEMS ERROR : LINE 3 !"},
     LineErrorCase{"QuantityFraction",  inBlock("NSY=1.5"),         "#SYSTEMS ERROR : LINE 3 !"},
     LineErrorCase{"QuantityNegative",  inBlock("NSY=-1"),          "#SYSTEMS ERROR : LINE 3 !"},

@@ -1,11 +1,17 @@
 #include "model/textfile.h"
+#include "model/units.h"
+#include "support/scriptedmessageservice.h"
 #include "testfiles.h"
 
 #include <cerrno>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QStringList>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace drelm::model {
@@ -158,6 +164,120 @@ TEST_F(WriteFileAtomicallyTest, AReadOnlyFolderKeepsTheOldFile) {
     ::chmod(QFile::encodeName(folder.path()).constData(), 0755);
     EXPECT_EQ(error, EACCES);
     EXPECT_EQ(test::TestFolder::read(target), QByteArray("old"));
+}
+
+TEST_F(WriteFileAtomicallyTest, SavesKilledMidWriteLeaveNothingThatPilesUp) {
+    folder.write(QStringLiteral("project.DRELMProj"), "old");
+    const QByteArray large(256 * 1024, 'x');
+    for (int kill = 0; kill < 3; ++kill) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // Writing beyond the file size limit kills the process mid-write, as a crash or kill would.
+            const rlimit noCore{0, 0};
+            ::setrlimit(RLIMIT_CORE, &noCore);
+            const rlimit small{4096, RLIM_INFINITY};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            std::signal(SIGXFSZ, SIG_DFL);
+            WriteFileAtomically(target, large);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        EXPECT_LE(folderEntries().size(), 2u) << folderEntries().join(u' ').toStdString();
+    }
+    EXPECT_EQ(test::TestFolder::read(target), QByteArray("old"));
+
+    EXPECT_EQ(WriteFileAtomically(target, "new"), 0);
+    EXPECT_EQ(folderEntries(), QStringList{QStringLiteral("project.DRELMProj")});
+}
+
+TEST_F(WriteFileAtomicallyTest, NamesUpToTheLongestLegalOneSave) {
+    // 'a' x n; and names of two-byte characters, whose shortened temporary name must not split one.
+    QStringList names;
+    for (int length : {248, 250, 254, 255})
+        names.append(QString(length - 10, u'a') + QStringLiteral(".DRELMProj"));
+    names.append(QString(122, QChar(0xE4)) + QStringLiteral(".DRELMProj")); // 254 bytes
+    names.append(QString(122, QChar(0xE4)) + QStringLiteral("x.DRELMProj")); // 255 bytes
+    for (const QString& name : names) {
+        const QString file = folder.path(name);
+        ASSERT_LE(QFile::encodeName(name).size(), 255);
+        EXPECT_EQ(WriteFileAtomically(file, "content"), 0) << name.size();
+        EXPECT_EQ(WriteFileAtomically(file, "content 2"), 0) << name.size();
+        EXPECT_EQ(test::TestFolder::read(file), QByteArray("content 2"));
+        EXPECT_EQ(folderEntries(), QStringList{name});
+        QFile::remove(file);
+    }
+}
+
+struct SpecialTargetCase {
+    const char* name;
+    /// Makes the target; false when this system does not allow it (a device node needs root).
+    bool (*make)(const QByteArray& target, const QByteArray& folder);
+    int error;
+};
+
+class WriteFileAtomicallySpecialTest : public WriteFileAtomicallyTest,
+                                       public ::testing::WithParamInterface<SpecialTargetCase> {};
+
+TEST_P(WriteFileAtomicallySpecialTest, IsRefusedAndLeftAsItWas) {
+    const QByteArray path = QFile::encodeName(target);
+    if (!GetParam().make(path, QFile::encodeName(folder.path())))
+        GTEST_SKIP() << "this system does not allow making " << GetParam().name;
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.constData(), &before), 0);
+
+    EXPECT_EQ(WriteFileAtomically(target, "new"), GetParam().error);
+
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    test::ScriptedMessageService messages;
+    EXPECT_TRUE(CheckIOError(messages, GetParam().error));
+    EXPECT_FALSE(messages.messages().front().text.isEmpty());
+    EXPECT_NE(messages.messages().front().text, QStringLiteral("Unknown error %1").arg(GetParam().error));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, WriteFileAtomicallySpecialTest, ::testing::Values(
+    SpecialTargetCase{"Fifo",
+        [](const QByteArray& file, const QByteArray&) { return ::mkfifo(file.constData(), 0644) == 0; },
+        fileerror::NotAPlainFile},
+    SpecialTargetCase{"Device",
+        [](const QByteArray& file, const QByteArray&) {
+            return ::mknod(file.constData(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; },
+        fileerror::NotAPlainFile},
+    SpecialTargetCase{"Folder",
+        [](const QByteArray& file, const QByteArray&) { return ::mkdir(file.constData(), 0755) == 0; },
+        fileerror::NotAPlainFile},
+    SpecialTargetCase{"BrokenLink",
+        [](const QByteArray& file, const QByteArray& dir) { return ::symlink((dir + "/missing").constData(), file.constData()) == 0; },
+        fileerror::LinkLeadsNowhere},
+    SpecialTargetCase{"LinkLoop",
+        [](const QByteArray& file, const QByteArray&) { return ::symlink(file.constData(), file.constData()) == 0; },
+        fileerror::LinkLeadsNowhere},
+    SpecialTargetCase{"LinkToAFifo",
+        [](const QByteArray& file, const QByteArray& dir) {
+            return ::mkfifo((dir + "/pipe").constData(), 0644) == 0 && ::symlink((dir + "/pipe").constData(), file.constData()) == 0; },
+        fileerror::NotAPlainFile}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
+TEST_F(WriteFileAtomicallyTest, KeepsTheFilesOwnerAndGroup) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another owner";
+    folder.write(QStringLiteral("project.DRELMProj"), "old");
+    const QByteArray path = QFile::encodeName(target);
+    ASSERT_EQ(::chown(path.constData(), 65534, 65534), 0);
+
+    EXPECT_EQ(WriteFileAtomically(target, "new"), 0);
+
+    struct stat status {};
+    ASSERT_EQ(::stat(path.constData(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
 }
 
 TEST(TrimBlanks, RemovesCode32OnlyAtTheirEnd) {

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "exportformats.h"
+#include "preparedreport.h"
+
+#include <QString>
+
+namespace drelm::reports {
+
+/// Text for HTML: &, <, >, " and ' as character references, line breaks as <br>.
+QString HtmlEscape(const QString& text);
+
+/// Writes the report as one HTML file: each page a fixed-size block with its texts and lines absolutely
+/// positioned in millimetres, its pictures as PNG files in the folder "<name>_files" beside the file.
+/// An export that fails or is stopped leaves neither the file nor the pictures behind.
+ExportOutcome WriteHtmlFile(const PreparedReport& report, const QString& path, const PageProgress& progress = {});
+
+} // namespace drelm::reports

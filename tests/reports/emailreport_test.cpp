@@ -1,0 +1,128 @@
+#include "reports/emailreport.h"
+
+#include "standinmailer.h"
+#include "support/scriptedmessageservice.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace drelm::reports {
+namespace {
+
+using test::ScriptedMessageService;
+using test::StandInMailer;
+
+/// Writes a one-page PDF, or fails when told to; notes the status text shown while it works.
+class FakeAttachmentWriter final : public ReportAttachmentWriter {
+public:
+    explicit FakeAttachmentWriter(const QWidget*& window) : window_(window) {}
+
+    QString CreateReportAttachment() override {
+        ++calls;
+        statusWhileWriting = window_->findChild<QLabel*>(QStringLiteral("MAILSTAT"))->text();
+        if (fail)
+            return {};
+        const QString path = folder.filePath(QStringLiteral("Plant A.pdf"));
+        QPdfWriter writer(path);
+        QPainter painter(&writer);
+        painter.drawText(100, 100, QStringLiteral("Pelmox Quelvane Report"));
+        return path;
+    }
+
+    QTemporaryDir folder;
+    bool fail = false;
+    int calls = 0;
+    QString statusWhileWriting;
+
+private:
+    const QWidget*& window_;
+};
+
+class EmailReportWindow : public ::testing::Test {
+protected:
+    template <typename T> T* child(const char* name) {
+        T* widget = window.findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void openWithPresets() {
+        window.setRecipient(QStringLiteral("customer@example.com"));
+        window.setSubject(QStringLiteral("Quelvane Report"));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+
+    ScriptedMessageService messages;
+    const QWidget* windowPointer = nullptr;
+    FakeAttachmentWriter writer{windowPointer};
+    TEMAILREPORT window{messages, writer};
+
+    void SetUp() override { windowPointer = &window; }
+};
+
+TEST_F(EmailReportWindow, HasItsControlsAndClearsTheStatusWhenShown) {
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("E-mail Report"));
+    EXPECT_EQ(window.objectName(), QStringLiteral("EMAILREPORT"));
+    EXPECT_EQ(window.size(), QSize(663, 226));
+    EXPECT_EQ(child<QLineEdit>("Addr")->width(), 337);
+    EXPECT_EQ(child<QLineEdit>("SUBJECT")->width(), 337);
+    EXPECT_EQ(child<QPlainTextEdit>("Memo1")->size(), QSize(585, 81));
+    EXPECT_EQ(child<QPushButton>("CreateMail")->text(), QStringLiteral("Create &E-Mail"));
+    EXPECT_EQ(child<QPushButton>("Go_Back_Button")->text(), QStringLiteral("&Close"));
+    child<QLabel>("MAILSTAT")->setText(QStringLiteral("OK"));
+    openWithPresets();
+    EXPECT_TRUE(child<QLabel>("MAILSTAT")->text().isEmpty());
+
+    child<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("Dear customer,\nplease find the report attached."));
+    QDir().mkpath(QStringLiteral(DRELM_TEST_PICTURES));
+    window.grab().save(QStringLiteral(DRELM_TEST_PICTURES "/emailreport.png"));
+}
+
+TEST_F(EmailReportWindow, CreateEmailHandsTheWrittenPdfAndTheTextsToTheMailProgram) {
+    const StandInMailer mailer;
+    openWithPresets();
+    child<QPlainTextEdit>("Memo1")->setPlainText(QStringLiteral("See attachment."));
+    QTest::mouseClick(child<QPushButton>("CreateMail"), Qt::LeftButton);
+
+    EXPECT_EQ(writer.calls, 1);
+    EXPECT_EQ(writer.statusWhileWriting, QStringLiteral("Preparing Attachement..."));
+    const QString attachment = writer.folder.filePath(QStringLiteral("Plant A.pdf"));
+    EXPECT_EQ(window.ReportAttachmentFile(), attachment);
+    EXPECT_EQ(mailer.arguments(), (QStringList{"--utf8", "--subject", "Quelvane Report", "--body", "See attachment.",
+                                               "--attach", attachment, "--to", "customer@example.com"}));
+    EXPECT_TRUE(mailer.attachment().startsWith("%PDF-"));
+    EXPECT_EQ(child<QLabel>("MAILSTAT")->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(child<QPushButton>("CreateMail")->isEnabled());
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(EmailReportWindow, AnAttachmentThatCannotBeWrittenIsReportedAndNoMailIsCreated) {
+    const StandInMailer mailer;
+    writer.fail = true;
+    openWithPresets();
+    QTest::mouseClick(child<QPushButton>("CreateMail"), Qt::LeftButton);
+
+    EXPECT_FALSE(mailer.called());
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, model::MessageType::Warning);
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(EmailReportWindow, CloseLeavesWithoutWritingAnything) {
+    openWithPresets();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_EQ(writer.calls, 0);
+    EXPECT_FALSE(window.isVisible());
+}
+
+} // namespace
+} // namespace drelm::reports

@@ -1,0 +1,34 @@
+#include "externaltool.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace drelm::test {
+
+ToolRun RunTool(const QString& program, const QStringList& arguments, int timeoutMs) {
+    ToolRun run;
+    QProcess process;
+    process.start(program, arguments);
+    run.started = process.waitForStarted(10000);
+    if (!run.started)
+        return run;
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+int PdfPageCount(const QString& pdf) {
+    const ToolRun run = RunTool(QStringLiteral("pdfinfo"), {pdf});
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
+            .match(QString::fromUtf8(run.out));
+    return run.ok() && match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+} // namespace drelm::test

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace drelm::test {
+
+struct ToolRun {
+    bool started = false;
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    bool ok() const noexcept { return started && exitCode == 0; }
+};
+
+/// Runs a program from PATH with an argument list and waits at most `timeoutMs` for it.
+ToolRun RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
+
+/// The page count that pdfinfo reads from a PDF; -1 when it cannot read it.
+int PdfPageCount(const QString& pdf);
+
+} // namespace drelm::test

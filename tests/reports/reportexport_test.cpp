@@ -1,0 +1,149 @@
+#include "reports/imageexport.h"
+#include "reports/reportexport.h"
+
+#include "externaltool.h"
+#include "samplereport.h"
+#include "support/scriptedfiledialogs.h"
+#include "support/scriptedmessageservice.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+namespace drelm::reports {
+namespace {
+
+using model::MessageAnswer;
+using test::SampleReport;
+
+class ScriptedOptions final : public ExportOptionPrompts {
+public:
+    std::optional<int> imageResolution(int proposed) override {
+        proposedResolution = proposed;
+        return resolution;
+    }
+    std::optional<int> resolution = DefaultImageDotsPerInch;
+    int proposedResolution = 0;
+};
+
+class ReportExport : public ::testing::Test {
+protected:
+    ExportOutcome run(ExportFormat format, const QString& fileName) {
+        dialogs.answer({fileName.isEmpty() ? QString() : folder.filePath(fileName)});
+        return RunReportExport(report, format, QStringLiteral("Plant A"), services);
+    }
+    QStringList filesInFolder() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+
+    PreparedReport report = SampleReport();
+    QTemporaryDir folder;
+    test::ScriptedFileDialogs dialogs;
+    test::ScriptedMessageService messages;
+    ScriptedOptions options;
+    QStringList opened;
+    ExportServices services{dialogs, messages, options, [this](const QString& path) { opened << path; }};
+};
+
+TEST_F(ReportExport, EachPictureFormatWritesOneReadablePicturePerPage) {
+    struct Case {
+        ExportFormat format;
+        const char* qtFormat;
+        const char* fileSays;
+    };
+    // clang-format off
+    const std::vector<Case> cases{
+        {ExportFormat::Gif,  "gif",  "GIF image data"},
+        {ExportFormat::Bmp,  "bmp",  "PC bitmap"},
+        {ExportFormat::Jpeg, "jpeg", "JPEG image data"},
+        {ExportFormat::Tiff, "tiff", "TIFF image data"},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const QString extension = ExportExtension(c.format);
+        const ExportOutcome outcome = run(c.format, QStringLiteral("Plant A") + extension);
+        ASSERT_TRUE(outcome.ok) << extension.toStdString() << " " << outcome.error.toStdString();
+        ASSERT_EQ(outcome.files.size(), 7) << extension.toStdString();
+        for (int page = 1; page <= 7; ++page) {
+            const QString file = folder.filePath(QStringLiteral("Plant A_%1%2").arg(page).arg(extension));
+            EXPECT_EQ(outcome.files[page - 1], file);
+            QImageReader reader(file);
+            EXPECT_EQ(reader.format(), QByteArray(c.qtFormat)) << file.toStdString();
+            const QImage image = reader.read();
+            EXPECT_EQ(image.size(), QSize(816, 1056)) << file.toStdString(); // US Letter at 96 dpi
+        }
+        const test::ToolRun file = test::RunTool(QStringLiteral("file"), {QStringLiteral("-b"), outcome.files[0]});
+        EXPECT_TRUE(file.out.contains(c.fileSays)) << file.out.toStdString();
+    }
+    EXPECT_EQ(options.proposedResolution, 96);
+}
+
+TEST_F(ReportExport, PictureOfTheFirstPageShowsItsTexts) {
+    options.resolution = 150;
+    report.pages.resize(1);
+    const ExportOutcome outcome = run(ExportFormat::Bmp, QStringLiteral("first"));
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    // One page keeps the chosen name; the missing extension is added.
+    EXPECT_EQ(outcome.files, QStringList{folder.filePath(QStringLiteral("first.bmp"))});
+    const QImage image(outcome.files[0]);
+    EXPECT_EQ(image.size(), QSize(1275, 1650));
+    QDir().mkpath(QStringLiteral(DRELM_TEST_PICTURES));
+    image.scaledToWidth(640, Qt::SmoothTransformation).save(QStringLiteral(DRELM_TEST_PICTURES "/bmpexport_page1.png"));
+}
+
+TEST_F(ReportExport, ProposesTheBaseNameInTheFormatsExtensionAndWritesThePdf) {
+    const ExportOutcome outcome = run(ExportFormat::Pdf, QStringLiteral("Plant A.pdf"));
+    ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
+    ASSERT_EQ(dialogs.dialogs().size(), 1u);
+    EXPECT_EQ(dialogs.dialogs()[0].proposedName, QStringLiteral("Plant A.pdf"));
+    EXPECT_EQ(dialogs.dialogs()[0].filter, QStringLiteral("PDF File (*.pdf)"));
+    EXPECT_EQ(test::PdfPageCount(folder.filePath(QStringLiteral("Plant A.pdf"))), 7);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(opened.isEmpty());
+}
+
+TEST_F(ReportExport, OpensTheRtfAfterwards) {
+    const ExportOutcome outcome = run(ExportFormat::Rtf, QStringLiteral("Plant A.rtf"));
+    ASSERT_TRUE(outcome.ok);
+    EXPECT_EQ(opened, QStringList{folder.filePath(QStringLiteral("Plant A.rtf"))});
+}
+
+TEST_F(ReportExport, AsksBeforeReplacingAndKeepsTheFileWhenTheAnswerIsNo) {
+    QFile existing(folder.filePath(QStringLiteral("Plant A_3.gif")));
+    ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+    existing.write("keep me");
+    existing.close();
+
+    messages.answer({MessageAnswer::No});
+    const ExportOutcome refused = run(ExportFormat::Gif, QStringLiteral("Plant A.gif"));
+    EXPECT_TRUE(refused.cancelled);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, model::MessageType::Confirmation);
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("Plant A_3.gif")));
+    EXPECT_EQ(filesInFolder(), QStringList{"Plant A_3.gif"});
+
+    messages.answer({MessageAnswer::Yes});
+    EXPECT_TRUE(run(ExportFormat::Gif, QStringLiteral("Plant A.gif")).ok);
+    EXPECT_EQ(filesInFolder().size(), 7);
+}
+
+TEST_F(ReportExport, CancelledDialogsWriteNothing) {
+    options.resolution.reset();
+    EXPECT_TRUE(RunReportExport(report, ExportFormat::Tiff, QStringLiteral("Plant A"), services).cancelled);
+    EXPECT_TRUE(dialogs.dialogs().empty()); // the file dialog comes after the options
+
+    EXPECT_TRUE(run(ExportFormat::Html, QString()).cancelled);
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+TEST_F(ReportExport, AFailedWriteLeavesNoPartOfThePictures) {
+    // The fifth page's file name is taken by a folder, so that page cannot be written.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Plant A_5.jpg")));
+    const ExportOutcome outcome = run(ExportFormat::Jpeg, QStringLiteral("Plant A.jpg"));
+    EXPECT_FALSE(outcome.ok);
+    EXPECT_FALSE(outcome.error.isEmpty());
+    EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+} // namespace
+} // namespace drelm::reports
