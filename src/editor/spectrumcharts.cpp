@@ -58,11 +58,11 @@ QString pictureFile(const QString& folder, int number) {
 } // namespace
 
 SpectrumCharts::SpectrumCharts(QWidget& window, engine::EngineContext& ctx, std::function<void()> showSystemPage)
-    : window_(window), ctx_(ctx), showSystemPage_(std::move(showSystemPage)),
+    : window_(window), controls_(window), ctx_(ctx), showSystemPage_(std::move(showSystemPage)),
       platformPrinterSetup_(std::make_unique<QtPrinterSetup>()), printerSetup_(platformPrinterSetup_.get()) {
     for (int i = 0; i < ChartCount; ++i) {
         const ChartSpec& spec = Specs[static_cast<std::size_t>(i)];
-        SpectrumChart* chart = FindControl<SpectrumChart>(window_, spec.chart);
+        SpectrumChart* chart = controls_.get<SpectrumChart>(spec.chart);
         chart->setTitle(QString::fromLatin1(spec.title));
         chart->setSeriesName(QString::fromLatin1(spec.series));
         chart->setValueAxisTitle(spec.voltage ? u"Harmonic Voltage (%)"_s : u"Harmonic Current (%)"_s);
@@ -70,15 +70,18 @@ SpectrumCharts::SpectrumCharts(QWidget& window, engine::EngineContext& ctx, std:
         if (spec.voltage)
             chart->setBarColor(QColor(0xc0, 0x40, 0x20));
         charts_[static_cast<std::size_t>(i)] = chart;
-        auto* combo = FindControl<QComboBox>(window_, spec.combo);
+        auto* combo = controls_.get<QComboBox>(spec.combo);
         connect(combo, &QComboBox::activated, this, [this, i] { ValuesChange(static_cast<Chart>(i)); });
     }
-    connect(FindControl<QPushButton>(window_, "BitBtn1"), &QPushButton::clicked, this, [this] { CloseGraphPanel(); });
-    connect(FindControl<QPushButton>(window_, "BitBtn7"), &QPushButton::clicked, this, [this] { PrintPage(); });
+    for (int pcc = 1; pcc <= 2; ++pcc)
+        step5AmpsUnits_[static_cast<std::size_t>(pcc - 1)] =
+            window_.findChild<QLabel*>(u"lblStep5AmpsFundamentalPcc%1Units"_s.arg(pcc));
+    connect(controls_.get<QPushButton>("BitBtn1"), &QPushButton::clicked, this, [this] { CloseGraphPanel(); });
+    connect(controls_.get<QPushButton>("BitBtn7"), &QPushButton::clicked, this, [this] { PrintPage(); });
     // Esc goes back from the graph panel, as its cancel button.
-    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), FindControl<QWidget>(window_, "GraphPanel2"));
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), controls_.get<QWidget>("GraphPanel2"));
     escape->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(escape, &QShortcut::activated, FindControl<QPushButton>(window_, "BitBtn1"), &QPushButton::click);
+    connect(escape, &QShortcut::activated, controls_.get<QPushButton>("BitBtn1"), &QPushButton::click);
 }
 
 SpectrumCharts::~SpectrumCharts() = default;
@@ -104,11 +107,11 @@ void SpectrumCharts::showGraphs(Chart first) {
             options.GraphsInAmpsVolts ? (spec.voltage ? slot.VoltageVolts[spec.pcc] : slot.CurrentAmps[spec.pcc])
                                       : (spec.voltage ? slot.VoltagePercent[spec.pcc] : slot.CurrentPercent[spec.pcc]);
         SpectrumChart* target = charts_[static_cast<std::size_t>(i)];
-        target->clearPoints();
         target->setValueAxisTitle(!options.GraphsInAmpsVolts ? u"%"_s : spec.voltage ? u"Volt"_s : u"Amps."_s);
-        target->scaleValueAxis(values, options.GraphsIncludeFundamental);
+        // The new points replace the old ones whole.
         target->setPoints(values);
-        FindControl<QLabel>(window_, spec.fundamental)
+        target->scaleValueAxis(values, options.GraphsIncludeFundamental);
+        controls_.get<QLabel>(spec.fundamental)
             ->setText(options.GraphsInAmpsVolts ? QString() : fundamentalText(static_cast<Chart>(i)));
     }
 }
@@ -121,11 +124,11 @@ QString SpectrumCharts::fundamentalText(Chart which) const {
         return FundamentalPrefix + model::FloatToFixed(0, volts) + u" V."_s;
     }
     const auto label = [this, &spec](const char* pattern) {
-        return FindControl<QLabel>(window_, QString::fromLatin1(pattern).arg(spec.pcc))->text();
+        return controls_.get<QLabel>(QString::fromLatin1(pattern).arg(spec.pcc))->text();
     };
     if (!spec.project)
         return FundamentalPrefix + label("lblAmpsFundamentalPcc%1Value") + u" A"_s;
-    const auto* units = window_.findChild<QLabel*>(u"lblStep5AmpsFundamentalPcc%1Units"_s.arg(spec.pcc));
+    const QLabel* units = step5AmpsUnits_[static_cast<std::size_t>(spec.pcc - 1)];
     return FundamentalPrefix + label("lblStep5AmpsFundamentalPcc%1Value") + u" "_s +
            (units != nullptr ? units->text() : u"A"_s);
 }
@@ -134,7 +137,7 @@ void SpectrumCharts::ValuesChange(Chart which) {
     const ChartSpec& spec = Specs[static_cast<std::size_t>(which)];
     const model::TProgramOptions& options = ctx_.globals.Options;
     SpectrumChart* target = charts_[static_cast<std::size_t>(which)];
-    target->setMarksVisible(FindControl<QComboBox>(window_, spec.combo)->currentIndex() == 1);
+    target->setMarksVisible(controls_.get<QComboBox>(spec.combo)->currentIndex() == 1);
     target->setValueFormat(ValueFormatForResolution(spec.pcc == 1 ? options.Pcc1Resolution : options.Pcc2Resolution),
                            ctx_.globals.Separators);
 }
@@ -154,10 +157,10 @@ void SpectrumCharts::OpenGraphPanel() {
         return;
     }
     ShowProjectGraphs();
-    FindControl<QWidget>(window_, "ButtonPanel")->hide();
-    FindControl<QWidget>(window_, "GraphPanel2")->show();
-    FindControl<QWidget>(window_, "PageControl1")->hide();
-    auto* tabs = FindControl<QTabWidget>(window_, "GraphControl2");
+    controls_.get<QWidget>("ButtonPanel")->hide();
+    controls_.get<QWidget>("GraphPanel2")->show();
+    controls_.get<QWidget>("PageControl1")->hide();
+    auto* tabs = controls_.get<QTabWidget>("GraphControl2");
     for (int i = 0; i < tabs->count(); ++i) {
         if (tabs->isTabVisible(i)) {
             tabs->setCurrentIndex(i);
@@ -167,19 +170,19 @@ void SpectrumCharts::OpenGraphPanel() {
 }
 
 void SpectrumCharts::CloseGraphPanel() {
-    FindControl<QWidget>(window_, "PageControl1")->show();
-    FindControl<QWidget>(window_, "ButtonPanel")->show();
-    FindControl<QWidget>(window_, "GraphPanel2")->hide();
+    controls_.get<QWidget>("PageControl1")->show();
+    controls_.get<QWidget>("ButtonPanel")->show();
+    controls_.get<QWidget>("GraphPanel2")->hide();
 }
 
 void SpectrumCharts::PrintPage() {
-    if (!FindControl<QWidget>(window_, "GraphPanel2")->isVisible())
+    if (!controls_.get<QWidget>("GraphPanel2")->isVisible())
         return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(QPageLayout::Landscape);
     if (!printerSetup_->choosePrinter(printer, &window_))
         return;
-    QWidget* page = FindControl<QTabWidget>(window_, "GraphControl2")->currentWidget();
+    QWidget* page = controls_.get<QTabWidget>("GraphControl2")->currentWidget();
     if (auto* shown = page != nullptr ? page->findChild<SpectrumChart*>() : nullptr)
         shown->print(printer);
 }

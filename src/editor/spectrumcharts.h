@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/enginecontext.h"
+#include "findcontrol.h"
 
 #include <array>
 #include <functional>
@@ -8,6 +9,7 @@
 #include <QObject>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace drelm::editor {
@@ -73,11 +75,14 @@ private:
     QString fundamentalText(Chart chart) const;
 
     QWidget& window_;
+    mutable ControlCache controls_;
     engine::EngineContext& ctx_;
     std::function<void()> showSystemPage_;
     std::unique_ptr<PrinterSetup> platformPrinterSetup_;
     PrinterSetup* printerSetup_;
     std::array<SpectrumChart*, ChartCount> charts_{};
+    /// The unit labels beside the step-5 fundamental currents of PCC1 and PCC2, when the window has them.
+    std::array<QLabel*, 2> step5AmpsUnits_{};
 };
 
 } // namespace drelm::editor

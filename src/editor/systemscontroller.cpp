@@ -107,9 +107,9 @@ int GetSystemCategory(std::int32_t ApplicationType) {
 }
 
 SystemsController::SystemsController(TFANFORM& form)
-    : form_(form), ImageProjectTree_(ProjectTreeImages()) {
+    : form_(form), controls_(form), ImageProjectTree_(ProjectTreeImages()) {
     placeForms();
-    tvwSystems_ = FindControl<QTreeWidget>(form_, "tvwSystems");
+    tvwSystems_ = controls_.get<QTreeWidget>("tvwSystems");
     charts_ = std::make_unique<SpectrumCharts>(form_, form_.context(), [this] { form_.Show_System_Page(); });
     connectOverview();
     connectTreeMouse();
@@ -123,7 +123,7 @@ SystemsController::~SystemsController() {
 }
 
 void SystemsController::placeForms() {
-    QWidget* step3 = FindControl<QWidget>(form_, "Step3");
+    QWidget* step3 = controls_.get<QWidget>("Step3");
     auto* step3Layout = new QVBoxLayout(step3);
     step3Layout->setContentsMargins(0, 0, 0, 0);
     step3Layout->addWidget(placeForm<Ui::ProjectOverview>(step3));
@@ -131,7 +131,7 @@ void SystemsController::placeForms() {
     step3Layout->addWidget(systemPage);
     systemPage->hide();
     // The graph panel covers the whole main area; the wizard and the button panel hide behind it.
-    QWidget* mainPage = FindControl<QWidget>(form_, "MainPage");
+    QWidget* mainPage = controls_.get<QWidget>("MainPage");
     QWidget* graphPanel = placeForm<Ui::GraphPanel2>(mainPage);
     graphPanel->setGeometry(mainPage->rect());
     graphPanel->hide();
@@ -358,7 +358,7 @@ void SystemsController::ExpandSystemTree() {
 // The overview
 
 void SystemsController::showTabs(QWidget* active, std::initializer_list<QWidget*> alsoVisible) {
-    auto* tabs = FindControl<QTabWidget>(form_, "tpcSystems");
+    auto* tabs = controls_.get<QTabWidget>("tpcSystems");
     const int activeIndex = tabs->indexOf(active);
     if (!tabs->isTabVisible(activeIndex))
         tabs->setTabVisible(activeIndex, true);
@@ -379,7 +379,7 @@ void SystemsController::UpdateSystemsView() {
     const std::optional<TZelTreeNode> selected = SystemsTree_ ? SystemsTree_->GetSelectedItem() : std::nullopt;
     if (!selected)
         return;
-    const auto page = [this](const char* name) { return FindControl<QWidget>(form_, name); };
+    const auto page = [this](const char* name) { return controls_.get<QWidget>(name); };
     if (selected->Category == -1) {
         showTabs(page("ttsNavigation"), {});
     } else if (selected->Data != 0) {
@@ -414,7 +414,7 @@ void SystemsController::UpdateMainSystemData(int n) {
     const bool sixPulse = category == 1;
     for (const char* name : {"lblDcLinkChokeBusReactor", "lblDcLinkChokeBusReactorValue", "lblDcLinkChokeBusReactorUnits",
                              "lblAcLineReactor", "lblAcLineReactorValue", "lblAcLineReactorUnits"})
-        FindControl<QWidget>(form_, name)->setVisible(sixPulse);
+        controls_.get<QWidget>(name)->setVisible(sixPulse);
     const int choke = sixPulse ? (record.ApplicationType - 1) % 3 : 0;
     const int reactor = sixPulse ? (record.ApplicationType - 1) / 3 : 0;
     const QString sizes[] = {u"N/A"_s, u"3"_s, u"5"_s};
@@ -452,9 +452,9 @@ void SystemsController::UpdateSystemsAggregates(int category) {
         power += static_cast<float>(record.Quantity) * (g.MetricUnits ? record.PowerkW : record.PowerHP);
     }
     const QString prefix = QString::fromLatin1(CategoryPages[category].prefix);
-    FindControl<QLabel>(form_, prefix + u"NumberOfSystemsValue"_s)->setText(QString::number(quantity));
-    FindControl<QLabel>(form_, prefix + u"TotalPowerValue"_s)->setText(model::FloatToFixed(1, power));
-    FindControl<QLabel>(form_, prefix + u"TotalPowerUnits"_s)->setText(g.MetricUnits ? u"kW"_s : u"HP"_s);
+    controls_.get<QLabel>(prefix + u"NumberOfSystemsValue"_s)->setText(QString::number(quantity));
+    controls_.get<QLabel>(prefix + u"TotalPowerValue"_s)->setText(model::FloatToFixed(1, power));
+    controls_.get<QLabel>(prefix + u"TotalPowerUnits"_s)->setText(g.MetricUnits ? u"kW"_s : u"HP"_s);
 }
 
 void SystemsController::SelectApplicationTypeUi(int category) {
@@ -465,7 +465,7 @@ void SystemsController::SelectApplicationTypeUi(int category) {
 }
 
 void SystemsController::FillDefinedSystemsCombo() {
-    auto* combo = FindControl<QComboBox>(form_, "cboDefinedSystems");
+    auto* combo = controls_.get<QComboBox>("cboDefinedSystems");
     combo->clear();
     combo->setCurrentIndex(-1);
     combo->hide();
@@ -491,7 +491,7 @@ void SystemsController::FillDefinedSystemsCombo() {
 }
 
 void SystemsController::cboDefinedSystemsChange() {
-    const auto* combo = FindControl<QComboBox>(form_, "cboDefinedSystems");
+    const auto* combo = controls_.get<QComboBox>("cboDefinedSystems");
     if (combo->currentIndex() < 0)
         return;
     const int k = combo->currentData().toInt();
@@ -500,11 +500,11 @@ void SystemsController::cboDefinedSystemsChange() {
 }
 
 void SystemsController::tpcSystemsChange() {
-    auto* tabs = FindControl<QTabWidget>(form_, "tpcSystems");
-    if (tabs->currentWidget() != FindControl<QWidget>(form_, "ttsHarmonicData"))
+    auto* tabs = controls_.get<QTabWidget>("tpcSystems");
+    if (tabs->currentWidget() != controls_.get<QWidget>("ttsHarmonicData"))
         return;
-    auto* inner = FindControl<QTabWidget>(form_, "tpcHarmonicData");
-    QWidget* wanted = FindControl<QWidget>(form_, form_.globals().Options.Pcc1Enabled ? "ttsIrmsPcc1" : "ttsIrmsPcc2");
+    auto* inner = controls_.get<QTabWidget>("tpcHarmonicData");
+    QWidget* wanted = controls_.get<QWidget>(form_.globals().Options.Pcc1Enabled ? "ttsIrmsPcc1" : "ttsIrmsPcc2");
     if (inner->currentWidget() != wanted)
         inner->setCurrentWidget(wanted);
 }
@@ -513,12 +513,12 @@ void SystemsController::tpcSystemsChange() {
 // The system page
 
 std::int32_t SystemsController::GetApplicationType() {
-    const auto checked = [this](const char* name) { return FindControl<QRadioButton>(form_, name)->isChecked(); };
+    const auto checked = [this](const char* name) { return controls_.get<QRadioButton>(name)->isChecked(); };
     const bool linear = checked("LINEARLOAD");
     setControlText("Motor_Factor_Efficiency", linear ? u"Power Factor:"_s : u"Motor Efficiency:"_s);
     if (checked("PULSE06")) {
-        const int choke = FindControl<QComboBox>(form_, "DCLINKBOX")->currentIndex();
-        const int reactor = FindControl<QComboBox>(form_, "ACLINKBOX")->currentIndex();
+        const int choke = controls_.get<QComboBox>("DCLINKBOX")->currentIndex();
+        const int reactor = controls_.get<QComboBox>("ACLINKBOX")->currentIndex();
         return choke >= 0 && choke <= 2 && reactor >= 0 && reactor <= 2 ? 1 + choke + 3 * reactor : 1;
     }
     if (checked("PULSE12"))
@@ -529,8 +529,8 @@ std::int32_t SystemsController::GetApplicationType() {
 }
 
 void SystemsController::Set_Application_Type(std::int32_t Code) {
-    auto* choke = FindControl<QComboBox>(form_, "DCLINKBOX");
-    auto* reactor = FindControl<QComboBox>(form_, "ACLINKBOX");
+    auto* choke = controls_.get<QComboBox>("DCLINKBOX");
+    auto* reactor = controls_.get<QComboBox>("ACLINKBOX");
     choke->setCurrentIndex(0);
     reactor->setCurrentIndex(0);
     const char* button = Code == model::apptype::Linear                ? "LINEARLOAD"
@@ -540,7 +540,7 @@ void SystemsController::Set_Application_Type(std::int32_t Code) {
                                                                        : nullptr;
     if (button == nullptr)
         return;
-    FindControl<QRadioButton>(form_, button)->setChecked(true);
+    controls_.get<QRadioButton>(button)->setChecked(true);
     if (Code >= 1 && Code <= 9) {
         choke->setCurrentIndex((Code - 1) % 3);
         reactor->setCurrentIndex((Code - 1) / 3);
@@ -553,11 +553,11 @@ double SystemsController::pageMotorHp() const {
 }
 
 void SystemsController::AppTypeChange2() {
-    const auto checked = [this](const char* name) { return FindControl<QRadioButton>(form_, name)->isChecked(); };
+    const auto checked = [this](const char* name) { return controls_.get<QRadioButton>(name)->isChecked(); };
     EditorState& state = form_.state();
     if (checked("PULSE06") && state.SelectedSystemKind != 1 && roundHalfEven(pageMotorHp()) <= SmallDriveHp) {
-        FindControl<QComboBox>(form_, "DCLINKBOX")->setCurrentIndex(1);
-        FindControl<QComboBox>(form_, "ACLINKBOX")->setCurrentIndex(0);
+        controls_.get<QComboBox>("DCLINKBOX")->setCurrentIndex(1);
+        controls_.get<QComboBox>("ACLINKBOX")->setCurrentIndex(0);
     }
     const char* const kinds[] = {"LINEARLOAD", "PULSE06", "PULSE12", "PULSE18"};
     for (int kind = 0; kind < 4; ++kind) {
@@ -589,7 +589,7 @@ void SystemsController::A109Enter() {
 
 void SystemsController::A109Exit() {
     model::ProjectGlobals& g = form_.globals();
-    auto* edit = FindControl<QLineEdit>(form_, "A109");
+    auto* edit = controls_.get<QLineEdit>("A109");
     const float typed = static_cast<float>(engine::EditNumber(form_.controls(), "A109"_L1).value_or(0));
     // The motor power's upper limit is 2000 HP rather than the list's own maximum.
     const model::TParameterRecord& list = g.Parameters.ParameterTable[model::paramlist::MotorPower];
@@ -605,9 +605,9 @@ void SystemsController::A109Exit() {
     if (typed == g.MotorPowerOnEnter)
         return;
     const double typedHp = g.MetricUnits ? model::KwToHp(typed) : typed;
-    if (FindControl<QRadioButton>(form_, "PULSE06")->isChecked() && roundHalfEven(typedHp) <= SmallDriveHp) {
-        FindControl<QComboBox>(form_, "DCLINKBOX")->setCurrentIndex(1);
-        FindControl<QComboBox>(form_, "ACLINKBOX")->setCurrentIndex(0);
+    if (controls_.get<QRadioButton>("PULSE06")->isChecked() && roundHalfEven(typedHp) <= SmallDriveHp) {
+        controls_.get<QComboBox>("DCLINKBOX")->setCurrentIndex(1);
+        controls_.get<QComboBox>("ACLINKBOX")->setCurrentIndex(0);
         AppTypeChange2();
     }
     g.MotorPowerOnEnter = typed;
@@ -617,7 +617,7 @@ void SystemsController::A109Exit() {
 }
 
 void SystemsController::A110Exit() {
-    form_.ClampToParameter(FindControl<QLineEdit>(form_, "A110"));
+    form_.ClampToParameter(controls_.get<QLineEdit>("A110"));
 }
 
 void SystemsController::A112Enter() {
@@ -627,7 +627,7 @@ void SystemsController::A112Enter() {
 
 void SystemsController::A112Exit() {
     const float typed = static_cast<float>(engine::EditNumber(form_.controls(), "A112"_L1).value_or(0));
-    form_.ClampToParameter(FindControl<QLineEdit>(form_, "A112"));
+    form_.ClampToParameter(controls_.get<QLineEdit>("A112"));
     if (typed != form_.globals().EfficiencyOnEnter)
         form_.globals().KeepUserEfficiency = true;
     AppTypeChange2();
@@ -642,10 +642,10 @@ bool SystemsController::noDriveFoundQuestionKeepsPage() {
 
 void SystemsController::goBackFromSystemPage() {
     form_.ShowProjectOverview();
-    FindControl<QWidget>(form_, "SystemAddPage")->hide();
-    FindControl<QWidget>(form_, "StandardButtonBar")->show();
-    FindControl<QWidget>(form_, "pnlAddSystemButtons")->hide();
-    FindControl<QWidget>(form_, "UpdateSystemPanel")->hide();
+    controls_.get<QWidget>("SystemAddPage")->hide();
+    controls_.get<QWidget>("StandardButtonBar")->show();
+    controls_.get<QWidget>("pnlAddSystemButtons")->hide();
+    controls_.get<QWidget>("UpdateSystemPanel")->hide();
     try {
         form_.PageControl1Change();
     } catch (...) {
@@ -737,6 +737,24 @@ void SystemsController::ShowProjectGraphs() {
     charts_->ShowProjectGraphs();
 }
 
+bool SystemsController::SaveChartSvg(reports::ReportChart chart, const QString& fileName) {
+    switch (chart) {
+    case reports::ReportChart::TotalCurrentPcc2:
+        return charts_->SaveChartSvg(SpectrumCharts::ProjectCurrentPcc2, fileName);
+    case reports::ReportChart::TotalVoltagePcc2:
+        return charts_->SaveChartSvg(SpectrumCharts::ProjectVoltagePcc2, fileName);
+    case reports::ReportChart::SystemCurrentPcc1:
+        return charts_->SaveChartSvg(SpectrumCharts::SystemCurrentPcc1, fileName);
+    case reports::ReportChart::SystemVoltagePcc1:
+        return charts_->SaveChartSvg(SpectrumCharts::SystemVoltagePcc1, fileName);
+    case reports::ReportChart::SystemCurrentPcc2:
+        return charts_->SaveChartSvg(SpectrumCharts::SystemCurrentPcc2, fileName);
+    case reports::ReportChart::SystemVoltagePcc2:
+        return charts_->SaveChartSvg(SpectrumCharts::SystemVoltagePcc2, fileName);
+    }
+    return false;
+}
+
 // ---------------------------------------------------------------------------------------------------------
 // Wiring
 
@@ -762,42 +780,42 @@ void SystemsController::connectOverview() {
     connect(tvwSystems_, &QWidget::customContextMenuRequested, menu,
             [this, menu](QPoint point) { menu->popup(tvwSystems_->viewport()->mapToGlobal(point)); });
 
-    onClick(FindControl<QPushButton>(form_, "Add"), [this] { AddButtonClick(true); });
-    onClick(FindControl<QPushButton>(form_, "Edit"), [this] { EditSelectedSystem(false); });
-    onClick(FindControl<QPushButton>(form_, "Remove"), [this] { RemoveButtonClick(); });
-    onClick(FindControl<QPushButton>(form_, "BitBtn25"), [this] { form_.setCurrentStep(0); });
-    onPageChange(FindControl<QTabWidget>(form_, "tpcSystems"), [this] { tpcSystemsChange(); });
-    onComboChange(FindControl<QComboBox>(form_, "cboDefinedSystems"), [this] { cboDefinedSystemsChange(); });
+    onClick(controls_.get<QPushButton>("Add"), [this] { AddButtonClick(true); });
+    onClick(controls_.get<QPushButton>("Edit"), [this] { EditSelectedSystem(false); });
+    onClick(controls_.get<QPushButton>("Remove"), [this] { RemoveButtonClick(); });
+    onClick(controls_.get<QPushButton>("BitBtn25"), [this] { form_.setCurrentStep(0); });
+    onPageChange(controls_.get<QTabWidget>("tpcSystems"), [this] { tpcSystemsChange(); });
+    onComboChange(controls_.get<QComboBox>("cboDefinedSystems"), [this] { cboDefinedSystemsChange(); });
 }
 
 void SystemsController::connectSystemPage() {
     for (const char* name : {"LINEARLOAD", "PULSE06", "PULSE12", "PULSE18"}) {
-        auto* button = FindControl<QRadioButton>(form_, name);
+        auto* button = controls_.get<QRadioButton>(name);
         // Of the two buttons a change toggles, the click belongs to the one that became checked.
         onCheckClick(button, [this, button] {
             if (button->isChecked())
                 AppTypeChange2();
         });
     }
-    onComboChange(FindControl<QComboBox>(form_, "DCLINKBOX"), [this] { AppTypeChange2(); });
-    onComboChange(FindControl<QComboBox>(form_, "ACLINKBOX"), [this] { AppTypeChange2(); });
-    onComboChange(FindControl<QComboBox>(form_, "Drives_List"), [this] { AppTypeChange(); });
-    onExit(FindControl<QWidget>(form_, "A109"), [this] { A109Exit(); });
-    onExit(FindControl<QWidget>(form_, "A110"), [this] { A110Exit(); });
-    onExit(FindControl<QWidget>(form_, "A112"), [this] { A112Exit(); });
-    FindControl<QWidget>(form_, "A109")->installEventFilter(this);
-    FindControl<QWidget>(form_, "A112")->installEventFilter(this);
+    onComboChange(controls_.get<QComboBox>("DCLINKBOX"), [this] { AppTypeChange2(); });
+    onComboChange(controls_.get<QComboBox>("ACLINKBOX"), [this] { AppTypeChange2(); });
+    onComboChange(controls_.get<QComboBox>("Drives_List"), [this] { AppTypeChange(); });
+    onExit(controls_.get<QWidget>("A109"), [this] { A109Exit(); });
+    onExit(controls_.get<QWidget>("A110"), [this] { A110Exit(); });
+    onExit(controls_.get<QWidget>("A112"), [this] { A112Exit(); });
+    controls_.get<QWidget>("A109")->installEventFilter(this);
+    controls_.get<QWidget>("A112")->installEventFilter(this);
 }
 
 void SystemsController::connectBars() {
-    onClick(FindControl<QPushButton>(form_, "bibAddSystem"), [this] { bibAddSystemClick(); });
-    onClick(FindControl<QPushButton>(form_, "AddSystemGoBack"), [this] { form_.ReturnToProjectOverview(); });
-    onClick(FindControl<QPushButton>(form_, "BitBtn2"), [this] { UpdateSystemClick(); });
-    onClick(FindControl<QPushButton>(form_, "BitBtn11"), [this] { EditBarGoBackClick(); });
-    onClick(FindControl<QPushButton>(form_, "btnStep5EditSystem"), [this] { btnStep5EditSystemClick(); });
-    onClick(FindControl<QPushButton>(form_, "btnStep5SystemCalculation"),
+    onClick(controls_.get<QPushButton>("bibAddSystem"), [this] { bibAddSystemClick(); });
+    onClick(controls_.get<QPushButton>("AddSystemGoBack"), [this] { form_.ReturnToProjectOverview(); });
+    onClick(controls_.get<QPushButton>("BitBtn2"), [this] { UpdateSystemClick(); });
+    onClick(controls_.get<QPushButton>("BitBtn11"), [this] { EditBarGoBackClick(); });
+    onClick(controls_.get<QPushButton>("btnStep5EditSystem"), [this] { btnStep5EditSystemClick(); });
+    onClick(controls_.get<QPushButton>("btnStep5SystemCalculation"),
             [this] { btnStep5SystemCalculationClick(); });
-    onClick(FindControl<QPushButton>(form_, "btnStep5HarmonicGraphsTotalSystem"),
+    onClick(controls_.get<QPushButton>("btnStep5HarmonicGraphsTotalSystem"),
             [this] { charts_->OpenGraphPanel(); });
 }
 

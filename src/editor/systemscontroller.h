@@ -1,5 +1,7 @@
 #pragma once
 
+#include "findcontrol.h"
+#include "reports/reporteditor.h"
 #include "spectrumcharts.h"
 #include "zeltreeview.h"
 
@@ -87,6 +89,8 @@ public:
     void ShowSystemGraphs();
     void ShowProjectGraphs();
     SpectrumCharts& charts() noexcept { return *charts_; }
+    /// The report's chart pictures: one chart as it is drawn now, as an SVG file. False on failure.
+    bool SaveChartSvg(reports::ReportChart chart, const QString& fileName);
 
     TZelTreeView* SystemsTree() const noexcept { return SystemsTree_.get(); }
 
@@ -110,6 +114,7 @@ private:
     double pageMotorHp() const;
 
     TFANFORM& form_;
+    ControlCache controls_;
     QTreeWidget* tvwSystems_ = nullptr;
     std::unique_ptr<TZelTreeView> SystemsTree_;
     TZelImageList ImageProjectTree_;

@@ -174,6 +174,11 @@ TEST_F(SystemChartsTest, TheReportsChartPicturesAreSvgFilesHoldingTheBars) {
         ASSERT_TRUE(content.open(QIODevice::ReadOnly));
         EXPECT_GE(content.readAll().count("fill=\"url(#gradient"), 2) << file.toStdString();
     }
+    // The report asks for one chart at a time.
+    const QString single = folder.filePath(u"single.svg"_s);
+    EXPECT_TRUE(form->systems().SaveChartSvg(reports::ReportChart::SystemVoltagePcc2, single));
+    EXPECT_TRUE(QSvgRenderer(single).isValid());
+    EXPECT_FALSE(form->systems().SaveChartSvg(reports::ReportChart::TotalCurrentPcc2, folder.filePath(u"no/such/x.svg"_s)));
 }
 
 } // namespace
