@@ -167,6 +167,7 @@ void SpectrumCharts::OpenGraphPanel() {
             break;
         }
     }
+    tabs->setFocus();
 }
 
 void SpectrumCharts::CloseGraphPanel() {

@@ -153,9 +153,17 @@ TEST_F(SystemChartsTest, TheGraphPanelAsksWithoutSystemsAndPrintsTheShownChartIn
     QTest::mouseClick(find<QPushButton>("BitBtn7"), Qt::LeftButton);
     EXPECT_GT(QFileInfo(folder.filePath(u"chart.pdf"_s)).size(), 0);
 
-    QTest::mouseClick(find<QPushButton>("BitBtn1"), Qt::LeftButton);
+    // Esc is the panel's Go Back.
+    QTest::keyClick(find<QWidget>("GraphControl2"), Qt::Key_Escape);
     EXPECT_FALSE(find<QWidget>("GraphPanel2")->isVisible());
     EXPECT_TRUE(find<QWidget>("PageControl1")->isVisible());
+    EXPECT_TRUE(form->isVisible());
+
+    // Without PCC1 the system's Harmonic Data opens on the PCC2 current.
+    form->setCurrentStep(2);
+    clickItem(systemItems()[0]);
+    find<QTabWidget>("tpcSystems")->setCurrentWidget(find<QWidget>("ttsHarmonicData"));
+    EXPECT_EQ(find<QTabWidget>("tpcHarmonicData")->currentWidget()->objectName(), u"ttsIrmsPcc2"_s);
 }
 
 TEST_F(SystemChartsTest, TheReportsChartPicturesAreSvgFilesHoldingTheBars) {
