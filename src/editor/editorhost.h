@@ -20,6 +20,10 @@ public:
     virtual void ShowLimits() = 0;
     /// A failure no calculation step reports itself: the program's global failure handler takes it.
     virtual void GlobalFailure(const QString& text) = 0;
+    /// Shows Program Setup modally on its report layout page (the prepared-by block).
+    virtual void ShowProgramSetupReportLayout() {}
+    /// Refreshes the main window's status panels, which show the project name.
+    virtual void UpdateStatusPanels() {}
 };
 
 } // namespace drelm::editor

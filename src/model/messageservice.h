@@ -5,7 +5,7 @@
 namespace drelm::model {
 
 enum class MessageType { Information, Warning, Error, Confirmation };
-enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesAbort, YesNoAbort };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel, YesAbort, YesNoAbort, YesCancel };
 enum class MessageAnswer { Ok, Cancel, Yes, No, Abort };
 
 /// Every modal message of the program goes through this interface, so that tests can read the texts and

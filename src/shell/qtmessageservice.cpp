@@ -40,6 +40,8 @@ QMessageBox::StandardButtons buttonsOf(MessageButtons buttons) {
         return QMessageBox::Yes | QMessageBox::Abort;
     case MessageButtons::YesNoAbort:
         return QMessageBox::Yes | QMessageBox::No | QMessageBox::Abort;
+    case MessageButtons::YesCancel:
+        return QMessageBox::Yes | QMessageBox::Cancel;
     }
     return QMessageBox::Ok;
 }

@@ -1,0 +1,176 @@
+// The numeric edits bound to the parameter lists: their tags, the copy between texts and values, the range
+// clamp on leaving an edit and the key filters of every input.
+
+#include "editorhost.h"
+#include "keyfilters.h"
+#include "model/numbertext.h"
+#include "model/units.h"
+#include "systemscontroller.h"
+#include "tfanform.h"
+#include "toolkitevents.h"
+
+#include <cfloat>
+#include <cmath>
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+
+namespace drelm::editor {
+namespace {
+
+const char* const TagProperty = "Tag";
+constexpr int MaxEditTextLength = 10;
+constexpr std::uint16_t HighestBoundList = 19;
+constexpr std::uint16_t UnboundList = 13;
+constexpr std::uint16_t FrequencyList = 11;
+
+QString EditName(int Number) { return QStringLiteral("A1%1").arg(Number, 2, 10, QLatin1Char('0')); }
+
+/// Decimals of a parameter's scale: 1 whole numbers, 10 one decimal ... 10000 four decimals.
+int ScaleDecimals(float Scale) {
+    int decimals = 0;
+    for (float step = 1; step < Scale && decimals < 4; step *= 10)
+        ++decimals;
+    return decimals;
+}
+
+/// The number an edit's text starts with; an empty or non-numeric text reads as 0, a number beyond the
+/// single-precision range as its largest value.
+float EditTextValue(const QString& text) {
+    const auto prefix = model::ScanNumber(text);
+    if (!prefix)
+        return 0;
+    if (const auto value = model::ToFloat(prefix->value))
+        return *value;
+    return prefix->value < 0 ? -FLT_MAX : FLT_MAX;
+}
+
+QString ValueText(int Decimals, float Value) { return model::FloatToFixed(Decimals, Value).left(MaxEditTextLength); }
+
+} // namespace
+
+QLineEdit* TFANFORM::parameterEdit(int Number) const { return findChild<QLineEdit*>(EditName(Number)); }
+
+void TFANFORM::AssignParameterTags() {
+    const model::TParameterLists& lists = globals().Parameters;
+    for (int i = 1; i <= lists.ParameterCount; ++i) {
+        const model::TParameterRecord& record = lists.ParameterTable[i];
+        AssignParameterTag(record.Group, record.SubGroup, record.Number, i);
+    }
+}
+
+void TFANFORM::AssignParameterTag(char Group, char SubGroup, std::uint16_t Number, int Index) {
+    if (Group != 'A' || SubGroup != '1')
+        return;
+    if (Number == 0 || Number > HighestBoundList) {
+        messages().error(QStringLiteral("TAG NUMBER A1 NOT FOUND!"));
+        messages().endProgram();
+        return;
+    }
+    if (Number == UnboundList)
+        return;
+    if (QLineEdit* edit = parameterEdit(Number))
+        edit->setProperty(TagProperty, Index);
+    if (Number == FrequencyList)
+        if (auto* combo = control<QComboBox>("A111D"); combo && combo->lineEdit())
+            combo->lineEdit()->setProperty(TagProperty, Index);
+}
+
+model::TParameterRecord* TFANFORM::taggedParameter(QLineEdit* Edit) {
+    const int tag = Edit->property(TagProperty).toInt();
+    if (tag < 1 || tag > model::MaxParameterLists) {
+        messages().show(model::MessageType::Warning, QStringLiteral("LIST TAG NUMBER = 0"),
+                        model::MessageButtons::Ok);
+        messages().endProgram();
+        return nullptr;
+    }
+    return &globals().Parameters.ParameterTable[tag];
+}
+
+void TFANFORM::INITIALIZE_EDIT(QLineEdit* Edit, int Direction) {
+    if (Direction != 0 && Direction != 1)
+        return;
+    model::TParameterRecord* parameter = taggedParameter(Edit);
+    if (!parameter)
+        return;
+    if (Direction == 0) {
+        Edit->setEnabled(true);
+        Edit->setText(ValueText(ScaleDecimals(parameter->Scale), parameter->Value));
+        Edit->update();
+    } else {
+        parameter->Value = EditTextValue(Edit->text());
+    }
+}
+
+void TFANFORM::set_fields(int Direction) {
+    for (int number = 1; number <= HighestBoundList; ++number)
+        if (number != UnboundList)
+            if (QLineEdit* edit = parameterEdit(number))
+                INITIALIZE_EDIT(edit, Direction);
+}
+
+void TFANFORM::ClampToParameter(QLineEdit* Edit) {
+    const model::TParameterRecord* parameter = taggedParameter(Edit);
+    if (!parameter)
+        return;
+    const int decimals = ScaleDecimals(parameter->Scale);
+    float value = EditTextValue(Edit->text());
+    if (value > parameter->MaxValue) {
+        Beep();
+        value = parameter->MaxValue;
+    } else if (value < parameter->MinValue) {
+        Beep();
+        value = parameter->MinValue;
+    }
+    Edit->setText(ValueText(decimals, value));
+    Edit->update();
+}
+
+void TFANFORM::CheckRange(QLineEdit* Edit) {
+    ClampToParameter(Edit);
+    RecalculateProject();
+}
+
+void TFANFORM::CheckRange2() {
+    if (auto* combo = control<QComboBox>("A111D"); combo && combo->lineEdit())
+        ClampToParameter(combo->lineEdit());
+}
+
+void TFANFORM::A114Exit(QLineEdit* Edit) {
+    ClampToParameter(Edit);
+    systems_->AppTypeChange2();
+    RecalculateProject();
+}
+
+void TFANFORM::connectParameterEdits() {
+    for (const int number : {1, 2, 3, 4, 5, 6, 8, 11}) {
+        QLineEdit* edit = parameterEdit(number);
+        onExit(edit, [this, edit] { CheckRange(edit); });
+    }
+    // The customer transformer's impedance is clamped without a recalculation.
+    QLineEdit* impedance = parameterEdit(7);
+    onExit(impedance, [this, impedance] { ClampToParameter(impedance); });
+    for (const int number : {14, 15, 16, 17, 18, 19}) {
+        QLineEdit* edit = parameterEdit(number);
+        onExit(edit, [this, edit] { A114Exit(edit); });
+    }
+    auto* frequency = control<QComboBox>("A111D");
+    onExit(frequency, [this] { CheckRange2(); });
+    onKeyPress(frequency, KEYLOCK);
+
+    for (int number = 1; number <= HighestBoundList; ++number)
+        if (QLineEdit* edit = parameterEdit(number))
+            onKeyPress(edit, number == 10 ? A110KeyPress : KEYLOCK);
+
+    for (const char* name : {"ProjectName", "ContactFor", "Titlefor", "Companyfor", "AddressFor", "CityFor",
+                             "StateFor", "CountryFor", "AreaCodeFor", "TelFor", "FaxFor", "EmailFor",
+                             "UtilityName", "SystemIndentification", "CatNumber"})
+        if (QWidget* input = control(name))
+            onKeyPress(input, ProjectNameKeyPress);
+    onKeyPress(control("ZipFor"), ZipForKeyPress);
+    for (const char* name : {"Drives_List", "cboDefinedSystems"})
+        if (QWidget* combo = control(name))
+            onKeyPress(combo, ComboLock);
+}
+
+} // namespace drelm::editor

@@ -1,0 +1,240 @@
+// Steps 1 and 2: the customer's texts and the supply data, their copies into and out of the project record,
+// Clear, Restore, the transformer specification mode and the PCC1 switch.
+
+#include "controlhelpers.h"
+#include "editorhost.h"
+#include "model/units.h"
+#include "shell/optionkeys.h"
+#include "systemscontroller.h"
+#include "tfanform.h"
+#include "toolkitevents.h"
+#include "ui_step1.h"
+#include "ui_step2.h"
+#include "ui_step5.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace drelm::editor {
+namespace {
+
+/// The step-1 edits in the order the project record lists them.
+std::array<QLineEdit*, 13> CustomerEdits(const Ui::Step1& page) {
+    return {page.ProjectName, page.ContactFor, page.Companyfor, page.Titlefor, page.AddressFor,
+            page.CityFor,     page.StateFor,   page.ZipFor,     page.CountryFor, page.AreaCodeFor,
+            page.TelFor,      page.FaxFor,     page.EmailFor};
+}
+
+/// The voltage class the customer transformer's selector shows for a secondary voltage.
+int VoltageClassIndex(float Voltage) {
+    enum { V208, V230, V240, V480 };
+    if (Voltage >= 176 && Voltage < 220)
+        return V208;
+    if (Voltage >= 220 && Voltage <= 230)
+        return V230;
+    if (Voltage >= 240 && Voltage <= 265)
+        return V240;
+    return V480;
+}
+
+} // namespace
+
+void TFANFORM::connectProjectPages() {
+    onTextChange(step1_->ProjectName, [this] {
+        host_.UpdateStatusPanels();
+        markModified();
+    });
+    onExit(step1_->ProjectName, [this] { systems_->UpdateProjectNode(); });
+    for (QLineEdit* edit : CustomerEdits(*step1_))
+        if (edit != step1_->ProjectName)
+            onTextChange(edit, [this] { markModified(); });
+    onClick(step1_->ClearInfo, [this] { ClearInfoClick(); });
+    onClick(step1_->ReportSetup, [this] { ReportSetupClick(); });
+
+    onComboChange(step2_->KVA_ISC, [this] { KVA_ISCChange(); });
+    onComboChange(step2_->A106D, [this] { KVA_ISCChange(); });
+    onCheckClick(step2_->PCC1_ENABLE, [this] { PCC1_ENABLEClick(); });
+    onClick(step2_->BitBtn9, [this] { BitBtn9Click(); });
+}
+
+void TFANFORM::markModified() { globals().ProjectModified = true; }
+
+void TFANFORM::Update_Record_Project() {
+    model::TProjectRecord& record = globals().ProjectRecord;
+    const Ui::Step1& page = *step1_;
+    record.ProjectName = page.ProjectName->text();
+    record.Contact = page.ContactFor->text();
+    record.Company = page.Companyfor->text();
+    record.Title = page.Titlefor->text();
+    record.Address = page.AddressFor->text();
+    record.City = page.CityFor->text();
+    record.State = page.StateFor->text();
+    record.Zip = page.ZipFor->text();
+    record.Country = page.CountryFor->text();
+    record.AreaCode = page.AreaCodeFor->text();
+    record.Telephone = page.TelFor->text();
+    record.Fax = page.FaxFor->text();
+    record.Email = page.EmailFor->text();
+    record.UtilityName = step2_->UtilityName->text();
+    page.NotesDummy->setPlainText(page.Notes->toPlainText());
+}
+
+void TFANFORM::setParameterText(int ListNo, const char* editName, int Decimals, float Value) {
+    globals().Parameters.ParameterTable[ListNo].Value = Value;
+    control<QLineEdit>(editName)->setText(model::FloatToFixed(Decimals, Value));
+}
+
+void TFANFORM::selectVoltageClass(float Voltage) { step2_->A106D->setCurrentIndex(VoltageClassIndex(Voltage)); }
+
+void TFANFORM::Transfer_Record_To_Project() {
+    model::ProjectGlobals& g = globals();
+    const model::TProjectRecord& record = g.ProjectEdit;
+    const std::array<QString, 13> texts{record.ProjectName, record.Contact,  record.Company, record.Title,
+                                        record.Address,     record.City,     record.State,   record.Zip,
+                                        record.Country,     record.AreaCode, record.Telephone, record.Fax,
+                                        record.Email};
+    const auto edits = CustomerEdits(*step1_);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        // The zip code edit takes five typed digits, yet shows a longer code read from a file whole.
+        edits[i]->setMaxLength(std::max(edits[i]->maxLength(), static_cast<int>(texts[i].size())));
+        edits[i]->setText(texts[i]);
+    }
+    g.ProjectType = record.ProjectType;
+    step2_->UtilityName->setText(record.UtilityName);
+
+    const auto& table = g.Parameters.ParameterTable;
+    setParameterText(model::paramlist::UtilityKva, "A101", 0, record.UtilityKva);
+    g.UtilityKva = table[model::paramlist::UtilityKva].Value;
+    setParameterText(model::paramlist::UtilityVoltage, "A102", 0, record.UtilityVoltage);
+    g.UtilityVoltage = table[model::paramlist::UtilityVoltage].Value;
+    setParameterText(model::paramlist::UtilityImpedance, "A103", 2, record.UtilityImpedance);
+    g.UtilityImpedance = table[model::paramlist::UtilityImpedance].Value;
+    setParameterText(model::paramlist::UtilityIsc, "A104", 0, record.UtilityIsc);
+    g.UtilityIsc = table[model::paramlist::UtilityIsc].Value;
+    setParameterText(model::paramlist::UserKva, "A105", 0, record.UserKva);
+    g.UserKva = table[model::paramlist::UserKva].Value;
+    setParameterText(model::paramlist::UserVoltage, "A106", 0, record.UserVoltage);
+    g.UserVoltage = table[model::paramlist::UserVoltage].Value;
+    selectVoltageClass(record.UserVoltage);
+    setParameterText(model::paramlist::UserImpedance, "A107", 2, record.UserImpedance);
+    g.UserImpedance = table[model::paramlist::UserImpedance].Value;
+    setParameterText(model::paramlist::UserIsc, "A108", 0, record.UserIsc);
+    g.UserIsc = table[model::paramlist::UserIsc].Value;
+    g.Parameters.ParameterTable[model::paramlist::SourceFrequency].Value = record.SourceFrequency;
+    step2_->A111D->setCurrentText(model::FloatToFixed(0, record.SourceFrequency));
+    g.SourceFrequency = std::nearbyint(table[model::paramlist::SourceFrequency].Value);
+
+    // A negative mode, which no file written by the program holds, selects the first mode.
+    step2_->KVA_ISC->setCurrentIndex(std::clamp(record.TransformerSpecMode, 0, 1));
+
+    if (g.ProjectType == 1) {
+        setParameterText(model::paramlist::PreExistingVthd, "A114", 1, record.ExistingVthd);
+        setParameterText(model::paramlist::PreExistingIthd, "A115", 1, record.ExistingIthd);
+        setParameterText(model::paramlist::PreExistingIrms, "A116", 0, record.ExistingIrms);
+    } else if (g.ProjectType == 0) {
+        setParameterText(model::paramlist::HiddenPreExistingVthd, "A117", 1, record.ExistingVthd);
+        setParameterText(model::paramlist::HiddenPreExistingIthd, "A118", 1, record.ExistingIthd);
+        setParameterText(model::paramlist::HiddenPreExistingIrms, "A119", 0, record.ExistingIrms);
+    }
+    step1_->Notes->setPlainText(step1_->NotesDummy->toPlainText());
+}
+
+void TFANFORM::Transfer_Record_To_System(int n) {
+    model::ProjectGlobals& g = globals();
+    if (n < 1 || n > model::MaxSystems)
+        return;
+    set_fields(1);
+    model::TSystemRecord& record = g.SystemRecords[n];
+    if (auto* identification = control<QLineEdit>("SystemIndentification"))
+        identification->setText(record.SystemIdentification);
+    auto& table = g.Parameters.ParameterTable;
+    if (g.MetricUnits) {
+        table[model::paramlist::MotorPower].Value = record.PowerkW;
+        record.PowerHP = static_cast<float>(model::KwToHp(record.PowerkW));
+    } else {
+        table[model::paramlist::MotorPower].Value = record.PowerHP;
+        record.PowerkW = static_cast<float>(model::HpToKw(record.PowerHP));
+    }
+    table[model::paramlist::SystemQuantity].Value = record.Quantity;
+    table[model::paramlist::Efficiency].Value = record.PowerFactorOrEfficiency;
+}
+
+void TFANFORM::KVA_ISCChange() {
+    Ui::Step2& page = *step2_;
+    const bool kvaMode = page.KVA_ISC->currentIndex() == 0;
+    page.lblStep2KvaTransformer->setText(kvaMode ? QStringLiteral("kVA Transformer:")
+                                                 : QStringLiteral("Short Circuit Rating:"));
+    page.A101->setVisible(kvaMode);
+    page.A104->setVisible(!kvaMode);
+    page.A105->setVisible(kvaMode);
+    page.A108->setVisible(!kvaMode);
+    const QString units = kvaMode ? QStringLiteral("kVA") : QStringLiteral("Isc");
+    page.lblStep2KvaTransformerPcc1Units->setText(units);
+    page.lblStep2KvaTransformerPcc2Units->setText(units);
+    page.TR_LABEL1->setText(kvaMode ? QStringLiteral("Specify transformer kVA rating.")
+                                    : QStringLiteral("Specify transformer short circuit rating."));
+    CheckRange(kvaMode ? page.A101 : page.A104);
+    CheckRange(kvaMode ? page.A105 : page.A108);
+}
+
+void TFANFORM::PCC1_ENABLEClick() {
+    model::ProjectGlobals& g = globals();
+    g.Options.Pcc1Enabled = step2_->PCC1_ENABLE->isChecked();
+    regist_.WriteBool(shell::options::Pcc1Enabled, g.Options.Pcc1Enabled);
+    SetControlsEnabled(step2_->pnlStep2HidePcc1, !g.Options.Pcc1Enabled);
+    if (!g.Options.Pcc1Enabled)
+        reset_PCC1_data();
+}
+
+void TFANFORM::reset_PCC1_data() {
+    step2_->A101->setText(QStringLiteral("50000"));
+    step2_->A102->setText(QStringLiteral("13800"));
+    step2_->A103->setText(QStringLiteral("8.00"));
+    step2_->A104->setText(QStringLiteral("10000"));
+    RecalculateProject();
+}
+
+void TFANFORM::BitBtn9Click() {
+    Ui::Step2& page = *step2_;
+    page.UtilityName->clear();
+    page.A101->setText(QStringLiteral("50000"));
+    page.A102->setText(QStringLiteral("13800"));
+    page.A103->setText(QStringLiteral("8.00"));
+    page.A104->setText(QStringLiteral("10000"));
+    const std::array<std::pair<const char*, const char*>, 6> preExisting{
+        {{"A114", "0.0"}, {"A115", "0.0"}, {"A116", "0"}, {"A117", "0.0"}, {"A118", "0.0"}, {"A119", "0"}}};
+    for (const auto& [name, text] : preExisting)
+        control<QLineEdit>(name)->setText(QString::fromLatin1(text));
+    page.A105->setText(QStringLiteral("1500"));
+    // The voltage class of a project with systems stays: their drives were chosen for it.
+    if (globals().SystemCount == 0) {
+        page.A106->setText(QStringLiteral("480"));
+        page.A106D->setCurrentIndex(page.A106D->findText(QStringLiteral("480")));
+    }
+    page.A107->setText(QStringLiteral("5.75"));
+    page.A108->setText(QStringLiteral("10000"));
+    page.A111->setText(QStringLiteral("60"));
+    page.A111D->setCurrentText(QStringLiteral("60"));
+    page.KVA_ISC->setCurrentIndex(0);
+    KVA_ISCChange();
+    RecalculateProject();
+}
+
+void TFANFORM::ClearInfoClick() {
+    for (QLineEdit* edit : CustomerEdits(*step1_))
+        edit->clear();
+    step1_->Notes->clear();
+    step1_->NotesDummy->clear();
+}
+
+void TFANFORM::ReportSetupClick() {
+    host_.ShowProgramSetupReportLayout();
+    PageControl1Change();
+    SetControlsEnabled(step2_->pnlStep2HidePcc1, !globals().Options.Pcc1Enabled);
+}
+
+} // namespace drelm::editor

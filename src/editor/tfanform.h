@@ -1,0 +1,157 @@
+#pragma once
+
+#include "editorstate.h"
+#include "engine/editoroperations.h"
+#include "engine/enginecontext.h"
+#include "shell/reg.h"
+#include "widgetcontrols.h"
+
+#include <functional>
+#include <memory>
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QTimer;
+
+namespace Ui {
+class TFANFORM;
+class Step1;
+class Step2;
+class Step4;
+class Step5;
+} // namespace Ui
+
+namespace drelm::editor {
+
+class EditorHost;
+class SystemsController;
+class ReportPageController;
+
+/// The project editor: a six-step wizard over the open project. The main window creates it once and shows
+/// it modally with exec(); its controls keep their contents between showings.
+class TFANFORM final : public QDialog, public engine::EditorOperations {
+    Q_OBJECT
+
+public:
+    TFANFORM(model::ProjectGlobals& globals, engine::HarmCalc& calc, model::MessageService& messages,
+             EditorHost& host, QWidget* parent = nullptr);
+    ~TFANFORM() override;
+
+    /// The window's state objects, for the pages that other files build.
+    EditorState& state() noexcept { return state_; }
+    model::ProjectGlobals& globals() noexcept { return context_.globals; }
+    engine::HarmCalc& calc() noexcept { return context_.calc; }
+    engine::EngineContext& context() noexcept { return context_; }
+    WidgetControls& controls() noexcept { return controls_; }
+    model::MessageService& messages() noexcept { return context_.messages; }
+    EditorHost& host() noexcept { return host_; }
+    shell::TReg& REGIST() noexcept { return regist_; }
+    SystemsController& systems() noexcept { return *systems_; }
+    ReportPageController& reportPage() noexcept { return *reportPage_; }
+
+    /// The window's control of that object name, or null.
+    template <typename T = QWidget>
+    T* control(const char* name) const {
+        return findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // The engine's operations on this window.
+    void ShowProjectGraphs() override;
+    void Update_Record_Project() override;
+    void set_fields(int Direction) override;
+    std::int32_t GetApplicationType() override;
+    void Set_Application_Type(std::int32_t Code) override;
+
+    /// Brings every result up to date; a failure that no calculation step reports goes to the main window's
+    /// global failure handler.
+    void RecalculateProject();
+    /// Transformer values and the transformer error text; always reports success.
+    bool RecheckTransformer();
+    /// Runs a step of the engine; a failure that escapes it goes to the global failure handler.
+    void guarded(const std::function<void()>& step);
+
+    // Panel and button bar switching.
+    void ShowSummaryPanel();
+    void ShowProjectOverview();
+    void ReturnToProjectOverview();
+    void Show_System_Page();
+    void Show_Add_System_Page();
+
+    // Navigation.
+    void CONTINUECLICK();
+    void GOBACKCLICK();
+    void PageControl1Change();
+    int currentStep() const;
+    void setCurrentStep(int index);
+
+    // Parameter-bound edits.
+    void AssignParameterTags();
+    void AssignParameterTag(char Group, char SubGroup, std::uint16_t Number, int Index);
+    void INITIALIZE_EDIT(QLineEdit* Edit, int Direction);
+    /// The range clamp of a bound edit (or a combo's edit field): beep and limit, then reformat.
+    void ClampToParameter(QLineEdit* Edit);
+    void CheckRange(QLineEdit* Edit);
+    void CheckRange2();
+    void A114Exit(QLineEdit* Edit);
+
+    // Customer and utility pages.
+    void Transfer_Record_To_Project();
+    void Transfer_Record_To_System(int n);
+    void KVA_ISCChange();
+    void PCC1_ENABLEClick();
+    void BitBtn9Click();
+    void ClearInfoClick();
+    void ReportSetupClick();
+    void reset_PCC1_data();
+
+    /// The system's default message beep; tests count the beeps instead.
+    std::function<void()> Beep;
+
+    // Lifecycle, public so that tests and the main window can run them as the toolkit would.
+    void FormShow();
+    void FormClose();
+    void FormActivate();
+    void FormDeactivate();
+    void Timer3Timer();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void buildPages();
+    void createTimers();
+    void connectFrame();
+    void connectParameterEdits();
+    void connectProjectPages();
+    void FormCreate();
+    void updateNavigationButtons();
+    void showIntroOrMain();
+    QLineEdit* parameterEdit(int Number) const;
+    /// The parameter a bound edit shows, or null (after reporting) when its tag is 0.
+    model::TParameterRecord* taggedParameter(QLineEdit* Edit);
+    void setParameterText(int ListNo, const char* editName, int Decimals, float Value);
+    void selectVoltageClass(float Voltage);
+    void markModified();
+
+    std::unique_ptr<Ui::TFANFORM> ui_;
+    std::unique_ptr<Ui::Step1> step1_;
+    std::unique_ptr<Ui::Step2> step2_;
+    std::unique_ptr<Ui::Step4> step4_;
+    std::unique_ptr<Ui::Step5> step5_;
+    EditorHost& host_;
+    WidgetControls controls_;
+    engine::EngineContext context_;
+    EditorState state_;
+    shell::TReg regist_;
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTimer* Timer3 = nullptr;
+    std::unique_ptr<SystemsController> systems_;
+    std::unique_ptr<ReportPageController> reportPage_;
+};
+
+} // namespace drelm::editor

@@ -1,0 +1,77 @@
+#include "program.h"
+
+#include "aboutbox.h"
+#include "clg.h"
+#include "failurehandler.h"
+#include "form1.h"
+#include "liminfo.h"
+#include "loading.h"
+#include "multip.h"
+#include "model/drivedatabase.h"
+#include "nullupdateservice.h"
+#include "projectinfo.h"
+#include "shell/qtmessageservice.h"
+#include "singleinstance.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <memory>
+#include <QPointer>
+
+namespace drelm::shell::app {
+
+namespace {
+
+/// Everything the program keeps for its whole run, in the order it is built.
+struct ProgramState {
+    std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();
+    std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
+    QtMessageService messages;
+    QtFileDialogService fileDialogs;
+    NullUpdateService update;
+    TLogoState logo;
+    ShellContext context{*globals, *calc, messages, fileDialogs, update, logo};
+};
+
+void computeStartFile(model::ProjectGlobals& globals, const QStringList& arguments) {
+    globals.StartFileName = JoinArguments(arguments);
+    globals.OpenStartFile = !globals.StartFileName.isEmpty() && QFileInfo::exists(globals.StartFileName);
+}
+
+} // namespace
+
+int RunProgram(int argc, char* argv[]) {
+    DrelmApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QLatin1String(ProgramTitle));
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+
+    SingleInstance instance;
+    if (!instance.tryLock()) {
+        WriteHandOverRequest(JoinArguments(QApplication::arguments()));
+        return 0;
+    }
+
+    ProgramState state;
+    model::ResetProjectGlobals(*state.globals);
+    model::LoadDriveDatabase(*state.globals, state.messages);
+
+    QPointer<TLOADING> splash = new TLOADING;
+    computeStartFile(*state.globals, QApplication::arguments());
+    splash->show();
+    splash->repaint();
+
+    FailureHandler failures(state.context);
+    TForm1 form1(state.context, failures);
+    TAboutBox about(failures, &form1);
+    // The project editor joins here once it is built.
+    TCLG logoWindow(state.context, &form1);
+    TMULTIP setup(state.context, logoWindow, &form1);
+    TLimInfo limits(*state.calc, &form1);
+    form1.setWindows({nullptr, &setup, &about, nullptr, &limits, splash.data()});
+    form1.show();
+    const int exitCode = QApplication::exec();
+    delete splash.data();
+    return exitCode;
+}
+
+} // namespace drelm::shell::app
