@@ -7,7 +7,9 @@
 #include "units.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <new>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -170,11 +172,19 @@ std::uint16_t DriveDatabaseLoader::LoadDriveDatabases(std::uint16_t Mode) {
 }
 
 bool DriveDatabaseLoader::LoadDriveDatabaseFile(const QString& FileName, std::uint16_t Mode) {
+    try {
+        return readDatabaseFile(FileName, Mode);
+    } catch (const std::bad_alloc&) {
+        return !CheckIOError(messages_, ENOMEM);
+    }
+}
+
+bool DriveDatabaseLoader::readDatabaseFile(const QString& FileName, std::uint16_t Mode) {
     state_.ErrorMark = false;
     state_.ClearDriveOpenFlags();
     state_.LineCounter = 0;
     TextFileReader file;
-    if (const int code = file.open(FileName); code != 0)
+    if (const int code = file.open(FileName, DriveDatabaseFileSizeLimit); code != 0)
         return !CheckIOError(messages_, code);
     QString line;
     for (;;) {

@@ -16,6 +16,10 @@ struct ProjectGlobals;
 inline constexpr std::uint16_t DriveCheckMode = 0;
 inline constexpr std::uint16_t DriveLoadMode = 1;
 
+/// No drive database file comes near this size (2500 entries take about 3 MB); a larger file is refused
+/// before it is read.
+inline constexpr qint64 DriveDatabaseFileSizeLimit = 8 << 20;
+
 /// What ParseDriveLine found on a line. The values are the loader's result codes.
 enum class TDriveLineResult : int {
     Nothing = 0,
@@ -75,12 +79,13 @@ public:
     /// Reads every "*.DRELM" file of ProgramDir, sorted by name. The number of files read, or 0 as soon as
     /// one fails, and 0 when there is none.
     std::uint16_t LoadDriveDatabases(std::uint16_t Mode);
-    /// Reads one file; true when every line passed.
+    /// Reads one file; true when every line passed. Running out of memory is reported like a read error.
     bool LoadDriveDatabaseFile(const QString& FileName, std::uint16_t Mode);
     /// Prepares and classifies one line; key values go into DriveScratch.
     TDriveLineResult ParseDriveLine(const QString& Line);
 
 private:
+    bool readDatabaseFile(const QString& FileName, std::uint16_t Mode);
     /// The message of the first failing check of the entry at "[DRIVE-END]", or nothing.
     const char* entryError() const;
     /// Checks the entry of the scratch at "[DRIVE-END]" and, in the loading pass, appends it.

@@ -6,8 +6,10 @@
 #include "units.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <limits>
+#include <new>
 #include <optional>
 #include <QDate>
 #include <QLocale>
@@ -139,9 +141,11 @@ void writeProject(ProjectFileText& file, const ProjectGlobals& globals, const TP
 /// and saving again does not add another.
 void writeNotes(ProjectFileText& file, const QString& notes) {
     file.line(NotesKeyword);
-    // Only "\n" separates note lines: a note line of the file may itself end in a carriage return, and
-    // taking "\r\n" for one break would turn a line such as "[CITY]\r" into a section keyword.
+    // A carriage return ends a line when the file is read, so one inside the notes is written as the line
+    // break it will read back as.
     QString text = notes;
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(u'\r', u'\n');
     text.replace(u'\n', QLatin1String("\r\n"));
     file.line(text);
 }
@@ -282,7 +286,7 @@ ProjectFilePass::ProjectFilePass(ProjectGlobals& globals, MessageService& messag
 
 bool ProjectFilePass::readFile(const QString& FileName) {
     TextFileReader file(TextFileReader::EndOfFileMark::CtrlZ);
-    if (const int code = file.open(FileName); code != 0)
+    if (const int code = file.open(FileName, ProjectFileSizeLimit); code != 0)
         return !CheckIOError(messages_, code);
     QString line;
     for (int lineNumber = 1;; ++lineNumber) {
@@ -479,17 +483,30 @@ bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields
 bool LoadProjectFile(ProjectGlobals& globals, ProjectReaderHost& host, MessageService& messages,
                      const QString& FileName, std::uint16_t Mode) {
     ClearProjectEdit(globals.ProjectEdit);
-    ProjectFilePass pass(globals, messages, Mode == ProjectLoadMode);
-    const bool read = pass.readFile(FileName);
-    host.setNotes(pass.notes());
+    bool read = false;
+    bool powerSeen = false;
+    int systemCounter = 0;
+    QString notes;
+    try {
+        ProjectFilePass pass(globals, messages, Mode == ProjectLoadMode);
+        read = pass.readFile(FileName);
+        powerSeen = pass.powerSeen();
+        systemCounter = pass.systemCounter();
+        notes = pass.notes();
+    } catch (const std::bad_alloc&) {
+        // Reported once what the pass held is given back.
+        read = false;
+        CheckIOError(messages, ENOMEM);
+    }
+    host.setNotes(notes);
     if (!read)
         return false;
-    if (!pass.powerSeen())
+    if (!powerSeen)
         globals.MetricUnits = false;
     host.showPowerUnit(globals.MetricUnits);
     host.storePowerUnit(globals.MetricUnits);
     if (Mode == ProjectLoadMode)
-        globals.SystemCount = pass.systemCounter();
+        globals.SystemCount = systemCounter;
     return true;
 }
 

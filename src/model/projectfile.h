@@ -48,6 +48,10 @@ public:
     virtual void storePowerUnit(bool MetricUnits) = 0;
 };
 
+/// No project file comes near this size (250 systems with long notes take well under 1 MB); a larger file
+/// is refused before it is read.
+inline constexpr qint64 ProjectFileSizeLimit = 4 << 20;
+
 /// Modes of LoadProjectFile: the load pass stores the systems, any other value only checks.
 inline constexpr std::uint16_t ProjectCheckMode = 0;
 inline constexpr std::uint16_t ProjectLoadMode = 1;

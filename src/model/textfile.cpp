@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <climits>
 #include <optional>
@@ -162,10 +163,11 @@ void takeAttributes(int fd, const SaveTarget& target) {
     ::fchmod(fd, target.existing->st_mode & 07777);
 }
 
-/// Where the current line ends in the buffered bytes: at LF, or at the end-of-file mark when there is one.
+/// Where the current line ends in the buffered bytes: at LF or CR, or at the end-of-file mark when there is
+/// one.
 const char* lineStop(const char* begin, std::size_t length, bool ctrlZEnds) {
     for (const char* c = begin; c != begin + length; ++c) {
-        if (*c == '\n' || (ctrlZEnds && *c == CtrlZ))
+        if (*c == '\n' || *c == '\r' || (ctrlZEnds && *c == CtrlZ))
             return c;
     }
     return nullptr;
@@ -190,16 +192,34 @@ TextFileReader::~TextFileReader() {
     close();
 }
 
-int TextFileReader::open(const QString& fileName) {
+int TextFileReader::open(const QString& fileName, qint64 sizeLimit) {
     close();
-    fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC);
+    // Without waiting for a writer, should the name be a pipe's.
+    fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0)
         return errno;
+    struct stat status {};
+    int error = ::fstat(fd_, &status) != 0 ? errno : 0;
+    if (error == 0 && !S_ISREG(status.st_mode))
+        error = fileerror::NotAPlainFile;
+    if (error == 0 && status.st_size > sizeLimit)
+        error = fileerror::TooLarge;
+    if (error != 0) {
+        close();
+        return error;
+    }
     error_ = 0;
-    atEnd_ = false;
+    atEnd_ = started_ = utf8_ = afterCr_ = false;
+    sizeLimit_ = sizeLimit;
+    bytesRead_ = 0;
     buffer_.resize(ReadChunk);
     position_ = filled_ = 0;
     return 0;
+}
+
+bool TextFileReader::fail(int error) {
+    error_ = error;
+    return false;
 }
 
 bool TextFileReader::fillBuffer() {
@@ -207,17 +227,45 @@ bool TextFileReader::fillBuffer() {
     do {
         count = ::read(fd_, buffer_.data(), buffer_.size());
     } while (count < 0 && errno == EINTR);
-    if (count < 0) {
-        error_ = errno;
-        return false;
-    }
+    if (count < 0)
+        return fail(errno);
+    bytesRead_ += count;
+    if (bytesRead_ > sizeLimit_)
+        return fail(fileerror::TooLarge);
+    // UTF-16 text holds a NUL byte in every character of the ASCII range; no text file of ours holds one.
+    if (std::memchr(buffer_.data(), 0, static_cast<std::size_t>(count)) != nullptr)
+        return fail(fileerror::Utf16Text);
     position_ = 0;
     filled_ = static_cast<std::size_t>(count);
     atEnd_ = count == 0;
     return true;
 }
 
+bool TextFileReader::checkStart() {
+    started_ = true;
+    const QByteArrayView start(buffer_.data() + position_, static_cast<qsizetype>(filled_ - position_));
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
+        return fail(fileerror::Utf16Text);
+    if (start.startsWith("\xEF\xBB\xBF")) {
+        utf8_ = true;
+        position_ += 3;
+    }
+    return true;
+}
+
+void TextFileReader::skipLfAfterCr() {
+    afterCr_ = false;
+    if (buffer_[position_] == '\n')
+        ++position_;
+}
+
+QString TextFileReader::decoded(const QByteArray& bytes) const {
+    return utf8_ ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+}
+
 TextFileReader::Status TextFileReader::readLine(QString& line) {
+    if (error_ != 0)
+        return Status::Error;
     QByteArray bytes;
     bool any = false;
     while (!atEnd_) {
@@ -225,6 +273,12 @@ TextFileReader::Status TextFileReader::readLine(QString& line) {
             return Status::Error;
         if (atEnd_)
             break;
+        if (!started_ && !checkStart())
+            return Status::Error;
+        if (afterCr_)
+            skipLfAfterCr();
+        if (position_ == filled_)
+            continue;
         const char* begin = buffer_.data() + position_;
         const std::size_t available = filled_ - position_;
         const char* stop = lineStop(begin, available, mark_ == EndOfFileMark::CtrlZ);
@@ -239,14 +293,13 @@ TextFileReader::Status TextFileReader::readLine(QString& line) {
             atEnd_ = true;
             break;
         }
-        if (bytes.endsWith('\r'))
-            bytes.chop(1);
-        line = QString::fromLatin1(bytes);
+        afterCr_ = *stop == '\r';
+        line = decoded(bytes);
         return Status::Line;
     }
     if (!any)
         return Status::EndOfFile;
-    line = QString::fromLatin1(bytes);
+    line = decoded(bytes);
     return Status::Line;
 }
 

@@ -12,8 +12,10 @@ void TrimLeadingBlanks(QString& text);
 void TrimTrailingBlanks(QString& text);
 
 /// Reads a single-byte text file line by line, each byte one Latin-1 character, so files made on other
-/// systems read back unchanged. Lines end at LF or CR LF; a last line without a line end counts. Errors are
-/// errno values, ready for CheckIOError.
+/// systems read back unchanged; a file that starts with the UTF-8 byte-order mark is read as UTF-8. Lines end
+/// at LF, CR LF or CR alone; a last line without a line end counts. Only a plain file of at most the given
+/// size is read, and a file in UTF-16 (a UTF-16 byte-order mark or any NUL byte) is refused. Errors are errno
+/// or fileerror values, ready for CheckIOError.
 class TextFileReader final {
 public:
     enum class EndOfFileMark { None, CtrlZ };
@@ -29,9 +31,10 @@ public:
     TextFileReader(const TextFileReader&) = delete;
     TextFileReader& operator=(const TextFileReader&) = delete;
 
-    /// 0, or the errno value of the failure.
-    int open(const QString& fileName);
-    /// The next line without its line end. After `Status::Error`, error() holds the errno value.
+    /// 0, or the errno or fileerror value of the failure. A file larger than sizeLimit bytes, or one that
+    /// grows beyond it while it is read, fails with fileerror::TooLarge.
+    int open(const QString& fileName, qint64 sizeLimit);
+    /// The next line without its line end. After `Status::Error`, error() holds the errno or fileerror value.
     Status readLine(QString& line);
     int error() const noexcept { return error_; }
     /// 0, or the errno value of the failure. Closing a closed reader does nothing.
@@ -39,11 +42,22 @@ public:
 
 private:
     bool fillBuffer();
+    bool fail(int error);
+    /// Checks the encoding marks of the file's first bytes and steps over a UTF-8 mark.
+    bool checkStart();
+    /// Steps over the LF of a CR LF whose CR ended the previous line.
+    void skipLfAfterCr();
+    QString decoded(const QByteArray& bytes) const;
 
     EndOfFileMark mark_;
     int fd_ = -1;
     int error_ = 0;
     bool atEnd_ = false;
+    bool started_ = false;
+    bool utf8_ = false;
+    bool afterCr_ = false;
+    qint64 sizeLimit_ = 0;
+    qint64 bytesRead_ = 0;
     std::vector<char> buffer_;
     std::size_t position_ = 0;
     std::size_t filled_ = 0;

@@ -253,8 +253,34 @@ TEST_F(DriveDatabaseTest, AFolderNamedLikeADatabaseFailsLikeAnUnreadableFile) {
     writeDatabase(QStringLiteral("a.DRELM"), driveSection(QStringLiteral("X")));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("b.DRELM")));
     EXPECT_FALSE(loadAtStartUp());
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Is a directory")});
+    ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+}
+
+TEST_F(DriveDatabaseTest, ReadsAUtf8MarkAndCarriageReturnLineEnds) {
+    folder.write(QStringLiteral("a.DRELM"), "\xEF\xBB\xBF" + driveSection(QStringLiteral("A")).join(u'\r').toLatin1());
+    folder.write(QStringLiteral("b.DRELM"), "// last line open\r\n" +
+                                                driveSection(QStringLiteral("B")).join(QStringLiteral("\r\n")).toLatin1() + "\r");
+    ASSERT_TRUE(loadAtStartUp());
+    EXPECT_TRUE(messages.messages().empty());
+    ASSERT_EQ(table().DriveCount(), 2);
+    EXPECT_EQ(table()[1].Model, QStringLiteral("A"));
+    EXPECT_EQ(table()[2].Model, QStringLiteral("B"));
+}
+
+TEST_F(DriveDatabaseTest, RefusesAFileInUtf16OrFarTooLargeWithAWarning) {
+    QByteArray utf16 = "\xFF\xFE";
+    for (char c : crlfLines(driveSection(QStringLiteral("A"))))
+        utf16 += QByteArray(1, c) + '\0';
+    const QByteArray tooLarge = QByteArray(DriveDatabaseFileSizeLimit + 1, '/');
+    for (const QByteArray& content : {utf16, tooLarge}) {
+        messages.clear();
+        folder.write(QStringLiteral("a.DRELM"), content);
+        EXPECT_FALSE(loadAtStartUp());
+        ASSERT_EQ(messages.messages().size(), 1u);
+        EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+        EXPECT_EQ(table().DriveCount(), 0);
+    }
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -7,6 +7,9 @@
 #include <memory>
 #include <QDir>
 #include <QStringList>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace drelm::model {
 namespace {
@@ -259,8 +262,7 @@ TEST_F(ProjectFileTest, ReadsBackWhatItWrote) {
 
 TEST_F(ProjectFileTest, NotesDoNotGrowFromSaveToSave) {
     const QString file = folder.path(QStringLiteral("project.DRELMProj"));
-    // A note line may end in a carriage return of its own; it stays a note line, not a keyword.
-    for (const char* notes : {"", "one", "one\ntwo\n", "one\r\n\r\n", "  indented  ", "a\n[CITY]\r\nb"}) {
+    for (const char* notes : {"", "one", "one\ntwo\n", "one\n\n", "  indented  "}) {
         SCOPED_TRACE(notes);
         fields.NotesDummy = QString::fromLatin1(notes);
         ASSERT_TRUE(save());
@@ -272,6 +274,14 @@ TEST_F(ProjectFileTest, NotesDoNotGrowFromSaveToSave) {
         EXPECT_EQ(host.notes, QString::fromLatin1(notes));
         EXPECT_EQ(globals->ProjectEdit.City.text(), QString());
     }
+}
+
+TEST_F(ProjectFileTest, CarriageReturnsInNotesAreWrittenAsTheLineBreaksTheyReadBackAs) {
+    fields.NotesDummy = QStringLiteral("one\r\ntwo\rthree\r");
+    ASSERT_TRUE(save());
+    ASSERT_TRUE(LoadProjectFile(*globals, host, messages, folder.path(QStringLiteral("project.DRELMProj")),
+                                ProjectLoadMode));
+    EXPECT_EQ(host.notes, QStringLiteral("one\ntwo\nthree\n"));
 }
 
 TEST_F(ProjectFileTest, SystemBlocksFollowTheTreeThatBuildSystemOrderGives) {
@@ -573,6 +583,83 @@ TEST_F(ProjectFileTest, NotesTakeEveryLineAsReadAndTheUserAndNoteKeys) {
     ASSERT_TRUE(load(crlfLines({"[NOTES]", "  first  ", "", "last", "[SYSTEM ITEM START]", "UNM=Someone",
                                 "NTS=A note", "[SYSTEM ITEM END]"})));
     EXPECT_EQ(host.notes, QStringLiteral("  first  \n\nlast\nUNM=Someone\nNTS=A note"));
+}
+
+TEST_F(ProjectFileTest, ReadsAUtf8MarkAndCarriageReturnLineEnds) {
+    ASSERT_TRUE(load("\xEF\xBB\xBF[CITY]\rM\xC3\xBCnchen\r[SYSTEM ITEM START]\rMHP=10\r[SYSTEM ITEM END]"));
+    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral(u"M\u00fcnchen"));
+    EXPECT_EQ(globals->SystemCount, 1);
+    EXPECT_EQ(globals->SystemRecords[1].PowerHP, 10.0f);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(ProjectFileTest, RefusesFilesInUtf16OrFarTooLargeWithAWarning) {
+    QByteArray utf16;
+    for (char c : QByteArray("[CITY]\r\nSpringfield\r\n"))
+        utf16 += QByteArray(1, c) + '\0';
+    const QByteArray tooLarge = QByteArray(ProjectFileSizeLimit + 1 - 8, ' ') + "\r\n[CITY]\r\n";
+    for (const QByteArray& content : {"\xFF\xFE" + utf16, utf16, tooLarge}) {
+        messages.clear();
+        globals->SystemCount = 3;
+        EXPECT_FALSE(load(content));
+        ASSERT_EQ(messages.messages().size(), 1u);
+        EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+        EXPECT_EQ(globals->SystemCount, 3);
+    }
+    EXPECT_EQ(host.notes, QString());
+}
+
+TEST_F(ProjectFileTest, ALargestFileOfNotesLoads) {
+    QByteArray notes = "[NOTES]\r\n";
+    while (notes.size() + 64 <= ProjectFileSizeLimit)
+        notes += QByteArray(62, 'n') + "\r\n";
+    EXPECT_TRUE(load(notes));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define DRELM_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define DRELM_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+/// The process's mapped memory in bytes.
+std::size_t mappedMemory() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readLine().split(' ').front().toULongLong() * static_cast<std::size_t>(::getpagesize());
+}
+
+TEST_F(ProjectFileTest, RunningOutOfMemoryWhileReadingIsReported) {
+#ifdef DRELM_ADDRESS_SANITIZER
+    GTEST_SKIP() << "the address sanitizer reserves far more address space than a memory limit leaves";
+#else
+    // Four million empty note lines, each a text of its own: some hundred megabytes.
+    const QString file = folder.write(QStringLiteral("notes.DRELMProj"),
+                                      "[NOTES]\n" + QByteArray(ProjectFileSizeLimit - 8, '\n'));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlim_t room = 48u << 20;
+        const rlimit limit{mappedMemory() + room, RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &limit);
+        try {
+            const bool read = LoadProjectFile(*globals, host, messages, file, ProjectLoadMode);
+            const bool reported = messages.messages().size() == 1 &&
+                                  messages.messages()[0].text == QStringLiteral("Cannot allocate memory");
+            ::_exit(!read && reported ? 0 : 1);
+        } catch (...) {
+            ::_exit(2); // what would have ended the program
+        }
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+#endif
 }
 
 TEST_F(ProjectFileTest, CtrlZEndsTheFile) {

@@ -14,6 +14,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace drelm::model {
 namespace {
 
@@ -21,7 +23,7 @@ using Status = TextFileReader::Status;
 
 QStringList readAllLines(const QString& fileName, TextFileReader::EndOfFileMark mark) {
     TextFileReader reader(mark);
-    EXPECT_EQ(reader.open(fileName), 0);
+    EXPECT_EQ(reader.open(fileName, 1 << 20), 0);
     QStringList lines;
     QString line;
     while (reader.readLine(line) == Status::Line)
@@ -54,7 +56,12 @@ INSTANTIATE_TEST_SUITE_P(Table, TextFileReaderTest, ::testing::Values(
     LinesCase{"Lf",               "a\nb\n",                  false, {"a", "b"}},
     LinesCase{"LastLineOpen",     "a\nb",                    false, {"a", "b"}},
     LinesCase{"EmptyLinesCount",  "\r\n\r\nx",               false, {"", "", "x"}},
-    LinesCase{"LoneCrStays",      "a\rb\n",                  false, {"a\rb"}},
+    LinesCase{"CrOnly",           "a\rb\r",                  false, {"a", "b"}},
+    LinesCase{"CrCrLf",           "a\r\r\nb",                false, {"a", "", "b"}},
+    LinesCase{"LastLineEndsInCr", "x\n[DRIVE-END]\r",        false, {"x", "[DRIVE-END]"}},
+    LinesCase{"Utf8MarkSkipped",  "\xEF\xBB\xBF" "a\r\nb",   false, {"a", "b"}},
+    LinesCase{"Utf8MarkDecodes",  "\xEF\xBB\xBF" "M\xC3\xBCller\n", false, {u"M\u00fcller"_s}},
+    LinesCase{"MarkOnlyAtStart",  "a\n\xEF\xBB\xBF" "b",      false, {"a", QString::fromLatin1("\xEF\xBB\xBF" "b")}},
     LinesCase{"BlanksStay",       "  a \r\n",                false, {"  a "}},
     LinesCase{"CtrlZEndsFile",    "a\r\nb\x1a" "c\r\nd\r\n", true,  {"a", "b"}},
     LinesCase{"CtrlZAtLineStart", "a\r\n\x1a" "b\r\n",       true,  {"a"}},
@@ -70,6 +77,58 @@ TEST(TextFileReader, ReadsEveryByteAsOneLatin1Character) {
               QStringList{QStringLiteral(u"M\u00fcller \u00b0C\u00ff")});
 }
 
+TEST(TextFileReader, CrLfSplitAcrossReadsIsOneLineEnd) {
+    const test::TestFolder folder;
+    const QByteArray first(65535, 'x');
+    const QString file = folder.write(QStringLiteral("split.txt"), first + "\r\nnext");
+    EXPECT_EQ(readAllLines(file, TextFileReader::EndOfFileMark::None),
+              (QStringList{QString::fromLatin1(first), QStringLiteral("next")}));
+}
+
+struct RefusedCase {
+    const char* name;
+    QByteArray bytes;
+    int error;
+};
+
+class TextFileRefusalTest : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(TextFileRefusalTest, FailsWithAClearReason) {
+    const test::TestFolder folder;
+    const QString file = folder.write(QStringLiteral("odd.txt"), GetParam().bytes);
+    TextFileReader reader;
+    int error = reader.open(file, 64);
+    QString line;
+    while (error == 0) {
+        const Status status = reader.readLine(line);
+        if (status == Status::EndOfFile)
+            break;
+        if (status == Status::Error)
+            error = reader.error();
+    }
+    EXPECT_EQ(error, GetParam().error);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, TextFileRefusalTest, ::testing::Values(
+    RefusedCase{"Utf16LittleEndian", QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8),     fileerror::Utf16Text},
+    RefusedCase{"Utf16BigEndian",    QByteArray("\xFE\xFF\0" "a\0\r\0\n", 8),      fileerror::Utf16Text},
+    RefusedCase{"Utf16WithoutMark",  QByteArray("[\0" "D\0" "R\0", 6),           fileerror::Utf16Text},
+    RefusedCase{"NulLaterInTheFile", QByteArray("abc\r\nd\0", 7),                fileerror::Utf16Text},
+    RefusedCase{"AboveTheSizeLimit", QByteArray(65, 'a'),                           fileerror::TooLarge},
+    RefusedCase{"AtTheSizeLimit",    QByteArray(64, 'a'),                           0}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
+TEST(TextFileReader, RefusesWhatIsNoPlainFileWithoutWaiting) {
+    const test::TestFolder folder;
+    const QByteArray fifo = QFile::encodeName(folder.path(QStringLiteral("pipe")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0644), 0);
+    TextFileReader reader;
+    EXPECT_EQ(reader.open(QFile::decodeName(fifo), 1024), fileerror::NotAPlainFile);
+    EXPECT_EQ(reader.open(folder.path(), 1024), fileerror::NotAPlainFile);
+}
+
 TEST(TextFileReader, CutsOverlongLinesAndGoesOnWithTheNext) {
     const test::TestFolder folder;
     const QByteArray longLine(3 * TextFileReader::MaxLineLength, 'x');
@@ -80,15 +139,10 @@ TEST(TextFileReader, CutsOverlongLinesAndGoesOnWithTheNext) {
     EXPECT_EQ(lines[1], QStringLiteral("next"));
 }
 
-TEST(TextFileReader, ReportsOpenAndReadErrorsAsErrno) {
+TEST(TextFileReader, ReportsOpenErrorsAsErrno) {
     const test::TestFolder folder;
     TextFileReader reader;
-    EXPECT_EQ(reader.open(folder.path(QStringLiteral("missing.txt"))), ENOENT);
-    // A folder opens, but reading it fails.
-    ASSERT_EQ(reader.open(folder.path()), 0);
-    QString line;
-    EXPECT_EQ(reader.readLine(line), Status::Error);
-    EXPECT_EQ(reader.error(), EISDIR);
+    EXPECT_EQ(reader.open(folder.path(QStringLiteral("missing.txt")), 1024), ENOENT);
 }
 
 class WriteFileAtomicallyTest : public ::testing::Test {
