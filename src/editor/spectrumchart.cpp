@@ -1,0 +1,300 @@
+#include "spectrumchart.h"
+
+#include "model/units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGraphicsLayout>
+#include <QGraphicsSimpleTextItem>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QValueAxis>
+
+namespace drelm::editor {
+
+namespace {
+
+constexpr int Orders = model::HarmonicCount;
+const QSize DefaultPictureSize(760, 380);
+
+QLinearGradient barGradient(const QColor& color) {
+    // Top to bottom, in each bar's own box.
+    QLinearGradient gradient(0, 0, 0, 1);
+    gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+    gradient.setColorAt(0, color.lighter(160));
+    gradient.setColorAt(1, color.darker(120));
+    return gradient;
+}
+
+} // namespace
+
+QString ValueFormatForResolution(int resolution) {
+    switch (resolution) {
+    case 1:
+        return QStringLiteral("#,##0.0");
+    case 2:
+        return QStringLiteral("#,##0.00");
+    case 3:
+        return QStringLiteral("#,##0.000");
+    default:
+        return QStringLiteral("#,##0");
+    }
+}
+
+QString FormatWithMask(const QString& mask, double value, const model::TNumberSeparators& separators) {
+    const qsizetype point = mask.indexOf(u'.');
+    const QStringView places = point < 0 ? QStringView() : QStringView(mask).mid(point + 1);
+    const int decimals = static_cast<int>(places.size());
+    const int fixedDecimals = static_cast<int>(places.count(u'0'));
+    QString text = model::DoubleToLocalThousands(separators, decimals, value);
+    for (int optional = decimals - fixedDecimals; optional > 0 && text.endsWith(u'0'); --optional)
+        text.chop(1);
+    if (text.endsWith(separators.DecimalSep))
+        text.chop(1);
+    return text;
+}
+
+SpectrumChart::SpectrumChart(QWidget* parent) : QChartView(parent) {
+    setRenderHint(QPainter::Antialiasing);
+    setMinimumSize(200, 150);
+    QChart* chart = new QChart();
+    chart->legend()->hide();
+    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->layout()->setContentsMargins(0, 0, 0, 0);
+    chart->setBackgroundRoundness(0);
+    QFont titleFont(QStringLiteral("Liberation Sans"), 10, QFont::Bold);
+    chart->setTitleFont(titleFont);
+
+    series_ = new QBarSeries(chart);
+    bars_ = new QBarSet(QString(), series_);
+    series_->append(bars_);
+    series_->setBarWidth(0.6);
+    chart->addSeries(series_);
+    setBarColor(QColor(0x1f, 0x5f, 0xbf));
+
+    // The bar at index h is order h; index 0 stays an empty bar so that the axis counts orders.
+    auto* orderAxis = new QValueAxis(chart);
+    orderAxis->setRange(-1, Orders + 1);
+    orderAxis->setTickType(QValueAxis::TicksDynamic);
+    orderAxis->setTickAnchor(0);
+    orderAxis->setTickInterval(5);
+    orderAxis->setMinorTickCount(4);
+    orderAxis->setLabelFormat(QStringLiteral("%d"));
+    orderAxis->setTitleText(QStringLiteral("Harmonic Number"));
+    QFont axisFont(QStringLiteral("Liberation Sans"), 7);
+    orderAxis->setLabelsFont(axisFont);
+    orderAxis->setGridLineVisible(false);
+    orderAxis->setMinorGridLineVisible(false);
+    QFont axisTitleFont(QStringLiteral("Liberation Sans"), 8);
+    orderAxis->setTitleFont(axisTitleFont);
+    chart->addAxis(orderAxis, Qt::AlignBottom);
+    series_->attachAxis(orderAxis);
+
+    valueAxis_ = new QValueAxis(chart);
+    valueAxis_->setMin(0);
+    valueAxis_->setLabelFormat(QStringLiteral("%.4g"));
+    valueAxis_->setLabelsFont(axisFont);
+    valueAxis_->setTitleFont(axisTitleFont);
+    valueAxis_->setTickType(QValueAxis::TicksDynamic);
+    valueAxis_->setTickAnchor(0);
+    chart->addAxis(valueAxis_, Qt::AlignLeft);
+    series_->attachAxis(valueAxis_);
+    setChart(chart);
+    updateAutomaticMaximum();
+
+    connect(chart, &QChart::plotAreaChanged, this, [this] { placeMarks(); });
+}
+
+void SpectrumChart::setTitle(const QString& title) {
+    chart()->setTitle(title);
+}
+
+QString SpectrumChart::title() const {
+    return chart()->title();
+}
+
+void SpectrumChart::setSeriesName(const QString& name) {
+    series_->setObjectName(name);
+}
+
+QString SpectrumChart::seriesName() const {
+    return series_->objectName();
+}
+
+void SpectrumChart::setValueAxisTitle(const QString& title) {
+    valueAxis_->setTitleText(title);
+}
+
+QString SpectrumChart::valueAxisTitle() const {
+    return valueAxis_->titleText();
+}
+
+void SpectrumChart::setBarColor(const QColor& color) {
+    bars_->setColor(color);
+    bars_->setBrush(barGradient(color));
+    bars_->setBorderColor(color.darker(140));
+}
+
+void SpectrumChart::clearPoints() {
+    bars_->remove(0, bars_->count());
+    placeMarks();
+    if (automaticMaximum_)
+        updateAutomaticMaximum();
+}
+
+void SpectrumChart::setPoints(const model::THarmonicSpectrum& values) {
+    QList<qreal> points;
+    points.reserve(Orders + 1);
+    points << 0.0;
+    for (int h = 1; h <= Orders; ++h)
+        points << values[h];
+    bars_->remove(0, bars_->count());
+    bars_->append(points);
+    if (automaticMaximum_)
+        updateAutomaticMaximum();
+    placeMarks();
+}
+
+int SpectrumChart::pointCount() const {
+    return std::max<int>(0, static_cast<int>(bars_->count()) - 1);
+}
+
+double SpectrumChart::pointValue(int h) const {
+    return h >= 1 && h <= pointCount() ? bars_->at(h) : 0.0;
+}
+
+void SpectrumChart::scaleValueAxis(const model::THarmonicSpectrum& values, bool includeFundamental) {
+    double largest = 0;
+    for (int h = includeFundamental ? 1 : 2; h <= Orders; ++h)
+        largest = std::max<double>(largest, values[h]);
+    automaticMaximum_ = largest <= 0;
+    if (automaticMaximum_)
+        updateAutomaticMaximum();
+    else
+        setValueAxisMaximum(largest);
+    placeMarks();
+}
+
+double SpectrumChart::valueAxisMaximum() const {
+    return valueAxis_->max();
+}
+
+void SpectrumChart::updateAutomaticMaximum() {
+    double largest = 0;
+    for (int i = 0; i < bars_->count(); ++i)
+        largest = std::max(largest, bars_->at(i));
+    // An empty or all-zero chart still gets an axis to draw.
+    setValueAxisMaximum(largest > 0 ? largest : 1.0);
+}
+
+void SpectrumChart::setValueAxisMaximum(double maximum) {
+    // Round steps (1, 2 or 5 times a power of ten) of about a fifth of the axis.
+    const double rough = maximum / 5;
+    const double power = std::pow(10.0, std::floor(std::log10(rough)));
+    const double step = rough / power < 1.5 ? power : rough / power < 3.5 ? 2 * power : rough / power < 7.5 ? 5 * power
+                                                                                                          : 10 * power;
+    // The step first: a small step on a wide axis would lay out thousands of ticks.
+    valueAxis_->setTickInterval(step);
+    valueAxis_->setMax(maximum);
+}
+
+void SpectrumChart::setMarksVisible(bool visible) {
+    marksVisible_ = visible;
+    placeMarks();
+}
+
+void SpectrumChart::setValueFormat(const QString& mask, const model::TNumberSeparators& separators) {
+    valueFormat_ = mask;
+    separators_ = separators;
+    placeMarks();
+}
+
+QString SpectrumChart::markText(int h) const {
+    return FormatWithMask(valueFormat_, pointValue(h), separators_);
+}
+
+void SpectrumChart::placeMarks() {
+    const int wanted = marksVisible_ ? pointCount() : 0;
+    while (static_cast<int>(marks_.size()) > wanted) {
+        delete marks_.back();
+        marks_.pop_back();
+    }
+    QFont font(QStringLiteral("Liberation Sans"), 7);
+    while (static_cast<int>(marks_.size()) < wanted) {
+        auto* mark = new QGraphicsSimpleTextItem(chart());
+        mark->setFont(font);
+        mark->setRotation(-90);
+        mark->setZValue(10);
+        marks_.push_back(mark);
+    }
+    const QRectF plot = chart()->plotArea();
+    for (int i = 0; i < wanted; ++i) {
+        QGraphicsSimpleTextItem* mark = marks_[static_cast<std::size_t>(i)];
+        const int h = i + 1;
+        const double value = pointValue(h);
+        mark->setText(markText(h));
+        // Text rotated upwards: its width runs up from the bar's top, its height across the bar. A bar cut off
+        // at the top of the axis shows no mark.
+        const QPointF top = chart()->mapToPosition(QPointF(h, value), series_);
+        const QRectF box = mark->boundingRect();
+        mark->setPos(top.x() - box.height() / 2, top.y() - 3);
+        mark->setVisible(value != 0 && top.y() >= plot.top() - 0.5);
+    }
+}
+
+QSize SpectrumChart::pictureSize() const {
+    return width() >= 400 && height() >= 250 ? size() : DefaultPictureSize;
+}
+
+template <typename Paint>
+void SpectrumChart::renderAtPictureSize(Paint&& paint) {
+    const QSizeF shown = chart()->size();
+    const QSize picture = pictureSize();
+    chart()->resize(picture);
+    chart()->layout()->activate();
+    placeMarks();
+    paint(QRectF(QPointF(0, 0), QSizeF(picture)));
+    chart()->resize(shown);
+    chart()->layout()->activate();
+    placeMarks();
+}
+
+bool SpectrumChart::saveSvg(const QString& fileName) {
+    QSvgGenerator generator;
+    generator.setFileName(fileName);
+    generator.setTitle(title());
+    const QSize picture = pictureSize();
+    generator.setSize(picture);
+    generator.setViewBox(QRect(QPoint(0, 0), picture));
+    bool written = false;
+    renderAtPictureSize([&](const QRectF& source) {
+        QPainter painter;
+        if (!painter.begin(&generator))
+            return;
+        painter.setRenderHint(QPainter::Antialiasing);
+        chart()->scene()->render(&painter, source, source);
+        written = painter.end();
+    });
+    return written && QFileInfo(fileName).size() > 0;
+}
+
+void SpectrumChart::print(QPrinter& printer) {
+    printer.setPageOrientation(QPageLayout::Landscape);
+    renderAtPictureSize([&](const QRectF& source) {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return;
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+        chart()->scene()->render(&painter, QRectF(QPointF(0, 0), page.size()), source, Qt::KeepAspectRatio);
+        painter.end();
+    });
+}
+
+} // namespace drelm::editor

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "model/projectglobals.h"
+#include "model/records.h"
+
+#include <QChartView>
+#include <QString>
+#include <vector>
+
+class QBarSeries;
+class QBarSet;
+class QGraphicsSimpleTextItem;
+class QPrinter;
+class QValueAxis;
+
+namespace drelm::editor {
+
+/// The mask of the bar values for a resolution of 0 to 3 decimals; any other resolution gives whole numbers.
+QString ValueFormatForResolution(int resolution);
+/// A value written with a mask such as "#,##0.0#": thousands separators, as many decimals as the mask has
+/// places after its point, of which those marked '#' are left out when they are trailing zeros.
+QString FormatWithMask(const QString& mask, double value, const model::TNumberSeparators& separators);
+
+/// A bar chart of one harmonic spectrum, orders 1 to 50: one bar series with gradient-filled bars, a fixed
+/// order axis, a value axis whose maximum follows the largest harmonic, and optional value marks above the
+/// bars in the chosen number format.
+class SpectrumChart : public QChartView {
+    Q_OBJECT
+
+public:
+    explicit SpectrumChart(QWidget* parent = nullptr);
+
+    void setTitle(const QString& title);
+    QString title() const;
+    /// The name of the bar series (its object name), by which the rest of the program refers to it.
+    void setSeriesName(const QString& name);
+    QString seriesName() const;
+    void setValueAxisTitle(const QString& title);
+    QString valueAxisTitle() const;
+    void setBarColor(const QColor& color);
+
+    void clearPoints();
+    /// Adds the 50 orders as the series' points.
+    void setPoints(const model::THarmonicSpectrum& values);
+    int pointCount() const;
+    /// The value of order h (1..50); 0 when the chart holds no such point.
+    double pointValue(int h) const;
+
+    /// The value axis reaches the largest value from order 1 (with the fundamental) or 2 (without) on; when
+    /// that is not above 0 the axis scales itself to the points.
+    void scaleValueAxis(const model::THarmonicSpectrum& values, bool includeFundamental);
+    double valueAxisMaximum() const;
+    bool valueAxisAutomatic() const noexcept { return automaticMaximum_; }
+
+    void setMarksVisible(bool visible);
+    bool marksVisible() const noexcept { return marksVisible_; }
+    /// The number format of the marks (a mask for FormatWithMask), with the given separators.
+    void setValueFormat(const QString& mask, const model::TNumberSeparators& separators);
+    QString valueFormat() const noexcept { return valueFormat_; }
+    /// The text of order h's mark in the current format, whether or not marks are shown.
+    QString markText(int h) const;
+
+    /// Writes the chart as an SVG picture; false when the file could not be written.
+    bool saveSvg(const QString& fileName);
+    /// Prints the chart on one landscape page of the printer.
+    void print(QPrinter& printer);
+
+private:
+    void updateAutomaticMaximum();
+    void setValueAxisMaximum(double maximum);
+    void placeMarks();
+    /// Lays the chart out at the size of a saved or printed picture; a chart never shown gets a readable
+    /// default size.
+    QSize pictureSize() const;
+    template <typename Paint>
+    void renderAtPictureSize(Paint&& paint);
+
+    QBarSeries* series_ = nullptr;
+    QBarSet* bars_ = nullptr;
+    QValueAxis* valueAxis_ = nullptr;
+    std::vector<QGraphicsSimpleTextItem*> marks_;
+    bool automaticMaximum_ = true;
+    bool marksVisible_ = false;
+    QString valueFormat_ = QStringLiteral("#,##0");
+    model::TNumberSeparators separators_;
+};
+
+} // namespace drelm::editor

@@ -1,0 +1,304 @@
+#include "editor/printersetup.h"
+#include "editor/spectrumchart.h"
+#include "editor/systemscontroller.h"
+#include "editorfixture.h"
+#include "engine/projectcalc.h"
+#include "engine/singlesystem.h"
+#include "model/drivedatabase.h"
+#include "model/projectfile.h"
+#include "model/units.h"
+#include "systemsfixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+namespace drelm::test {
+namespace {
+
+using editor::SpectrumChart;
+using editor::SpectrumCharts;
+using model::MessageAnswer;
+
+TEST_F(SystemsTest, TheFirstSystemReplacesNoSystemsDefinedByTheFourCategories) {
+    showEditor();
+    EXPECT_EQ(categoryCaptions(), (QStringList{u"No Systems Defined"_s}));
+    EXPECT_EQ(globals->CurrentSystem, -1);
+
+    addSystem(u"Pump 1"_s, "PULSE06", u"50"_s);
+    EXPECT_EQ(globals->SystemCount, 1);
+    EXPECT_EQ(categoryCaptions(), (QStringList{u"Linear Load Systems"_s, u"6 Pulse Systems"_s,
+                                               u"12 Pulse Systems"_s, u"18 Pulse Systems"_s}));
+    QTreeWidgetItem* item = tree()->topLevelItem(0)->child(1)->child(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(0), u"Pump 1"_s);
+    EXPECT_TRUE(item->isSelected());
+    EXPECT_EQ(globals->CurrentSystem, 1);
+    EXPECT_EQ(text("lblStep3NumberOfSystemsValue"), u"1"_s);
+    EXPECT_EQ(currentSystemsTab(), u"ttsMainSystemData"_s);
+    EXPECT_TRUE(shown("ProjectOverview"));
+    EXPECT_FALSE(shown("SystemAddPage"));
+}
+
+TEST_F(SystemsTest, The251stSystemIsRefusedWithItsMessage) {
+    fillSystems(250, model::apptype::TwelvePulse);
+    showEditor();
+    ASSERT_EQ(systemItems().size(), 250u);
+    const model::TSystemRecord last = globals->SystemRecords[250];
+
+    addSystem(u"One too many"_s, "PULSE12", u"100"_s);
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{u"Maximum number of systems reached."_s}));
+    EXPECT_EQ(globals->SystemCount, 250);
+    EXPECT_EQ(globals->SystemRecords[250], last);
+    EXPECT_EQ(systemItems().size(), 250u);
+}
+
+TEST_F(SystemsTest, RemovingASystemInTheMiddleMovesTheLaterRecordsDownAndKeepsTheCaptions) {
+    fillSystems(5, model::apptype::TwelvePulse);
+    globals->SystemRecords[2].SystemIdentification.clear(); // captioned by its number
+    showEditor();
+    const QStringList before = systemCaptions();
+    clickItem(systemItems()[2]);
+    ASSERT_EQ(globals->CurrentSystem, 3);
+
+    messages.answer({MessageAnswer::Yes});
+    QTest::mouseClick(find<QPushButton>("Remove"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{u"Remove system?"_s}));
+    EXPECT_EQ(globals->SystemCount, 4);
+    EXPECT_EQ(globals->SystemRecords[3].SystemIdentification.text(), u"System 4"_s);
+    EXPECT_EQ(globals->SystemRecords[4].SystemIdentification.text(), u"System 5"_s);
+    QStringList expected = before;
+    expected.removeAt(2);
+    EXPECT_EQ(systemCaptions(), expected);
+    // The items of the moved records refer to their new slots.
+    form->systems().BuildSystemOrder();
+    EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(text("lblStep3NumberOfSystemsValue"), u"4"_s);
+
+    // No keeps everything, the only system goes back to the empty tree.
+    messages.clear();
+    messages.answer({MessageAnswer::No});
+    QTest::mouseClick(find<QPushButton>("Remove"), Qt::LeftButton);
+    EXPECT_EQ(globals->SystemCount, 4);
+}
+
+TEST_F(SystemsTest, RemovingTheOnlySystemRestoresTheEmptyTree) {
+    fillSystems(1, model::apptype::Linear);
+    showEditor();
+    clickItem(systemItems()[0]);
+    messages.answer({MessageAnswer::Yes});
+    QTest::mouseClick(find<QPushButton>("Remove"), Qt::LeftButton);
+    EXPECT_EQ(globals->SystemCount, 0);
+    EXPECT_EQ(globals->CurrentSystem, -1);
+    EXPECT_EQ(categoryCaptions(), (QStringList{u"No Systems Defined"_s}));
+    EXPECT_EQ(currentSystemsTab(), u"ttsNavigation"_s);
+    EXPECT_FALSE(shown("cboDefinedSystems"));
+}
+
+TEST_F(SystemsTest, ADragReorderIsTheOrderOfTheSavedFileAndOfTheDefinedSystemsCombo) {
+    fillSystems(3, model::apptype::TwelvePulse);
+    showEditor();
+    dragItem(systemItems()[2], systemItems()[0], false);
+    EXPECT_EQ(systemCaptions(), (QStringList{u"System 3"_s, u"System 1"_s, u"System 2"_s}));
+
+    form->systems().BuildSystemOrder();
+    EXPECT_EQ(reportOrder(), (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(globals->ReportSystemList[4], 0);
+
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"reordered.DRELMProj"_s);
+    ASSERT_TRUE(model::SaveProjectFile(*globals, {}, [this] { form->systems().BuildSystemOrder(); }, messages, file));
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString content = QString::fromLatin1(saved.readAll());
+    const qsizetype first = content.indexOf(u"System 3"_s);
+    EXPECT_GE(first, 0);
+    EXPECT_LT(first, content.indexOf(u"System 1"_s));
+    EXPECT_LT(content.indexOf(u"System 1"_s), content.indexOf(u"System 2"_s));
+
+    // The dragged system stays selected and heads the combo of step 5.
+    auto* combo = find<QComboBox>("cboDefinedSystems");
+    ASSERT_EQ(combo->count(), 3);
+    EXPECT_EQ(combo->itemText(0), u"System 3"_s);
+    EXPECT_EQ(combo->itemText(2), u"System 2"_s);
+    EXPECT_EQ(combo->currentText(), u"System 3"_s);
+}
+
+TEST_F(SystemsTest, ADropOnAnotherCategoryIsRefused) {
+    fillSystems(2, model::apptype::TwelvePulse);
+    globals->SystemRecords[2].ApplicationType = model::apptype::EighteenPulse;
+    showEditor();
+    dragItem(systemItems()[1], systemItems()[0], true);
+    form->systems().BuildSystemOrder();
+    EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(SystemsTest, EditingKeepsTheStoredKindWithItsChokeAndReactor) {
+    fillSystems(2, 7); // six-pulse with a 5 % line reactor and no DC-link choke
+    globals->SystemRecords[1].PowerHP = 20; // small enough for the small-drive default
+    globals->SystemRecords[1].PowerkW = static_cast<float>(model::HpToKw(20));
+    showEditor();
+    clickItem(systemItems()[0]);
+    QTest::mouseClick(find<QPushButton>("Edit"), Qt::LeftButton);
+    EXPECT_TRUE(shown("SystemAddPage"));
+    EXPECT_EQ(text("lblStep3e"), u"Edit System"_s);
+    EXPECT_TRUE(find<QRadioButton>("PULSE06")->isChecked());
+    EXPECT_EQ(find<QComboBox>("DCLINKBOX")->currentIndex(), 0);
+    EXPECT_EQ(find<QComboBox>("ACLINKBOX")->currentIndex(), 2);
+
+    QTest::mouseClick(find<QPushButton>("BitBtn2"), Qt::LeftButton);
+    EXPECT_EQ(globals->SystemRecords[1].ApplicationType, 7);
+    EXPECT_TRUE(shown("ProjectOverview"));
+
+    // A change of kind moves the item to the end of its new category.
+    clickItem(systemItems()[0]);
+    QTest::mouseClick(find<QPushButton>("Edit"), Qt::LeftButton);
+    find<QRadioButton>("PULSE12")->click();
+    QTest::mouseClick(find<QPushButton>("BitBtn2"), Qt::LeftButton);
+    EXPECT_EQ(globals->SystemRecords[1].ApplicationType, model::apptype::TwelvePulse);
+    EXPECT_EQ(tree()->topLevelItem(0)->child(2)->child(0)->text(0), u"System 1"_s);
+}
+
+TEST_F(SystemsTest, ACategoryShowsItsTotalsAndPresetsItsBaseKind) {
+    fillSystems(3, 5);
+    globals->SystemRecords[3].ApplicationType = model::apptype::Linear;
+    for (int n : {1, 2}) {
+        globals->SystemRecords[n].PowerHP = 10;
+        globals->SystemRecords[n].Quantity = static_cast<std::uint16_t>(n == 1 ? 3 : 2);
+    }
+    showEditor();
+    clickItem(tree()->topLevelItem(0)->child(1));
+    EXPECT_EQ(currentSystemsTab(), u"tts6PulseSystems"_s);
+    EXPECT_EQ(text("lbl6PulseNumberOfSystemsValue"), u"5"_s);
+    EXPECT_EQ(text("lbl6PulseTotalPowerValue"), u"50.0"_s);
+    EXPECT_EQ(text("lbl6PulseTotalPowerUnits"), u"HP"_s);
+    EXPECT_EQ(globals->CurrentSystem, -1);
+    EXPECT_TRUE(find<QRadioButton>("PULSE06")->isChecked());
+    EXPECT_EQ(find<QComboBox>("DCLINKBOX")->currentIndex(), 0);
+    EXPECT_EQ(find<QComboBox>("ACLINKBOX")->currentIndex(), 0);
+
+    clickItem(tree()->topLevelItem(0)->child(2));
+    EXPECT_EQ(text("lbl12PulseNumberOfSystemsValue"), u"0"_s);
+    EXPECT_EQ(text("lbl12PulseTotalPowerValue"), u"0.0"_s);
+
+    clickItem(tree()->topLevelItem(0));
+    EXPECT_EQ(currentSystemsTab(), u"ttsNavigation"_s);
+    EXPECT_EQ(visibleSystemsTabs(), (QStringList{u"ttsNavigation"_s}));
+}
+
+TEST_F(SystemsTest, MainSystemDataShowsTheReactorsOfASixPulseSystemOnly) {
+    fillSystems(2, 8);
+    globals->SystemRecords[2].ApplicationType = model::apptype::Linear;
+    globals->SystemRecords[2].PowerFactorOrEfficiency = 0.9f;
+    globals->SystemRecords[1].PowerFactorOrEfficiency = 0.93f;
+    globals->SystemRecords[1].CatalogNumber.clear();
+    showEditor();
+    clickItem(systemItems()[1]); // six-pulse; the linear load comes first in the tree
+    EXPECT_EQ(visibleSystemsTabs(),
+              (QStringList{u"ttsMainSystemData"_s, u"ttsHarmonicsContribution"_s, u"ttsHarmonicData"_s}));
+    EXPECT_TRUE(shown("lblAcLineReactorValue"));
+    EXPECT_EQ(text("lblDcLinkChokeBusReactorValue"), u"3"_s);
+    EXPECT_EQ(text("lblAcLineReactorValue"), u"5"_s);
+    EXPECT_EQ(text("lblPowerFactorEfficiency"), u"Efficiency"_s);
+    EXPECT_EQ(text("lblPowerFactorEfficiencyValue"), u"93.0"_s);
+    EXPECT_EQ(text("lblCatalogNumberValue"), globals->SystemRecords[1].CatalogNumber.isEmpty()
+                                                  ? u"N/A"_s
+                                                  : globals->SystemRecords[1].CatalogNumber.text());
+
+    clickItem(systemItems()[0]);
+    EXPECT_FALSE(shown("lblAcLineReactorValue"));
+    EXPECT_EQ(text("lblPowerFactorEfficiency"), u"Power Factor"_s);
+    EXPECT_EQ(text("lblPowerFactorEfficiencyValue"), u"0.90"_s);
+    EXPECT_EQ(text("lblPowerFactorEfficiencyUnits"), QString());
+}
+
+TEST_F(SystemsTest, WithoutAMatchingDriveAddingAsksAndYesStaysOnThePage) {
+    showEditor();
+    openAddPage("PULSE18");
+    typeInto("A109", u"1999"_s);
+    ASSERT_TRUE(shown("NOT_FOUND")) << "no eighteen-pulse drive of 1999 HP";
+
+    messages.answer({MessageAnswer::Yes});
+    QTest::mouseClick(find<QPushButton>("bibAddSystem"), Qt::LeftButton);
+    ASSERT_EQ(messages.texts().size(), 1u);
+    EXPECT_TRUE(messages.texts()[0].startsWith(u"We are unable to find a drive/system that matches"_s));
+    EXPECT_EQ(messages.messages()[0].buttons, model::MessageButtons::YesAbort);
+    EXPECT_TRUE(shown("SystemAddPage"));
+
+    messages.answer({MessageAnswer::Abort});
+    QTest::mouseClick(find<QPushButton>("bibAddSystem"), Qt::LeftButton);
+    EXPECT_EQ(globals->SystemCount, 0);
+    EXPECT_TRUE(shown("ProjectOverview"));
+}
+
+TEST_F(SystemsTest, TypingAMotorPowerShowsTheDriveFoundAndProposesItsEfficiency) {
+    showEditor();
+    openAddPage("PULSE06");
+    typeInto("A109", u"150"_s);
+    EXPECT_EQ(text("A109"), u"150.00"_s);
+    EXPECT_FALSE(shown("NOT_FOUND"));
+    EXPECT_FALSE(text("CatNumber").isEmpty());
+    EXPECT_FALSE(find<QLineEdit>("CatNumber")->isEnabled());
+    EXPECT_EQ(text("A112"), model::FloatToFixed(2, static_cast<float>(model::DefaultMotorEfficiency(150))));
+
+    // The small-drive default: a 20 HP six-pulse drive gets the 3 % choke.
+    typeInto("A109", u"20"_s);
+    EXPECT_EQ(find<QComboBox>("DCLINKBOX")->currentIndex(), 1);
+    EXPECT_EQ(find<QComboBox>("ACLINKBOX")->currentIndex(), 0);
+
+    typeInto("A109", u"2500"_s);
+    EXPECT_EQ(text("A109"), u"2000.00"_s);
+    EXPECT_GE(beeps, 1);
+}
+
+TEST_F(SystemsTest, EditingWithoutSystemsAsksToAddOne) {
+    showEditor();
+    messages.answer({MessageAnswer::No});
+    QTest::mouseClick(find<QPushButton>("Edit"), Qt::LeftButton);
+    EXPECT_EQ(messages.texts(),
+              (std::vector<QString>{u"This project does not contain any systems, would you like to add a system to "
+                                    "the active project?"_s}));
+    EXPECT_EQ(messages.messages()[0].buttons, model::MessageButtons::YesNoAbort);
+    EXPECT_FALSE(shown("SystemAddPage"));
+
+    // Double-clicking a category of a project with systems opens nothing and says nothing.
+    fillSystems(1, model::apptype::Linear);
+    form->systems().RebuildSystemTree();
+    messages.clear();
+    QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {},
+                       tree()->visualItemRect(tree()->topLevelItem(0)->child(0)).center());
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_FALSE(shown("SystemAddPage"));
+}
+
+TEST_F(SystemsTest, TheStep5EditReturnsToStep5ByTheEditBarsGoBack) {
+    fillSystems(2, model::apptype::TwelvePulse);
+    showEditor();
+    form->setCurrentStep(4);
+    auto* combo = find<QComboBox>("cboDefinedSystems");
+    combo->setCurrentIndex(0);
+    QTest::mouseClick(find<QPushButton>("btnStep5EditSystem"), Qt::LeftButton);
+    EXPECT_TRUE(shown("SystemAddPage"));
+    EXPECT_TRUE(form->state().ReturnToStep5);
+    QTest::mouseClick(find<QPushButton>("BitBtn11"), Qt::LeftButton);
+    EXPECT_EQ(form->currentStep(), 4);
+    EXPECT_FALSE(form->state().ReturnToStep5);
+
+    // System Calculation shows the chosen system on step 3.
+    combo->setCurrentIndex(1);
+    QTest::mouseClick(find<QPushButton>("btnStep5SystemCalculation"), Qt::LeftButton);
+    EXPECT_EQ(form->currentStep(), 2);
+    EXPECT_EQ(globals->CurrentSystem, combo->itemData(1).toInt());
+}
+
+} // namespace
+} // namespace drelm::test

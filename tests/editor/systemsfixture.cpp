@@ -1,0 +1,132 @@
+#include "systemsfixture.h"
+
+#include "model/drivedatabase.h"
+#include "model/units.h"
+
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+namespace drelm::test {
+
+SystemsTest::SystemsTest() {
+    // The drive database must be there when the window is made, as at program start.
+    form.reset();
+    globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
+    model::LoadDriveDatabase(*globals, messages);
+    messages.clear();
+    form = std::make_unique<editor::TFANFORM>(*globals, *calc, messages, host);
+    form->Beep = [this] { ++beeps; };
+}
+
+QTreeWidget* SystemsTest::tree() const {
+    return find<QTreeWidget>("tvwSystems");
+}
+
+QStringList SystemsTest::categoryCaptions() const {
+    QStringList captions;
+    const QTreeWidgetItem* root = tree()->topLevelItem(0);
+    for (int i = 0; root != nullptr && i < root->childCount(); ++i)
+        captions << root->child(i)->text(0);
+    return captions;
+}
+
+std::vector<QTreeWidgetItem*> SystemsTest::systemItems() const {
+    std::vector<QTreeWidgetItem*> items;
+    for (QTreeWidgetItemIterator walk(tree()); *walk != nullptr; ++walk)
+        if ((*walk)->parent() != nullptr && (*walk)->parent()->parent() != nullptr)
+            items.push_back(*walk);
+    return items;
+}
+
+QStringList SystemsTest::systemCaptions() const {
+    QStringList captions;
+    for (const QTreeWidgetItem* item : systemItems())
+        captions << item->text(0);
+    return captions;
+}
+
+void SystemsTest::clickItem(QTreeWidgetItem* item) {
+    tree()->scrollToItem(item);
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(item).center());
+}
+
+void SystemsTest::dragItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target, bool lowerHalf) {
+    QWidget* viewport = tree()->viewport();
+    const QPoint from = tree()->visualItemRect(dragged).center();
+    const QRect targetRect = tree()->visualItemRect(target);
+    const QPoint to(targetRect.center().x(), lowerHalf ? targetRect.bottom() - 1 : targetRect.top() + 1);
+    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
+    // The drag itself is the platform's; the tree sees its enter, move and drop events.
+    QMimeData data;
+    data.setData(u"application/x-drelm-system-item"_s, QByteArray());
+    QDragEnterEvent enter(to, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(to, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    QDropEvent drop(QPointF(to), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &drop);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+}
+
+std::vector<int> SystemsTest::reportOrder() const {
+    std::vector<int> order;
+    for (int i = 1; i <= model::MaxSystems && globals->ReportSystemList[i] != 0; ++i)
+        order.push_back(globals->ReportSystemList[i]);
+    return order;
+}
+
+QString SystemsTest::currentSystemsTab() const {
+    return find<QTabWidget>("tpcSystems")->currentWidget()->objectName();
+}
+
+QStringList SystemsTest::visibleSystemsTabs() const {
+    QStringList names;
+    auto* tabs = find<QTabWidget>("tpcSystems");
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->isTabVisible(i))
+            names << tabs->widget(i)->objectName();
+    return names;
+}
+
+void SystemsTest::fillSystems(int count, std::int32_t type) {
+    for (int n = 1; n <= count; ++n) {
+        model::TSystemRecord& record = globals->SystemRecords[n];
+        record = model::TSystemRecord{};
+        record.SystemIdentification = u"System %1"_s.arg(n);
+        record.ApplicationType = type;
+        record.PowerHP = 100;
+        record.PowerkW = static_cast<float>(model::HpToKw(100));
+        record.PowerFactorOrEfficiency = type == model::apptype::Linear ? 0.88f : 0.95f;
+        record.Quantity = 1;
+    }
+    globals->SystemCount = count;
+}
+
+void SystemsTest::openAddPage(const char* kind) {
+    form->setCurrentStep(2);
+    QTest::mouseClick(find<QPushButton>("Add"), Qt::LeftButton);
+    find<QRadioButton>(kind)->click();
+}
+
+void SystemsTest::typeInto(const char* edit, const QString& text) {
+    auto* input = find<QLineEdit>(edit);
+    input->setFocus();
+    input->selectAll();
+    QTest::keyClicks(input, text);
+    find<QWidget>("SystemIndentification")->setFocus();
+}
+
+void SystemsTest::addSystem(const QString& identification, const char* kind, const QString& motorPower) {
+    openAddPage(kind);
+    find<QLineEdit>("SystemIndentification")->setText(identification);
+    typeInto("A109", motorPower);
+    QTest::mouseClick(find<QPushButton>("bibAddSystem"), Qt::LeftButton);
+}
+
+} // namespace drelm::test
