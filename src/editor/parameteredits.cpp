@@ -24,7 +24,7 @@ constexpr std::uint16_t HighestBoundList = 19;
 constexpr std::uint16_t UnboundList = 13;
 constexpr std::uint16_t FrequencyList = 11;
 
-QString EditName(int Number) { return QStringLiteral("A1%1").arg(Number, 2, 10, QLatin1Char('0')); }
+QByteArray EditName(int Number) { return QByteArray("A1") + QByteArray::number(Number).rightJustified(2, '0'); }
 
 /// Decimals of a parameter's scale: 1 whole numbers, 10 one decimal ... 10000 four decimals.
 int ScaleDecimals(float Scale) {
@@ -49,7 +49,10 @@ QString ValueText(int Decimals, float Value) { return model::FloatToFixed(Decima
 
 } // namespace
 
-QLineEdit* TFANFORM::parameterEdit(int Number) const { return findChild<QLineEdit*>(EditName(Number)); }
+QLineEdit* TFANFORM::parameterEdit(int Number) const {
+    const QByteArray name = EditName(Number);
+    return qobject_cast<QLineEdit*>(controls_.object(QLatin1String(name)));
+}
 
 void TFANFORM::AssignParameterTags() {
     const model::TParameterLists& lists = globals().Parameters;

@@ -77,6 +77,9 @@ void TFANFORM::buildPages() {
     step2_->setupUi(control("Step2"));
     step4_->setupUi(control("Step4"));
     step5_->setupUi(control("Step5"));
+    // Pages paint their own background, so that a cover shape in a page's colour hides what lies beneath.
+    for (int i = 0; i < ui_->PageControl1->count(); ++i)
+        ui_->PageControl1->widget(i)->setAutoFillBackground(true);
     systems_ = std::make_unique<SystemsController>(*this);
     reportPage_ = std::make_unique<ReportPageController>(*this);
 }
@@ -306,6 +309,7 @@ void TFANFORM::showEvent(QShowEvent* event) {
 
 void TFANFORM::FormShow() {
     model::ProjectGlobals& g = globals();
+    controls_.forgetMissing();
     // Setting the check box runs its click handler when the state changes.
     step2_->PCC1_ENABLE->setChecked(g.Options.Pcc1Enabled);
     Set_Application_Type(0);

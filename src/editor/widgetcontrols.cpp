@@ -42,10 +42,25 @@ void SetOwnVisible(QWidget& control, bool visible) {
 
 QObject* WidgetControls::object(engine::ControlName name) const {
     const QString key(name);
-    QPointer<QObject>& cached = cache_[key];
-    if (!cached || cached->objectName() != key)
-        cached = window_.findChild<QObject*>(key);
-    return cached;
+    auto known = cache_.find(key);
+    if (known == cache_.end())
+        known = cache_.insert(key, {});
+    Lookup& lookup = *known;
+    // A control that was deleted or renamed since is looked up again.
+    if (lookup.existed && (!lookup.object || lookup.object->objectName() != key))
+        lookup.looked = false;
+    if (!lookup.looked) {
+        lookup.object = window_.findChild<QObject*>(key);
+        lookup.looked = true;
+        lookup.existed = lookup.object != nullptr;
+    }
+    return lookup.object;
+}
+
+void WidgetControls::forgetMissing() {
+    for (Lookup& lookup : cache_)
+        if (!lookup.existed)
+            lookup.looked = false;
 }
 
 QWidget* WidgetControls::widget(engine::ControlName name) const {

@@ -34,11 +34,19 @@ public:
 
     /// The window's object of that name (a widget or a timer), or null.
     QObject* object(engine::ControlName name) const;
+    /// Looks again for names that were missing: a name found missing stays missing until then, as the
+    /// engine writes many labels for each of up to 250 systems. The window runs it each time it is shown.
+    void forgetMissing();
     QWidget* widget(engine::ControlName name) const;
 
 private:
     QWidget& window_;
-    mutable QHash<QString, QPointer<QObject>> cache_;
+    struct Lookup {
+        QPointer<QObject> object;
+        bool looked = false;
+        bool existed = false;
+    };
+    mutable QHash<QString, Lookup> cache_;
 };
 
 /// Whether the control's own visibility switch is on, whatever its parents show; for a page of a tab

@@ -57,6 +57,8 @@ struct PreparedObject {
 };
 
 struct PreparedPage {
+    /// The template page it was made from (several prepared pages may come from one).
+    QString templatePage;
     /// US Letter by default.
     QSizeF sizeMm{215.9, 279.4};
     std::vector<PreparedObject> objects;

@@ -246,6 +246,15 @@ void TCustomRegistry::WriteString(const QString& Key, const QString& Name, const
     settingsCache().forget(root_);
 }
 
+void TCustomRegistry::DeleteValue(const QString& Key, const QString& Name) const {
+    const std::unique_ptr<QSettings> settings = openSettings(root_);
+    const QByteArray file = QFile::encodeName(settings->fileName());
+    const std::optional<timespec> before = modificationTime(file);
+    settings->remove(settingsKey(Key, Name));
+    settings->sync();
+    moveTimeStampOn(file, before);
+}
+
 void TCustomRegistry::WriteBool(const QString& Key, const QString& Name, bool Value) const {
     WriteString(Key, Name, Value ? QStringLiteral("1") : QStringLiteral("0"));
 }

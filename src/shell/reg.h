@@ -37,6 +37,8 @@ public:
     void WriteBool(const QString& Key, const QString& Name, bool Value) const;
     void WriteInteger(const QString& Key, const QString& Name, std::int32_t Value) const;
     void WriteString(const QString& Key, const QString& Name, const QString& Value) const;
+    /// Removes a value, so that reads give the default again; failures are swallowed like those of writes.
+    void DeleteValue(const QString& Key, const QString& Name) const;
 
     /// The same with the section, name and default of the program's table of values.
     bool ReadBool(const TOptionKey& key) const;

@@ -10,12 +10,13 @@ class UpdateService {
 public:
     virtual ~UpdateService() = default;
 
-    /// Prepares the wizard; with any argument empty it stays uninitialized.
+    /// Prepares the wizard; with an empty registry path, title, address or first-start identifier it stays
+    /// uninitialized. An empty user name means the server asks for no credentials.
     virtual void InitializeAutoUpdate(const QString& RegistryPath, const QString& Title, const QString& UserID,
                                       const QString& Password, const QString& InfoURL,
                                       const QString& FirstTimeStartID) = 0;
     /// The start-up check: may show the first-start notice, then checks quietly when enabled. True when an
-    /// update was found.
+    /// update was found. Uninitialized (no update server) it shows nothing and finds nothing.
     virtual bool CheckForUpdateAuto() = 0;
     /// Shows the wizard modally; the result is always false.
     virtual bool ShowUpdateDialog(const QString& Caption) = 0;
@@ -24,6 +25,10 @@ public:
     /// Stores whether the program checks for updates at every start and mirrors it in the wizard.
     virtual void SetUpdateNotification(bool Value) = 0;
     virtual bool UpdateNotification() const = 0;
+    /// Starts the updated program when an update asked for a restart. The program calls it once it has
+    /// ended its main loop and released its single-instance lock, so that the new program starts as the
+    /// first instance.
+    virtual void FinishPendingRestart() {}
 };
 
 } // namespace drelm::shell

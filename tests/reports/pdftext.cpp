@@ -1,5 +1,6 @@
 #include "pdftext.h"
 
+#include <cmath>
 #include <QProcess>
 #include <QXmlStreamReader>
 
@@ -49,6 +50,20 @@ const PdfWord* FindWord(const std::vector<PdfWord>& words, int page, const QStri
             return &word;
     }
     return nullptr;
+}
+
+const PdfWord* NearestWord(const std::vector<PdfWord>& words, int page, const QString& text, double xMm,
+                           double yMm) {
+    const PdfWord* nearest = nullptr;
+    double best = 0;
+    for (const PdfWord& word : words) {
+        const double distance = std::hypot(word.xMinMm - xMm, word.yMinMm - yMm);
+        if (word.page == page && word.text == text && (!nearest || distance < best)) {
+            nearest = &word;
+            best = distance;
+        }
+    }
+    return nearest;
 }
 
 QStringList PdfPageTexts(const QString& pdfFile) {

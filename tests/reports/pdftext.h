@@ -20,6 +20,10 @@ struct PdfWord {
 std::vector<PdfWord> PdfWords(const QString& pdfFile);
 /// The first word with that text on the page, or nullptr.
 const PdfWord* FindWord(const std::vector<PdfWord>& words, int page, const QString& text);
+/// Of the words with that text on the page, the one whose top left corner is nearest to the point; nullptr
+/// when the page has no such word.
+const PdfWord* NearestWord(const std::vector<PdfWord>& words, int page, const QString& text, double xMm,
+                           double yMm);
 /// The text of each page laid out as printed (pdftotext -layout), one entry per page.
 QStringList PdfPageTexts(const QString& pdfFile);
 /// Renders the first `pages` pages to PNG files "<prefix>-<n>.png" (pdftoppm); true when it ran.

@@ -1,0 +1,218 @@
+#include "reportpreparation.h"
+
+#include "reportrenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QLocale>
+#include <QPainter>
+
+namespace drelm::reports {
+namespace {
+
+/// A piece of an evaluated text: literal text, or the page count that is known only at the end.
+struct TextPart {
+    QString text;
+    bool totalPages = false;
+};
+
+/// A prepared text object that shows the page count, with the pieces of its text.
+struct DeferredText {
+    std::size_t page;
+    std::size_t object;
+    std::vector<TextPart> parts;
+};
+
+/// Line breaks of the template and the data (a carriage return, alone or before a line feed) become line
+/// feeds, which every target breaks lines at.
+QString WithLineFeeds(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar(u'\r'), QChar(u'\n'));
+    return text;
+}
+
+/// Heights of texts that grow, measured at the PDF's resolution so that they fit where they are printed.
+class TextMeasure {
+public:
+    TextMeasure() : device_(8, 8, QImage::Format_RGB32) {
+        const int dotsPerMetre = static_cast<int>(std::lround(1200 / 0.0254));
+        device_.setDotsPerMeterX(dotsPerMetre);
+        device_.setDotsPerMeterY(dotsPerMetre);
+        painter_.begin(&device_);
+    }
+
+    double heightMm(const PreparedObject& object) {
+        const double pixelsPerMm = 1200 / 25.4;
+        const QFontMetricsF metrics(PainterFont(object.font, painter_, pixelsPerMm), &device_);
+        const double width = (object.rectMm.width() - 2 * TextInsetXMm) * pixelsPerMm;
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e6),
+                                                   object.wordWrap ? Qt::TextWordWrap : 0, object.text);
+        return needed.height() / pixelsPerMm + 2 * TextInsetYMm;
+    }
+
+private:
+    QImage device_;
+    QPainter painter_;
+};
+
+} // namespace
+
+void ReportRun::setPageVisible(const QString& pageName, bool visible) {
+    if (TemplatePage* page = template_.findPage(pageName))
+        page->visible = visible;
+}
+
+bool ReportRun::isPageVisible(const QString& pageName) const {
+    const TemplatePage* page = template_.findPage(pageName);
+    return page && page->visible;
+}
+
+class ReportPreparation {
+public:
+    ReportPreparation(const ReportTemplate& report, ReportEvents& events, QDate date)
+        : working_(report), events_(events), run_(working_),
+          date_(QLocale().toString(date, QLocale::ShortFormat)) {}
+
+    PreparedReport prepare() {
+        if (working_.dataSet.isEmpty()) {
+            runPages();
+        } else {
+            events_.First();
+            while (!events_.CheckEof(run_)) {
+                if (!runPages())
+                    break;
+                ++run_.recNo_;
+            }
+        }
+        fillPageCounts();
+        return std::move(prepared_);
+    }
+
+private:
+    /// Runs every visible page once; false when none was visible.
+    bool runPages() {
+        bool anyPage = false;
+        for (std::size_t p = 0; p < working_.pages.size(); ++p) {
+            if (!working_.pages[p].visible)
+                continue;
+            anyPage = true;
+            runPage(working_.pages[p]);
+        }
+        return anyPage;
+    }
+
+    void runPage(TemplatePage& page) {
+        run_.page_ = &page;
+        PreparedPage& prepared = prepared_.pages.emplace_back();
+        prepared.templatePage = page.name;
+        prepared.sizeMm = page.sizeMm;
+        const QPointF origin(page.marginsMm.left(), page.marginsMm.top());
+        for (TemplateObject& object : page.objects) {
+            events_.BeforePrint(run_, object);
+            if (!object.visible)
+                continue;
+            prepared.objects.push_back(prepareObject(object, origin));
+        }
+    }
+
+    PreparedObject prepareObject(const TemplateObject& object, QPointF origin) {
+        PreparedObject result;
+        result.kind = object.kind;
+        result.name = object.name;
+        result.rectMm = object.rectMm.translated(origin);
+        switch (object.kind) {
+        case ObjectKind::Text: {
+            result.font = object.font;
+            result.horizontalAlign = object.horizontalAlign;
+            result.verticalAlign = object.verticalAlign;
+            result.wordWrap = object.wordWrap;
+            std::vector<TextPart> parts = evaluate(object.text);
+            for (TextPart& part : parts)
+                part.text = WithLineFeeds(std::move(part.text));
+            result.text = joined(parts, QString());
+            if (std::any_of(parts.begin(), parts.end(), [](const TextPart& part) { return part.totalPages; }))
+                deferred_.push_back({prepared_.pages.size() - 1, prepared_.pages.back().objects.size(),
+                                     std::move(parts)});
+            if (object.growToText)
+                result.rectMm.setHeight(std::max(result.rectMm.height(), measure_.heightMm(result)));
+            break;
+        }
+        case ObjectKind::Picture:
+            result.image = object.image;
+            result.svg = object.svg;
+            result.keepAspect = object.keepAspect;
+            break;
+        case ObjectKind::Line:
+            result.lineWidthMm = object.lineWidthMm;
+            result.lineColour = object.lineColour;
+            break;
+        }
+        return result;
+    }
+
+    /// The text with every expression in brackets replaced by its value; the page count stays a piece of its
+    /// own. An opening bracket without its closing one is printed as it stands.
+    std::vector<TextPart> evaluate(const QString& text) {
+        std::vector<TextPart> parts(1);
+        qsizetype position = 0;
+        while (position < text.size()) {
+            const qsizetype open = text.indexOf(QChar(u'['), position);
+            const qsizetype close = open < 0 ? -1 : text.indexOf(QChar(u']'), open + 1);
+            if (close < 0) {
+                parts.back().text += text.mid(position);
+                break;
+            }
+            parts.back().text += text.mid(position, open - position);
+            const QString expression = text.mid(open + 1, close - open - 1).trimmed();
+            if (expression == u"TotalPages#") {
+                parts.push_back({QString(), true});
+                parts.emplace_back();
+            } else {
+                parts.back().text += valueOf(expression);
+            }
+            position = close + 1;
+        }
+        return parts;
+    }
+
+    QString valueOf(const QString& expression) {
+        if (expression == u"Date")
+            return date_;
+        if (expression == u"Page#")
+            return QString::number(prepared_.pages.size());
+        const QString prefix = working_.dataSet + QStringLiteral(".\"");
+        if (!working_.dataSet.isEmpty() && expression.startsWith(prefix, Qt::CaseInsensitive) &&
+            expression.endsWith(QChar(u'"')) && expression.size() > prefix.size())
+            return events_.GetValue(run_, expression.mid(prefix.size(), expression.size() - prefix.size() - 1));
+        return events_.GetValue(run_, expression);
+    }
+
+    static QString joined(const std::vector<TextPart>& parts, const QString& totalPages) {
+        QString text;
+        for (const TextPart& part : parts)
+            text += part.totalPages ? totalPages : part.text;
+        return text;
+    }
+
+    void fillPageCounts() {
+        const QString total = QString::number(prepared_.pages.size());
+        for (const DeferredText& text : deferred_)
+            prepared_.pages[text.page].objects[text.object].text = joined(text.parts, total);
+    }
+
+    ReportTemplate working_;
+    ReportEvents& events_;
+    ReportRun run_;
+    const QString date_;
+    PreparedReport prepared_;
+    std::vector<DeferredText> deferred_;
+    TextMeasure measure_;
+};
+
+PreparedReport PrepareReport(const ReportTemplate& report, ReportEvents& events, QDate date) {
+    return ReportPreparation(report, events, date).prepare();
+}
+
+} // namespace drelm::reports

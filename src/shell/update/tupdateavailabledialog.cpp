@@ -1,0 +1,460 @@
+#include "tupdateavailabledialog.h"
+
+#include "model/messageservice.h"
+#include "secretstore.h"
+#include "shell/optionkeys.h"
+#include "ui_updateavailabledialog.h"
+#include "updatesettings.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace drelm::update {
+
+namespace {
+
+using model::MessageButtons;
+using model::MessageType;
+
+const QString NotInitializedText = QStringLiteral("Automatic Update Not Initialized!");
+const QString NoUpdateText =
+    QStringLiteral("No update available, you are currently using the most recent version of this software.");
+const QString MightBeAvailableText = QStringLiteral("Updates might be available for this software.");
+
+/// The message text of a status code, empty for the codes that report progress.
+QString statusErrorText(int code) {
+    const char* text = nullptr;
+    switch (code) {
+    case 1:
+        text = "Access Error #";
+        break;
+    case 2:
+        text = "Update Not Found Error #";
+        break;
+    case 8:
+        text = "CAB Error #";
+        break;
+    case 9:
+        text = "Spawning Error #";
+        break;
+    case 10:
+        text = "Incorrect Source Error #";
+        break;
+    case 11:
+        text = "Signature Error #";
+        break;
+    case 16:
+        text = "Post connection Failure Error #";
+        break;
+    case 17:
+        text = "Post Error #";
+        break;
+    case 19:
+        text = "File Replace Error #";
+        break;
+    case 255:
+        text = "Automatic Update Error Code: #";
+        break;
+    default:
+        return {};
+    }
+    return QString::fromLatin1(text) + QString::number(code);
+}
+
+/// A port text as the proxy port: a whole number from 1 to 65535, or nothing.
+std::optional<int> portOf(const QString& text) {
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        return std::nullopt;
+    return port;
+}
+
+constexpr int DefaultProxyPort = 8080;
+constexpr int NoProxyPort = 21;
+
+} // namespace
+
+TUpdateAvailableDialog::TUpdateAvailableDialog(model::MessageService& messages,
+                                               std::unique_ptr<SecretStore> secrets, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::TUpdateAvailableDialog>()), messages_(messages),
+      secrets_(std::move(secrets)), client_(*this), programExitRequest_([] {
+          QTimer::singleShot(0, qApp, [] { QApplication::closeAllWindows(); });
+      }) {
+    ui_->setupUi(this);
+    setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+    ui_->ProxyPassword->setEchoMode(QLineEdit::Password);
+    connectControls();
+}
+
+TUpdateAvailableDialog::~TUpdateAvailableDialog() = default;
+
+void TUpdateAvailableDialog::connectControls() {
+    connect(ui_->AutoUpdateNoteCheckBox, &QCheckBox::toggled, this, [this](bool checked) {
+        SetUpdateNotification(checked);
+        ui_->AutoUpdateNoteCheckBox2->setChecked(checked);
+    });
+    connect(ui_->AutoUpdateNoteCheckBox2, &QCheckBox::toggled, this, [this](bool checked) {
+        SetUpdateNotification(checked);
+        ui_->AutoUpdateNoteCheckBox->setChecked(checked);
+    });
+    const auto radioChosen = [this] {
+        ui_->AutoUpdateNoteCheckBox->setChecked(ui_->R1->isChecked());
+        ui_->AutoUpdateNoteCheckBox2->setChecked(ui_->R1->isChecked());
+    };
+    connect(ui_->R1, &QRadioButton::toggled, this, radioChosen);
+    connect(ui_->R2, &QRadioButton::toggled, this, radioChosen);
+
+    connect(ui_->AutoUpdateNoteCloseBtn, &QPushButton::clicked, this,
+            &TUpdateAvailableDialog::AutoUpdateNoteCloseBtnClick);
+    connect(ui_->ProxyFirstStartBtn, &QPushButton::clicked, this, &TUpdateAvailableDialog::showProxyPage);
+    connect(ui_->ProxyBtn, &QPushButton::clicked, this, &TUpdateAvailableDialog::showProxyPage);
+    connect(ui_->CheckforUpdateBtn, &QPushButton::clicked, this, &TUpdateAvailableDialog::CheckforUpdateBtnClick);
+    connect(ui_->DoNotCheckBtn, &QPushButton::clicked, this, &TUpdateAvailableDialog::closeWizard);
+    connect(ui_->CancelBtn, &QPushButton::clicked, this, &TUpdateAvailableDialog::closeWizard);
+    connect(ui_->UpdateNowBtn, &QPushButton::clicked, this, &TUpdateAvailableDialog::UpdateNowBtnClick);
+    connect(ui_->AbortUpdateBtn, &QPushButton::clicked, this, &TUpdateAvailableDialog::AbortUpdateBtnClick);
+    for (QPushButton* next : {ui_->NextBtn, ui_->NextLicenseBtn, ui_->NextFilesBtn, ui_->RestartBtn})
+        connect(next, &QPushButton::clicked, this, [this] { StepResult = 1; });
+    for (QPushButton* cancel : {ui_->CancelBtn2, ui_->CancelTab4Btn, ui_->CancelTab5Btn, ui_->CancelTab7Btn})
+        connect(cancel, &QPushButton::clicked, this, [this] { StepResult = 2; });
+    connect(ui_->AcceptCheckBox1, &QCheckBox::toggled, ui_->NextLicenseBtn, &QPushButton::setEnabled);
+    connect(ui_->checklist, &QListWidget::itemChanged, this, &TUpdateAvailableDialog::updateFileCount);
+    connect(ui_->AcceptBtn, &QPushButton::clicked, this, [this] { leaveProxyPage(true); });
+    connect(ui_->CancelTab8Btn, &QPushButton::clicked, this, [this] { leaveProxyPage(false); });
+}
+
+TUpdateAvailableDialog::Page TUpdateAvailableDialog::CurrentPage() const {
+    return static_cast<Page>(ui_->cxUpdatePageControl->currentIndex());
+}
+
+void TUpdateAvailableDialog::setPage(Page page) { ui_->cxUpdatePageControl->setCurrentIndex(page); }
+
+void TUpdateAvailableDialog::InitializeAutoUpdate(const QString& RegistryPath, const QString& Title,
+                                                  const QString& UserID, const QString& Password,
+                                                  const QString& InfoURL, const QString& FirstTimeStartID) {
+    Initialized = !RegistryPath.isEmpty() && !Title.isEmpty() && !InfoURL.isEmpty() && !FirstTimeStartID.isEmpty();
+    if (!Initialized)
+        return;
+    REGIST.Path = RegistryPath;
+    title_ = Title;
+    programIdentifier_ = FirstTimeStartID;
+    client_.Password = Password;
+    client_.UserName = UserID;
+    client_.URL = InfoURL;
+    ReturnPage = 0;
+    Load_Proxy_settings();
+    Load_AutoUpdate_Check_Setting();
+}
+
+void TUpdateAvailableDialog::Load_AutoUpdate_Check_Setting() {
+    SetUpdateNotification(REGIST.ReadBool(shell::options::UpdateNotification));
+    FirstTime = REGIST.ReadString(shell::options::FirstTimeStartId) != programIdentifier_;
+}
+
+void TUpdateAvailableDialog::SetUpdateNotification(bool Value) {
+    updateNotification_ = Value;
+    ui_->R1->setChecked(Value);
+    ui_->R2->setChecked(!Value);
+    REGIST.WriteBool(shell::options::UpdateNotification, Value);
+}
+
+void TUpdateAvailableDialog::Save_AutoUpdate_Check_Setting() {
+    updateNotification_ = ui_->R1->isChecked();
+    REGIST.WriteBool(shell::options::UpdateNotification, updateNotification_);
+    REGIST.WriteString(shell::options::FirstTimeStartId, programIdentifier_);
+    FirstTime = false;
+}
+
+void TUpdateAvailableDialog::Load_Proxy_settings() {
+    ui_->UseProxy->setChecked(REGIST.ReadBool(shell::options::ProxyUse));
+    ui_->ProxyAddress->setText(REGIST.ReadString(shell::options::ProxyAddress));
+    ui_->ProxyPortNumber->setText(QString::number(REGIST.ReadInteger(shell::options::ProxyPort)));
+    ui_->ProxyUsername->setText(REGIST.ReadString(shell::options::ProxyUser));
+    ui_->ProxyPassword->setText(ReadPasswordSetting(REGIST, *secrets_, shell::options::ProxyPassword));
+    Transfer_Settings();
+}
+
+void TUpdateAvailableDialog::Transfer_Settings() {
+    if (ui_->UseProxy->isChecked())
+        client_.Proxy = {ui_->ProxyAddress->text(), portOf(ui_->ProxyPortNumber->text()).value_or(DefaultProxyPort),
+                         ui_->ProxyUsername->text(), ui_->ProxyPassword->text()};
+    else
+        client_.Proxy = {QString(), NoProxyPort, QString(), QString()};
+}
+
+/// Stores the proxy page; a proxy in use needs a port from 1 to 65535, which the user is asked for.
+bool TUpdateAvailableDialog::Save_Proxy_settings() {
+    const std::optional<int> port = portOf(ui_->ProxyPortNumber->text());
+    if (!port && ui_->UseProxy->isChecked()) {
+        messages_.warning(QStringLiteral("Please enter a proxy port number from 1 to 65535."));
+        return false;
+    }
+    REGIST.WriteBool(shell::options::ProxyUse, ui_->UseProxy->isChecked());
+    REGIST.WriteString(shell::options::ProxyAddress, ui_->ProxyAddress->text());
+    REGIST.WriteInteger(shell::options::ProxyPort, port.value_or(DefaultProxyPort));
+    REGIST.WriteString(shell::options::ProxyUser, ui_->ProxyUsername->text());
+    WritePasswordSetting(*secrets_, shell::options::ProxyPassword, ui_->ProxyPassword->text());
+    Transfer_Settings();
+    return true;
+}
+
+bool TUpdateAvailableDialog::CheckForUpdateAuto() {
+    if (!Initialized)
+        return false;
+    if (FirstTime)
+        ShowUpdateDialog(QString());
+    if (!updateNotification_)
+        return false;
+    Load_Proxy_settings();
+    Silent = true;
+    Quiet = true;
+    ErrorReported = false;
+    UpdateAvailable = client_.NewVersionAvailable() && !client_.FilesToUpdate().isEmpty();
+    Silent = false;
+    Quiet = false;
+    return UpdateAvailable;
+}
+
+bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& Caption) {
+    setPage(FirstTime ? PageFirstStart : UpdateAvailable ? PageUpdatesAvailable : PageCheckNow);
+    ui_->lblUpdateLabelStatus->setText(MightBeAvailableText);
+    setWindowTitle(Caption.isEmpty() ? QStringLiteral("Check for Update")
+                                     : Caption + QStringLiteral(" - Check for Update"));
+    exec();
+    return false;
+}
+
+void TUpdateAvailableDialog::ShowProxySettingDialog() {
+    // Without a server the wizard was never initialized; the page still shows and keeps what is stored.
+    if (!Initialized)
+        Load_Proxy_settings();
+    ReturnPage = -1;
+    setPage(PageProxy);
+    exec();
+}
+
+bool TUpdateAvailableDialog::CheckForUpdate(bool ShowNone) {
+    if (!Initialized) {
+        messages_.error(NotInitializedText);
+        return false;
+    }
+    Load_Proxy_settings();
+    Silent = true;
+    Quiet = false;
+    ErrorReported = false;
+    const bool found = client_.NewVersionAvailable() && !client_.FilesToUpdate().isEmpty();
+    // After an error box, "no update" would contradict it.
+    if (!found && ShowNone && !ErrorReported)
+        messages_.information(NoUpdateText);
+    Silent = false;
+    return found;
+}
+
+void TUpdateAvailableDialog::CheckforUpdateBtnClick() {
+    if (!Initialized) {
+        messages_.error(NotInitializedText);
+        return;
+    }
+    Load_Proxy_settings();
+    Silent = true;
+    Quiet = false;
+    ErrorReported = false;
+    ui_->lblUpdateLabelStatus->setText(QStringLiteral("Checking for updates..."));
+    ui_->lblUpdateLabelStatus->repaint();
+    if (CheckForUpdate(false)) {
+        ui_->lblUpdateLabelStatus->setText(QStringLiteral("Update Available"));
+        setPage(PageUpdatesAvailable);
+        UpdateAvailable = true;
+    } else if (!ErrorReported && isVisible()) { // closed meanwhile: the check was stopped, not answered
+        UpdateAvailable = false;
+        ui_->lblUpdateLabelStatus->setText(MightBeAvailableText);
+        messages_.information(NoUpdateText);
+    }
+    Silent = false;
+}
+
+void TUpdateAvailableDialog::UpdateNowBtnClick() {
+    ui_->CancelBtn->setEnabled(false);
+    client_.DoUpdate();
+    ui_->CancelBtn->setEnabled(true);
+    closeWizard();
+    if (client_.RestartPending() && programExitRequest_)
+        programExitRequest_();
+}
+
+void TUpdateAvailableDialog::AbortUpdateBtnClick() {
+    if (messages_.show(MessageType::Confirmation, QStringLiteral("Abort update process?"),
+                       MessageButtons::YesCancel) != model::MessageAnswer::Yes)
+        return;
+    client_.StopUpdate();
+    Quiet = true;
+    closeWizard();
+}
+
+void TUpdateAvailableDialog::AutoUpdateNoteCloseBtnClick() {
+    Save_AutoUpdate_Check_Setting();
+    closeWizard();
+}
+
+void TUpdateAvailableDialog::showProxyPage() {
+    ReturnPage = CurrentPage();
+    setPage(PageProxy);
+}
+
+void TUpdateAvailableDialog::leaveProxyPage(bool store) {
+    if (store && !Save_Proxy_settings())
+        return;
+    if (ReturnPage < 0)
+        closeWizard();
+    else
+        setPage(static_cast<Page>(ReturnPage));
+}
+
+void TUpdateAvailableDialog::FinishPendingRestart() {
+    if (!client_.RestartPending())
+        return;
+    ErrorReported = false;
+    client_.StartRestartProgram();
+}
+
+int TUpdateAvailableDialog::process_next_step() {
+    StepResult = 0;
+    waitingForStep_ = true;
+    while (StepResult == 0)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    waitingForStep_ = false;
+    return StepResult == 1 ? 1 : 2;
+}
+
+int TUpdateAvailableDialog::WhatsNew(const QString& Text) {
+    if (Silent)
+        return 1;
+    ui_->UpdateInfoMemo->setPlainText(Text);
+    setPage(PageWhatsNew);
+    const int answer = process_next_step();
+    if (answer == 2)
+        closeWizard();
+    return answer;
+}
+
+int TUpdateAvailableDialog::Terms(const QString& Text) {
+    if (Silent)
+        return 1;
+    ui_->AcceptCheckBox1->setChecked(false);
+    ui_->NextLicenseBtn->setEnabled(false);
+    ui_->LicenseMemo->setPlainText(Text);
+    setPage(PageLicense);
+    const int answer = process_next_step();
+    if (answer == 2)
+        closeWizard();
+    return answer;
+}
+
+void TUpdateAvailableDialog::FileList(QStringList& Files) {
+    {
+        const QSignalBlocker quiet(ui_->checklist);
+        ui_->checklist->clear();
+        for (const QString& file : Files) {
+            auto* item = new QListWidgetItem(file, ui_->checklist);
+            item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Checked);
+        }
+    }
+    updateFileCount();
+    int answer = 1;
+    if (!Silent) {
+        setPage(PageFiles);
+        answer = process_next_step();
+    }
+    for (int i = 0; i < ui_->checklist->count() && i < Files.size(); ++i)
+        if (answer == 2 || ui_->checklist->item(i)->checkState() != Qt::Checked)
+            Files[i].clear();
+    ui_->ProgressSingleFile->setValue(0);
+    if (!Silent)
+        setPage(PageDownload);
+    QCoreApplication::processEvents();
+}
+
+void TUpdateAvailableDialog::updateFileCount() {
+    int ticked = 0;
+    for (int i = 0; i < ui_->checklist->count(); ++i)
+        ticked += ui_->checklist->item(i)->checkState() == Qt::Checked ? 1 : 0;
+    ui_->lblFileCount->setText(QString::number(ticked));
+    ui_->NextFilesBtn->setEnabled(ticked > 0);
+}
+
+void TUpdateAvailableDialog::FileProgress(const QString& File, qint64 Size, qint64 Position) {
+    if (Silent)
+        return;
+    ui_->lblFileName->setText(QStringLiteral("Downloading ") + QFileInfo(File).fileName());
+    // The bar counts in int; a file beyond its range is shown in coarser steps.
+    qint64 scale = 1;
+    while (Size / scale > std::numeric_limits<int>::max())
+        scale *= 1024;
+    ui_->ProgressSingleFile->setMaximum(static_cast<int>(Size / scale));
+    ui_->ProgressSingleFile->setValue(static_cast<int>(Position / scale));
+}
+
+bool TUpdateAvailableDialog::Restart() {
+    setPage(PageRestart);
+    repaint();
+    if (process_next_step() == 1)
+        return true;
+    closeWizard();
+    return false;
+}
+
+void TUpdateAvailableDialog::Status(int Code) {
+    if (Quiet)
+        return;
+    const QString text = statusErrorText(Code);
+    if (text.isEmpty() || ErrorReported)
+        return;
+    ErrorReported = true;
+    client_.StopUpdate();
+    messages_.error(QStringLiteral("Update aborted : ") + text + QStringLiteral("\r\r") +
+                    QStringLiteral("Please check your connection or retry at a later time."));
+    closeWizard();
+}
+
+void TUpdateAvailableDialog::showEvent(QShowEvent* event) {
+    ui_->AutoUpdateNoteCheckBox->setChecked(updateNotification_);
+    ui_->AutoUpdateNoteCheckBox2->setChecked(updateNotification_);
+    QDialog::showEvent(event);
+}
+
+void TUpdateAvailableDialog::closeWizard() {
+    if (waitingForStep_ && StepResult == 0)
+        StepResult = 2;
+    if (isVisible())
+        done(QDialog::Rejected);
+}
+
+/// The close box and Escape: a waiting step is cancelled, a running check or update is stopped.
+void TUpdateAvailableDialog::closedBySystem() {
+    StepResult = 2;
+    client_.StopUpdate();
+    closeWizard();
+}
+
+void TUpdateAvailableDialog::closeEvent(QCloseEvent* event) {
+    event->ignore();
+    closedBySystem();
+}
+
+void TUpdateAvailableDialog::reject() { closedBySystem(); }
+
+std::unique_ptr<TUpdateAvailableDialog> CreateUpdateWizard(model::MessageService& messages, QWidget* parent) {
+    auto wizard = std::make_unique<TUpdateAvailableDialog>(messages, CreateSecretStore(), parent);
+    UpdateClient& client = wizard->Client();
+    client.ProgramFolder = QCoreApplication::applicationDirPath();
+    client.CurrentVersion = QStringLiteral(DRELM_PROGRAM_VERSION);
+    client.PublicKey = BuiltInPublicKey();
+    client.RestartProgram = QCoreApplication::applicationFilePath();
+    return wizard;
+}
+
+} // namespace drelm::update

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "shell/optionkeys.h"
+#include "shell/reg.h"
+
+#include <QString>
+
+namespace drelm::update {
+
+class SecretStore;
+
+/// The update server's settings; the server address defaults to the one the program was built with.
+namespace serveroptions {
+using enum shell::OptionEncoding;
+inline constexpr shell::TOptionKey ServerAddress{"AutomaticUpdate\\Server", "ADDR", Text, ""};
+inline constexpr shell::TOptionKey UserName{"AutomaticUpdate\\Server", "UN", Text, ""};
+/// Only ever read from the settings file, to move it into the secret store.
+inline constexpr shell::TOptionKey Password{"AutomaticUpdate\\Server", "PW", Text, ""};
+} // namespace serveroptions
+
+/// The control file's place on the update server.
+inline constexpr auto ControlFilePath = "/update/QTW/DRELM/DRELM.INF";
+
+/// The update server address the program was built with (empty: none).
+QString BuiltInServerAddress();
+
+/// The publisher's public key the program was built with (32 bytes; empty: none, so nothing is trusted).
+QByteArray BuiltInPublicKey();
+
+/// A password setting, which lives in the secret store. A value found in the settings file (an older
+/// file, or one written by hand) moves into the secret store and is removed from the file.
+QString ReadPasswordSetting(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key);
+void WritePasswordSetting(SecretStore& Secrets, const shell::TOptionKey& Key, const QString& Value);
+
+/// What the main window passes to InitializeAutoUpdate: the control file's address (empty when no server
+/// is configured, which leaves the wizard uninitialized), the user name and the password.
+struct UpdateServerSettings {
+    QString InfoURL;
+    QString UserID;
+    QString Password;
+};
+UpdateServerSettings ReadUpdateServerSettings(const shell::TReg& Reg, SecretStore& Secrets);
+
+} // namespace drelm::update

@@ -1,0 +1,144 @@
+#include "model/testfiles.h"
+#include "shell/update/filereplacement.h"
+
+#include <gtest/gtest.h>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <sys/stat.h>
+
+namespace drelm::update {
+namespace {
+
+QByteArray sha(const QByteArray& bytes) { return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256); }
+
+void setMode(const QString& path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0); }
+
+mode_t modeOf(const QString& path) {
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 07777;
+}
+
+/// A program folder and a download folder that the user "nobody" may read, so that tests may run the
+/// replacement as nobody when they run as root.
+class ReplaceProgramFilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setMode(program.path(), 0755);
+        setMode(downloads.path(), 0755);
+    }
+
+    QString install(const QString& path, const QByteArray& bytes, mode_t mode = 0644) {
+        QDir().mkpath(QFileInfo(program.path(path)).absolutePath());
+        const QString file = program.path(path);
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        out.close();
+        ::chmod(QFile::encodeName(file).constData(), mode);
+        return file;
+    }
+
+    StagedFile stage(const QString& path, const QByteArray& bytes) {
+        const QString copy = downloads.write(QString::number(staged++), bytes);
+        ::chmod(QFile::encodeName(copy).constData(), 0644);
+        return {path, copy, sha(bytes)};
+    }
+
+    QByteArray contents(const QString& path) const { return test::TestFolder::read(program.path(path)); }
+
+    QStringList leftovers() const {
+        QStringList found;
+        QDirIterator it(program.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString file = it.next();
+            if (file.contains(QLatin1String(".update-")))
+                found.append(file);
+        }
+        return found;
+    }
+
+    test::TestFolder program;
+    test::TestFolder downloads;
+    int staged = 0;
+};
+
+TEST_F(ReplaceProgramFilesTest, ReplacesEveryFileKeepingItsPermissionsAndAddsNewOnes) {
+    install(QStringLiteral("DRELM"), "old program", 0755);
+    install(QStringLiteral("data/A.DRELM"), "old data");
+
+    const QString error = ReplaceProgramFiles(program.path(), {stage(QStringLiteral("DRELM"), "new program"),
+                                                               stage(QStringLiteral("data/A.DRELM"), "new data"),
+                                                               stage(QStringLiteral("docs/new.pdf"), "pdf")});
+
+    EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+    EXPECT_EQ(contents(QStringLiteral("DRELM")), QByteArray("new program"));
+    EXPECT_EQ(modeOf(program.path(QStringLiteral("DRELM"))), 0755u);
+    EXPECT_EQ(contents(QStringLiteral("data/A.DRELM")), QByteArray("new data"));
+    EXPECT_EQ(contents(QStringLiteral("docs/new.pdf")), QByteArray("pdf"));
+    EXPECT_EQ(modeOf(program.path(QStringLiteral("docs/new.pdf"))), 0644u);
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(ReplaceProgramFilesTest, AFolderThatCannotTakeTheNewFileKeepsEveryOldFile) {
+    install(QStringLiteral("DRELM"), "old program", 0755);
+    install(QStringLiteral("lib/part"), "old part");
+    setMode(program.path(), 0777);
+    setMode(program.path(QStringLiteral("lib")), 0555);
+
+    const std::vector<StagedFile> files{stage(QStringLiteral("DRELM"), "new program"),
+                                        stage(QStringLiteral("lib/part"), "new part")};
+    QString error;
+    {
+        const test::FileAccessAsNobody nobody;
+        error = ReplaceProgramFiles(program.path(), files);
+    }
+    setMode(program.path(QStringLiteral("lib")), 0755);
+
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contents(QStringLiteral("DRELM")), QByteArray("old program"));
+    EXPECT_EQ(contents(QStringLiteral("lib/part")), QByteArray("old part"));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(ReplaceProgramFilesTest, AFailedSwapPutsBackTheFilesAlreadySwapped) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root: a sticky folder stops only another user's renames";
+    install(QStringLiteral("open/first"), "old first");
+    install(QStringLiteral("second"), "old second");
+    setMode(program.path(QStringLiteral("open")), 0777);
+    // Anyone may add files here, but only the owner may move root's "second" aside.
+    setMode(program.path(), 01777);
+
+    const std::vector<StagedFile> files{stage(QStringLiteral("open/first"), "new first"),
+                                        stage(QStringLiteral("second"), "new second")};
+    QString error;
+    {
+        const test::FileAccessAsNobody nobody;
+        error = ReplaceProgramFiles(program.path(), files);
+    }
+
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(contents(QStringLiteral("open/first")), QByteArray("old first"));
+    EXPECT_EQ(contents(QStringLiteral("second")), QByteArray("old second"));
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+TEST_F(ReplaceProgramFilesTest, RefusesADownloadChangedSinceItsCheckAndAFolderInPlaceOfAFile) {
+    install(QStringLiteral("DRELM"), "old program");
+    QDir().mkpath(program.path(QStringLiteral("folder/inside")));
+    StagedFile changed = stage(QStringLiteral("DRELM"), "new program");
+    changed.Sha256 = sha("what the control file promised");
+
+    EXPECT_FALSE(ReplaceProgramFiles(program.path(), {changed}).isEmpty());
+    EXPECT_FALSE(ReplaceProgramFiles(program.path(), {stage(QStringLiteral("DRELM"), "new program"),
+                                                      stage(QStringLiteral("folder"), "file")})
+                     .isEmpty());
+    EXPECT_EQ(contents(QStringLiteral("DRELM")), QByteArray("old program"));
+    EXPECT_TRUE(QFileInfo(program.path(QStringLiteral("folder/inside"))).isDir());
+    EXPECT_EQ(leftovers(), QStringList());
+}
+
+} // namespace
+} // namespace drelm::update

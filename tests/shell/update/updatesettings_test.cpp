@@ -1,0 +1,82 @@
+#include "qstringprinter.h"
+#include "shell/update/secretstore.h"
+#include "shell/update/updatesettings.h"
+#include "support/tempsettings.h"
+
+#include <gtest/gtest.h>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace drelm::update {
+namespace {
+
+QByteArray settingsFileText() {
+    QFile file(shell::TReg().fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class UpdateSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { test::ClearTestSettings(); }
+    shell::TReg reg;
+    SessionSecretStore secrets;
+};
+
+TEST_F(UpdateSettingsTest, APasswordFoundInTheSettingsFileMovesToTheSecretStore) {
+    reg.WriteString(shell::options::ProxyPassword, QStringLiteral("old secret"));
+    reg.WriteString(shell::options::ProxyUser, QStringLiteral("someone"));
+
+    EXPECT_EQ(ReadPasswordSetting(reg, secrets, shell::options::ProxyPassword), QStringLiteral("old secret"));
+
+    EXPECT_FALSE(settingsFileText().contains("old secret"));
+    EXPECT_TRUE(settingsFileText().contains("someone"));
+    EXPECT_EQ(ReadPasswordSetting(reg, secrets, shell::options::ProxyPassword), QStringLiteral("old secret"));
+    WritePasswordSetting(secrets, shell::options::ProxyPassword, QString());
+    EXPECT_EQ(ReadPasswordSetting(reg, secrets, shell::options::ProxyPassword), QString());
+}
+
+TEST_F(UpdateSettingsTest, TheServerSettingsNameTheControlFileOnlyWhenAServerIsSet) {
+    if (BuiltInServerAddress().isEmpty()) {
+        EXPECT_EQ(ReadUpdateServerSettings(reg, secrets).InfoURL, QString());
+    }
+
+    reg.WriteString(serveroptions::ServerAddress, QStringLiteral(" https://updates.example.com:8443/ "));
+    reg.WriteString(serveroptions::UserName, QStringLiteral("UPDATE_USER"));
+    reg.WriteString(serveroptions::Password, QStringLiteral("SERVER_PASS"));
+
+    const UpdateServerSettings settings = ReadUpdateServerSettings(reg, secrets);
+
+    EXPECT_EQ(settings.InfoURL, QStringLiteral("https://updates.example.com:8443/update/QTW/DRELM/DRELM.INF"));
+    EXPECT_EQ(settings.UserID, QStringLiteral("UPDATE_USER"));
+    EXPECT_EQ(settings.Password, QStringLiteral("SERVER_PASS"));
+    EXPECT_FALSE(settingsFileText().contains("SERVER_PASS"));
+}
+
+TEST(SecretStore, WithoutASessionBusSecretsLastForTheSessionAndNothingWaits) {
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    QTemporaryDir emptyRuntime;
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", emptyRuntime.path().toLocal8Bit());
+
+    const bool available = SessionBusAvailable();
+    const std::unique_ptr<SecretStore> store = CreateSecretStore();
+    store->Write(QStringLiteral("key"), QStringLiteral("value"));
+    const std::optional<QString> read = store->Read(QStringLiteral("key"));
+
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    if (bus.isNull())
+        qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    if (runtime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+
+    EXPECT_FALSE(available);
+    EXPECT_FALSE(store->Persistent());
+    EXPECT_EQ(read, QStringLiteral("value"));
+    store->Remove(QStringLiteral("key"));
+    EXPECT_EQ(store->Read(QStringLiteral("key")), std::nullopt);
+}
+
+} // namespace
+} // namespace drelm::update

@@ -1,0 +1,639 @@
+#include "model/testfiles.h"
+#include "shell/optionkeys.h"
+#include "shell/update/controlfile.h"
+#include "shell/update/secretstore.h"
+#include "shell/update/signature.h"
+#include "shell/update/tupdateavailabledialog.h"
+#include "shell/update/updatesettings.h"
+#include "support/scriptedmessageservice.h"
+#include "support/tempsettings.h"
+#include "qstringprinter.h"
+#include "testhttpserver.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <optional>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <sys/stat.h>
+
+namespace drelm::update {
+namespace {
+
+using Page = TUpdateAvailableDialog::Page;
+
+const KeyPair& publisher() {
+    static const KeyPair keys = GenerateKeyPair();
+    return keys;
+}
+
+QByteArray readFile(const QString& name) { return test::TestFolder::read(name); }
+
+QString abortedText(const char* error) {
+    return QStringLiteral("Update aborted : ") + QString::fromLatin1(error) +
+           QStringLiteral("\r\rPlease check your connection or retry at a later time.");
+}
+
+const QString NoUpdateText =
+    QStringLiteral("No update available, you are currently using the most recent version of this software.");
+
+struct OfferedFile {
+    QString Path;
+    QByteArray Bytes;
+};
+
+/// One wizard over a temporary program folder, served by a loopback server of the test's own; the
+/// program's exit request is only counted.
+class UpdateWizardTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::ClearTestSettings();
+        ::chmod(QFile::encodeName(program.path()).constData(), 0755);
+        ::chmod(QFile::encodeName(staging.path()).constData(), 0777);
+        wizard = makeWizard();
+    }
+
+    std::unique_ptr<TUpdateAvailableDialog> makeWizard() {
+        auto made = std::make_unique<TUpdateAvailableDialog>(messages, std::make_unique<SessionSecretStore>());
+        UpdateClient& client = made->Client();
+        client.ProgramFolder = program.path();
+        client.CurrentVersion = QStringLiteral("1.1.0.0");
+        client.PublicKey = publisher().PublicKey;
+        client.RestartProgram = program.path(QStringLiteral("drelm-standin"));
+        client.ReceiveTimeoutMs = 5000;
+        client.StagingFolder = staging.path();
+        made->SetProgramExitRequest([this] { ++exitRequests; });
+        return made;
+    }
+
+    void initialize(TUpdateAvailableDialog& target, const QString& user = {}, const QString& password = {}) {
+        target.InitializeAutoUpdate(QString::fromLatin1(shell::BaseKey), QStringLiteral("Tamarel Pelmox Quelvane"),
+                                    user, password, server.Url(QLatin1String(ControlFilePath)),
+                                    QStringLiteral("DRELM_01"));
+    }
+
+    /// Initializes the wizard as at a later start: the first-start notice was closed before.
+    void initializeAfterFirstStart(const QString& user = {}, const QString& password = {}) {
+        reg.WriteString(shell::options::FirstTimeStartId, QStringLiteral("DRELM_01"));
+        initialize(*wizard, user, password);
+    }
+
+    static QString serverPath(const QString& file) { return QStringLiteral("/update/QTW/DRELM/") + file; }
+
+    static QByteArray controlText(const QString& version, const std::vector<OfferedFile>& files,
+                                  const QByteArray& whatsNew = "Better reports.",
+                                  const QByteArray& terms = "Use it well.") {
+        QByteArray text = "DRELM-UPDATE 1\nVersion=" + version.toLatin1() + '\n';
+        if (!whatsNew.isEmpty())
+            text += "WhatsNew=" + whatsNew + '\n';
+        if (!terms.isEmpty())
+            text += "Terms=" + terms + '\n';
+        for (const OfferedFile& file : files)
+            text += FileLine(file.Path, file.Bytes) + '\n';
+        return text;
+    }
+
+    /// Puts a signed control file and its files on the server.
+    void offer(const QString& version, const std::vector<OfferedFile>& files, const QByteArray& whatsNew = "Better reports.",
+               const QByteArray& terms = "Use it well.") {
+        server.SetBody(QLatin1String(ControlFilePath),
+                       SignControlFile(controlText(version, files, whatsNew, terms), publisher().PrivateKeyPem));
+        for (const OfferedFile& file : files)
+            server.SetBody(serverPath(file.Path), file.Bytes);
+    }
+
+    QString install(const QString& path, const QByteArray& bytes, mode_t mode = 0644) {
+        const QString file = program.path(path);
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+        out.close();
+        ::chmod(QFile::encodeName(file).constData(), mode);
+        return file;
+    }
+
+    /// Three program files and an update that changes them all.
+    void offerUpdateOfThreeFiles() {
+        install(QStringLiteral("drelm-standin"), "old program", 0755);
+        install(QStringLiteral("DRELM.dat"), "old data");
+        install(QStringLiteral("notes.txt"), "old notes");
+        offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("drelm-standin"), readFile(QStringLiteral(DRELM_STANDIN))},
+                                          {QStringLiteral("DRELM.dat"), "new data"},
+                                          {QStringLiteral("notes.txt"), "new notes"}});
+    }
+
+    bool programFilesUnchanged() const {
+        return readFile(program.path(QStringLiteral("drelm-standin"))) == "old program" &&
+               readFile(program.path(QStringLiteral("DRELM.dat"))) == "old data" &&
+               readFile(program.path(QStringLiteral("notes.txt"))) == "old notes";
+    }
+
+    template <typename T = QWidget>
+    T* control(const char* name) const {
+        T* found = wizard->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+
+    void click(const char* name) const { control<QPushButton>(name)->click(); }
+
+    struct Step {
+        Page page;
+        std::function<void()> action;
+        /// Holds the step back until it is true as well.
+        std::function<bool()> ready = [] { return true; };
+    };
+
+    /// Runs show (which shows the wizard modally) while the steps act, each when its page shows, in order.
+    /// Every action is queued, so that one that starts the update run does not hold up the next. A wizard
+    /// still open after 20 s is closed by its close box and the test fails.
+    void runWizard(const std::function<void()>& show, const std::vector<Step>& steps) {
+        std::size_t next = 0;
+        bool busy = false;
+        QElapsedTimer clock;
+        clock.start();
+        QTimer driver;
+        driver.setInterval(10);
+        QObject::connect(&driver, &QTimer::timeout, [&] {
+            if (clock.elapsed() > 20000) {
+                ADD_FAILURE() << "wizard still open at step " << next;
+                driver.stop();
+                wizard->close();
+                return;
+            }
+            if (busy || next >= steps.size() || !wizard->isVisible() || wizard->CurrentPage() != steps[next].page ||
+                !steps[next].ready())
+                return;
+            busy = true;
+            QTimer::singleShot(0, [&, index = next] {
+                ++next;
+                busy = false;
+                steps[index].action();
+            });
+        });
+        driver.start();
+        show();
+        driver.stop();
+        EXPECT_EQ(next, steps.size()) << "steps done";
+        EXPECT_FALSE(wizard->isVisible());
+    }
+
+    /// The steps of an update run from the check to the given page.
+    std::vector<Step> stepsUntil(Page last) {
+        std::vector<Step> steps{{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }},
+                                {Page::PageUpdatesAvailable, [this] { click("UpdateNowBtn"); }},
+                                {Page::PageWhatsNew, [this] { click("NextBtn"); }},
+                                {Page::PageLicense, [this] {
+                                     control<QCheckBox>("AcceptCheckBox1")->setChecked(true);
+                                     click("NextLicenseBtn");
+                                 }},
+                                {Page::PageFiles, [this] { click("NextFilesBtn"); }}};
+        while (!steps.empty() && steps.back().page >= last)
+            steps.pop_back();
+        return steps;
+    }
+
+    void showWizard() { wizard->ShowUpdateDialog(QString()); }
+
+    QByteArray settingsFileText() const {
+        QFile file(reg.fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    test::TestFolder program;
+    test::TestFolder staging;
+    test::TestHttpServer server;
+    test::ScriptedMessageService messages;
+    shell::TReg reg;
+    std::unique_ptr<TUpdateAvailableDialog> wizard;
+    int exitRequests = 0;
+};
+
+TEST_F(UpdateWizardTest, FirstStartWithR1AndCloseStoresTheChoiceAndChecksAtOnce) {
+    offerUpdateOfThreeFiles();
+    initialize(*wizard);
+    bool found = false;
+
+    runWizard([&] { found = wizard->CheckForUpdateAuto(); },
+              {{Page::PageFirstStart, [this] {
+                    control<QRadioButton>("R1")->click();
+                    click("AutoUpdateNoteCloseBtn");
+                }}});
+
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(wizard->UpdateNotification());
+    EXPECT_EQ(reg.ReadString(shell::options::UpdateNotification), QStringLiteral("1"));
+    EXPECT_EQ(reg.ReadString(shell::options::FirstTimeStartId), QStringLiteral("DRELM_01"));
+    EXPECT_EQ(server.RequestedPaths(), QStringList{QLatin1String(ControlFilePath)});
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
+TEST_F(UpdateWizardTest, FirstStartClosedByTheCloseBoxStoresOnlyTheChoiceAndShowsTheNoticeAgain) {
+    offer(QStringLiteral("1.1.0.0"), {});
+    initialize(*wizard);
+
+    runWizard([&] { wizard->CheckForUpdateAuto(); }, {{Page::PageFirstStart, [this] {
+                                                          control<QRadioButton>("R1")->click();
+                                                          wizard->close();
+                                                      }}});
+
+    EXPECT_EQ(reg.ReadString(shell::options::UpdateNotification), QStringLiteral("1"));
+    EXPECT_EQ(reg.ReadString(shell::options::FirstTimeStartId), QString());
+
+    // The next start shows the notice again, with the stored choice.
+    wizard = makeWizard();
+    initialize(*wizard);
+    bool r1 = false;
+    runWizard([&] { wizard->CheckForUpdateAuto(); }, {{Page::PageFirstStart, [&] {
+                                                          r1 = control<QRadioButton>("R1")->isChecked();
+                                                          click("AutoUpdateNoteCloseBtn");
+                                                      }}});
+    EXPECT_TRUE(r1);
+    EXPECT_EQ(reg.ReadString(shell::options::FirstTimeStartId), QStringLiteral("DRELM_01"));
+}
+
+TEST_F(UpdateWizardTest, WithoutAServerTheStartUpCheckIsSilentAndCheckNowSaysSo) {
+    wizard->InitializeAutoUpdate(QString::fromLatin1(shell::BaseKey), QStringLiteral("Tamarel Pelmox Quelvane"),
+                                 QString(), QString(), QString(), QStringLiteral("DRELM_01"));
+
+    EXPECT_FALSE(wizard->CheckForUpdateAuto());
+    EXPECT_FALSE(wizard->isVisible());
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] {
+                                              click("CheckforUpdateBtn");
+                                              click("DoNotCheckBtn");
+                                          }}});
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Automatic Update Not Initialized!")});
+    EXPECT_TRUE(server.Requests().isEmpty());
+}
+
+TEST_F(UpdateWizardTest, CheckNowFindsAnUpdateOnlyForANewVersionWithFilesThatDiffer) {
+    install(QStringLiteral("DRELM.dat"), "current data");
+    struct Case {
+        const char* name;
+        const char* version;
+        QByteArray offeredData;
+        bool found;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"same version",                  "1.1.0.0", "new data",     false},
+        {"older version",                 "1.0.9",   "new data",     false},
+        {"new version, no file differs",  "1.2.0.0", "current data", false},
+        {"new version with a new file",   "1.2.0.0", "new data",     true},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        wizard = makeWizard();
+        offer(QString::fromLatin1(c.version), {{QStringLiteral("DRELM.dat"), c.offeredData}});
+        initializeAfterFirstStart();
+        QString status;
+        std::vector<Step> steps{{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }}};
+        steps.push_back({c.found ? Page::PageUpdatesAvailable : Page::PageCheckNow, [&] {
+                             status = control<QLabel>("lblUpdateLabelStatus")->text();
+                             click(c.found ? "CancelBtn" : "DoNotCheckBtn");
+                         },
+                         [&] { return !messages.texts().empty() || c.found; }});
+
+        runWizard([this] { showWizard(); }, steps);
+
+        EXPECT_EQ(status, c.found ? QStringLiteral("Update Available")
+                                  : QStringLiteral("Updates might be available for this software."));
+        EXPECT_EQ(messages.texts(), c.found ? std::vector<QString>() : std::vector<QString>{NoUpdateText});
+    }
+}
+
+TEST_F(UpdateWizardTest, ARefusedOrUnreachableControlFileEndsTheCheckWithOneErrorBox) {
+    QByteArray tampered = SignControlFile(controlText(QStringLiteral("1.2"), {}), publisher().PrivateKeyPem);
+    tampered.replace("Version=1.2", "Version=9.2");
+    const QByteArray hash(64, 'a');
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> controlFile; ///< none: not on the server
+        QString user;
+        const char* error;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"unsigned",          controlText(QStringLiteral("1.2"), {}),                                              {}, "Signature Error #11"},
+        {"badly signed",      tampered,                                                                           {}, "Signature Error #11"},
+        {"path escape",       SignControlFile("DRELM-UPDATE 1\nVersion=1.2\nFile=1 " + hash + " ../../evil\n", publisher().PrivateKeyPem), {}, "Signature Error #11"},
+        {"not a control file", SignControlFile("DRELM-UPDATE 1\nVersion=1.2\nRun=evil\n", publisher().PrivateKeyPem), {}, "Incorrect Source Error #10"},
+        {"missing",           std::nullopt,                                                                        {}, "Update Not Found Error #2"},
+        {"wrong credentials", controlText(QStringLiteral("1.2"), {}), QStringLiteral("intruder"),                   "Access Error #1"},
+    };
+    // clang-format on
+    server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        wizard = makeWizard();
+        server.SetAnswer(QLatin1String(ControlFilePath), c.controlFile ? test::TestHttpServer::Answer{200, *c.controlFile}
+                                                                       : test::TestHttpServer::Answer{404, {}});
+        initializeAfterFirstStart(c.user.isEmpty() ? QStringLiteral("UPDATE_USER") : c.user,
+                                  QStringLiteral("UPDATE_PASS"));
+
+        runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }}});
+
+        EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText(c.error)});
+    }
+}
+
+TEST_F(UpdateWizardTest, AnUpdateRunReplacesTheTickedFilesAndStartsTheNewProgram) {
+    offerUpdateOfThreeFiles();
+    server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
+    initializeAfterFirstStart(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
+    QString whatsNew;
+    bool nextBeforeAccepting = true;
+    QString fileCount;
+    std::vector<Step> steps = stepsUntil(Page::PageWhatsNew);
+    steps.push_back({Page::PageWhatsNew, [&] {
+                         whatsNew = control<QPlainTextEdit>("UpdateInfoMemo")->toPlainText();
+                         click("NextBtn");
+                     }});
+    steps.push_back({Page::PageLicense, [&] {
+                         nextBeforeAccepting = control<QPushButton>("NextLicenseBtn")->isEnabled();
+                         control<QCheckBox>("AcceptCheckBox1")->setChecked(true);
+                         click("NextLicenseBtn");
+                     }});
+    steps.push_back({Page::PageFiles, [&] {
+                         control<QListWidget>("checklist")->item(2)->setCheckState(Qt::Unchecked);
+                         fileCount = control<QLabel>("lblFileCount")->text();
+                         click("NextFilesBtn");
+                     }});
+    steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
+
+    runWizard([this] { showWizard(); }, steps);
+
+    EXPECT_EQ(whatsNew, QStringLiteral("Better reports."));
+    EXPECT_FALSE(nextBeforeAccepting);
+    EXPECT_EQ(fileCount, QStringLiteral("2"));
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+    EXPECT_EQ(readFile(program.path(QStringLiteral("drelm-standin"))), readFile(QStringLiteral(DRELM_STANDIN)));
+    EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("new data"));
+    EXPECT_EQ(readFile(program.path(QStringLiteral("notes.txt"))), QByteArray("old notes"));
+    EXPECT_FALSE(server.RequestedPaths().contains(serverPath(QStringLiteral("notes.txt"))));
+    for (const test::TestHttpServer::Request& request : server.Requests())
+        EXPECT_EQ(request.Authorization, "Basic " + QByteArray("UPDATE_USER:UPDATE_PASS").toBase64());
+    EXPECT_EQ(exitRequests, 1);
+
+    wizard->FinishPendingRestart();
+    const QString mark = program.path(QStringLiteral("standin-started"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(mark); }, 10000));
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
+TEST_F(UpdateWizardTest, CancelOnAnyPageOfTheRunKeepsEveryFile) {
+    struct Case {
+        Page page;
+        const char* cancel;
+    };
+    const Case cases[] = {{Page::PageWhatsNew, "CancelBtn2"},
+                          {Page::PageLicense, "CancelTab4Btn"},
+                          {Page::PageFiles, "CancelTab5Btn"},
+                          {Page::PageRestart, "CancelTab7Btn"}};
+    offerUpdateOfThreeFiles();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cancel);
+        wizard = makeWizard();
+        initializeAfterFirstStart();
+        const qsizetype requestsBefore = server.Requests().size();
+        std::vector<Step> steps = stepsUntil(c.page);
+        steps.push_back({c.page, [&] { click(c.cancel); }});
+
+        runWizard([this] { showWizard(); }, steps);
+
+        EXPECT_TRUE(programFilesUnchanged());
+        EXPECT_EQ(messages.texts(), std::vector<QString>());
+        EXPECT_EQ(exitRequests, 0);
+        const QStringList paths = server.RequestedPaths().mid(requestsBefore);
+        const bool downloaded = paths.contains(serverPath(QStringLiteral("DRELM.dat")));
+        EXPECT_EQ(downloaded, c.page == Page::PageRestart);
+    }
+}
+
+TEST_F(UpdateWizardTest, AbortDuringASlowDownloadAsksOnceAndReportsNoError) {
+    install(QStringLiteral("DRELM.dat"), "old data");
+    const QByteArray big(256 * 1024, 'x');
+    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), big}});
+    server.SetAnswer(serverPath(QStringLiteral("DRELM.dat")), {200, big, 1024, 20});
+    initializeAfterFirstStart();
+    int progress = 0;
+    std::vector<Step> steps = stepsUntil(Page::PageDownload);
+    steps.push_back({Page::PageDownload, [&] {
+                         EXPECT_TRUE(QTest::qWaitFor([&] { return control<QProgressBar>("ProgressSingleFile")->value() > 0; }, 10000));
+                         progress = control<QProgressBar>("ProgressSingleFile")->value();
+                         click("AbortUpdateBtn");
+                     }});
+
+    runWizard([this] { showWizard(); }, steps);
+
+    EXPECT_GT(progress, 0);
+    EXPECT_LT(progress, big.size());
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Abort update process?")});
+    EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("old data"));
+}
+
+TEST_F(UpdateWizardTest, ALostConnectionOrAFileThatFailsItsCheckStopsTheRunWithItsError) {
+    struct Case {
+        const char* name;
+        test::TestHttpServer::Answer answer;
+        const char* error;
+    };
+    const QByteArray promised = "new data";
+    // clang-format off
+    const Case cases[] = {
+        {"connection lost", {200, promised, 0, 0, true}, "Post connection Failure Error #16"},
+        {"tampered file",   {200, "bad data"},           "Signature Error #11"},
+        {"longer file",     {200, promised + "+evil"},   "Signature Error #11"},
+    };
+    // clang-format on
+    install(QStringLiteral("DRELM.dat"), "old data");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        wizard = makeWizard();
+        wizard->Client().ReceiveTimeoutMs = 300;
+        offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), promised}});
+        server.SetAnswer(serverPath(QStringLiteral("DRELM.dat")), c.answer);
+        initializeAfterFirstStart();
+
+        runWizard([this] { showWizard(); }, stepsUntil(Page::PageDownload));
+
+        EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText(c.error)});
+        EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("old data"));
+        EXPECT_EQ(exitRequests, 0);
+    }
+}
+
+TEST_F(UpdateWizardTest, AProgramFolderTheUserCannotWriteKeepsItsFiles) {
+    offerUpdateOfThreeFiles();
+    initializeAfterFirstStart();
+    ::chmod(QFile::encodeName(program.path()).constData(), 0555);
+    std::optional<test::FileAccessAsNobody> nobody;
+    std::vector<Step> steps = stepsUntil(Page::PageRestart);
+    steps.push_back({Page::PageRestart, [&] {
+                         nobody.emplace();
+                         click("RestartBtn");
+                     }});
+
+    runWizard([this] { showWizard(); }, steps);
+    nobody.reset();
+    ::chmod(QFile::encodeName(program.path()).constData(), 0755);
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText("File Replace Error #19")});
+    EXPECT_TRUE(programFilesUnchanged());
+    EXPECT_EQ(QDir(program.path()).entryList(QDir::Files).size(), 3);
+    EXPECT_EQ(exitRequests, 0);
+}
+
+TEST_F(UpdateWizardTest, WithoutAProxyTheClientGetsPort21AndNoAddress) {
+    reg.WriteString(shell::options::ProxyAddress, QStringLiteral("proxy.example.com"));
+    reg.WriteString(shell::options::ProxyPort, QStringLiteral("3128"));
+    initializeAfterFirstStart();
+
+    const ProxySettings& proxy = wizard->Client().Proxy;
+    EXPECT_EQ(proxy.Address, QString());
+    EXPECT_EQ(proxy.Port, 21);
+    EXPECT_EQ(proxy.UserName, QString());
+    EXPECT_EQ(proxy.Password, QString());
+    EXPECT_EQ(control<QLineEdit>("ProxyAddress")->text(), QStringLiteral("proxy.example.com"));
+}
+
+TEST_F(UpdateWizardTest, TheProxyPageStoresThePasswordOnlyInTheSecretStoreAndTheClientUsesIt) {
+    const QString password = QStringLiteral("proxy p@ss");
+    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), "new"}});
+    server.RequireProxyAuth(QStringLiteral("proxyuser"), password);
+    // The server's name is never looked up: the proxy on loopback gets the whole address.
+    wizard->InitializeAutoUpdate(QString::fromLatin1(shell::BaseKey), QStringLiteral("Tamarel Pelmox Quelvane"),
+                                 QString(), QString(),
+                                 QStringLiteral("http://updates.invalid") + QLatin1String(ControlFilePath),
+                                 QStringLiteral("DRELM_01"));
+    bool masked = false;
+    runWizard([this] { wizard->ShowProxySettingDialog(); }, {{Page::PageProxy, [&] {
+                                                                  control<QCheckBox>("UseProxy")->setChecked(true);
+                                                                  control<QLineEdit>("ProxyAddress")->setText(QStringLiteral("127.0.0.1"));
+                                                                  control<QLineEdit>("ProxyPortNumber")->setText(QString::number(server.Port()));
+                                                                  control<QLineEdit>("ProxyUsername")->setText(QStringLiteral("proxyuser"));
+                                                                  QTest::keyClicks(control<QLineEdit>("ProxyPassword"), password);
+                                                                  masked = control<QLineEdit>("ProxyPassword")->echoMode() == QLineEdit::Password;
+                                                                  click("AcceptBtn");
+                                                              }}});
+    EXPECT_TRUE(masked);
+    EXPECT_FALSE(settingsFileText().contains(password.toUtf8()));
+    EXPECT_EQ(reg.ReadString(shell::options::ProxyPassword), QString());
+    EXPECT_EQ(reg.ReadString(shell::options::ProxyPort), QString::number(server.Port()));
+
+    // Typed but not accepted values are dropped by the check, which reads the stored settings again.
+    control<QLineEdit>("ProxyPassword")->setText(QStringLiteral("typed, not accepted"));
+    EXPECT_TRUE(wizard->CheckForUpdate(false));
+
+    ASSERT_FALSE(server.Requests().isEmpty());
+    const test::TestHttpServer::Request& last = server.Requests().back();
+    EXPECT_EQ(last.Target, "http://updates.invalid" + QByteArray(ControlFilePath));
+    EXPECT_EQ(last.ProxyAuthorization, "Basic " + ("proxyuser:" + password).toUtf8().toBase64());
+    EXPECT_FALSE(settingsFileText().contains(password.toUtf8()));
+}
+
+TEST_F(UpdateWizardTest, WithoutAServerTheProxyPageShowsAndKeepsTheStoredSettings) {
+    reg.WriteString(shell::options::ProxyAddress, QStringLiteral("proxy.example.com"));
+    reg.WriteString(shell::options::ProxyPort, QStringLiteral("3128"));
+    QString shown;
+
+    runWizard([this] { wizard->ShowProxySettingDialog(); }, {{Page::PageProxy, [&] {
+                                                                  shown = control<QLineEdit>("ProxyAddress")->text();
+                                                                  click("AcceptBtn");
+                                                              }}});
+
+    EXPECT_EQ(shown, QStringLiteral("proxy.example.com"));
+    EXPECT_EQ(reg.ReadString(shell::options::ProxyAddress), QStringLiteral("proxy.example.com"));
+    EXPECT_EQ(reg.ReadString(shell::options::ProxyPort), QStringLiteral("3128"));
+}
+
+TEST_F(UpdateWizardTest, TheCloseBoxDuringACheckStopsItWithoutAnAnswer) {
+    const QByteArray control = SignControlFile(controlText(QStringLiteral("1.2"), {}), publisher().PrivateKeyPem);
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, control, 8, 50});
+    initializeAfterFirstStart();
+
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }},
+                                         {Page::PageCheckNow, [this] { wizard->close(); },
+                                          [this] { return !server.Requests().isEmpty(); }}});
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
+TEST_F(UpdateWizardTest, AnOldSettingsFileLosesItsProxyPasswordToTheSecretStore) {
+    reg.WriteString(shell::options::ProxyUse, QStringLiteral("1"));
+    reg.WriteString(shell::options::ProxyPassword, QStringLiteral("stored as typed"));
+
+    initializeAfterFirstStart();
+
+    EXPECT_FALSE(settingsFileText().contains("stored as typed"));
+    EXPECT_EQ(wizard->Client().Proxy.Password, QStringLiteral("stored as typed"));
+    EXPECT_EQ(wizard->Secrets().Read(QStringLiteral("AutomaticUpdate\\ProxySettings\\PW")),
+              QStringLiteral("stored as typed"));
+}
+
+TEST_F(UpdateWizardTest, TheFourNotificationControlsShowAndStoreOneChoice) {
+    initializeAfterFirstStart();
+    wizard->show();
+
+    control<QCheckBox>("AutoUpdateNoteCheckBox2")->click();
+    EXPECT_TRUE(wizard->UpdateNotification());
+    EXPECT_TRUE(control<QCheckBox>("AutoUpdateNoteCheckBox")->isChecked());
+    EXPECT_TRUE(control<QRadioButton>("R1")->isChecked());
+    EXPECT_EQ(reg.ReadString(shell::options::UpdateNotification), QStringLiteral("1"));
+
+    control<QRadioButton>("R2")->click();
+    EXPECT_FALSE(wizard->UpdateNotification());
+    EXPECT_FALSE(control<QCheckBox>("AutoUpdateNoteCheckBox")->isChecked());
+    EXPECT_FALSE(control<QCheckBox>("AutoUpdateNoteCheckBox2")->isChecked());
+    EXPECT_EQ(reg.ReadString(shell::options::UpdateNotification), QStringLiteral("0"));
+
+    wizard->SetUpdateNotification(true);
+    wizard->hide();
+    wizard->show();
+    EXPECT_TRUE(control<QCheckBox>("AutoUpdateNoteCheckBox")->isChecked());
+    wizard->hide();
+}
+
+TEST_F(UpdateWizardTest, PicturesOfEveryPage) {
+    initializeAfterFirstStart();
+    control<QPlainTextEdit>("UpdateInfoMemo")->setPlainText(QStringLiteral("Faster reports.\nNew drives."));
+    control<QPlainTextEdit>("LicenseMemo")->setPlainText(QStringLiteral("Terms of use.\n").repeated(30));
+    auto* list = control<QListWidget>("checklist");
+    for (const char* name : {"DRELM", "DRELM.dat", "docs/TM.Vrt.04.pdf"}) {
+        auto* item = new QListWidgetItem(QString::fromLatin1(name), list);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    control<QLabel>("lblFileName")->setText(QStringLiteral("Downloading DRELM.dat"));
+    control<QLabel>("lblFileCount")->setText(QStringLiteral("3"));
+    control<QProgressBar>("ProgressSingleFile")->setValue(40);
+    auto* pages = control<QStackedWidget>("cxUpdatePageControl");
+    wizard->setWindowTitle(QStringLiteral("Check for Update"));
+    wizard->show();
+    for (int i = 0; i < pages->count(); ++i) {
+        pages->setCurrentIndex(i);
+        const QString file = QStringLiteral(DRELM_TEST_OUTPUT_DIR "/update-page-%1.png").arg(i);
+        EXPECT_TRUE(wizard->grab().save(file)) << file.toStdString();
+    }
+    wizard->hide();
+}
+
+} // namespace
+} // namespace drelm::update
