@@ -1,6 +1,7 @@
 // Reads any bytes as a project file, in both modes; a file that read without a problem is written again and
 // must read back without a problem too. Two known exceptions, both kept as the file format has them: a block
-// without "MHP=" reads with a power of 0, which the writer writes as it is and the reader refuses; and a text
+// without "MHP=" or "MEF=" reads with a power or efficiency of 0, which the writer writes as it is and the
+// reader refuses; and a text
 // field cut to its capacity may end up holding a section keyword (say a zip code "[SYSTEM ITEM START] x" cut
 // to 20 characters), which the writer writes unchanged and the reader then takes for the keyword.
 #include "fuzzsupport.h"
@@ -46,7 +47,7 @@ TProjectEditorFields fieldsOf(const TProjectRecord& edit, const QString& notes) 
 
 bool everyPowerGiven(const ProjectGlobals& globals) {
     for (int n = 1; n <= globals.SystemCount; ++n) {
-        if (globals.SystemRecords[n].PowerHP == 0.0f)
+        if (globals.SystemRecords[n].PowerHP == 0.0f || globals.SystemRecords[n].PowerFactorOrEfficiency == 0.0f)
             return false;
     }
     return true;

@@ -11,7 +11,10 @@
 #include <cmath>
 #include <new>
 #include <QCoreApplication>
-#include <QDir>
+#include <dirent.h>
+#include <QFile>
+#include <system_error>
+#include <vector>
 #include <QElapsedTimer>
 
 namespace drelm::model {
@@ -131,6 +134,23 @@ void copyCoefficients(TDriveRecord& entry, const TDriveRecord& from) {
     entry.VxC = from.VxC;
 }
 
+/// The names of the folder's database files, byte for byte (a name need not be valid UTF-8), sorted by their
+/// bytes so that the order does not depend on the user's locale. Folders named like a database file are
+/// listed too: reading one fails like an unreadable file. 0 or the errno value of the failure.
+int databaseFileNames(const QByteArray& folder, std::vector<QByteArray>& names) {
+    DIR* listing = ::opendir(folder.constData());
+    if (listing == nullptr)
+        return errno;
+    while (const dirent* entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        if (name.endsWith(".DRELM") && name != "." && name != "..")
+            names.push_back(name);
+    }
+    ::closedir(listing);
+    std::sort(names.begin(), names.end());
+    return 0;
+}
+
 } // namespace
 
 void TDriveParserState::ClearDriveOpenFlags() noexcept {
@@ -154,17 +174,18 @@ DriveDatabaseLoader::DriveDatabaseLoader(ProjectGlobals& globals, MessageService
                                                      : applicationEventTurn()) {}
 
 std::uint16_t DriveDatabaseLoader::LoadDriveDatabases(std::uint16_t Mode) {
-    const QDir folder(globals_.ProgramDir);
-    // Folders named like a database file are listed too: reading one fails like an unreadable file.
-    QStringList names = folder.entryList({QStringLiteral("*.DRELM")},
-                                         QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System |
-                                             QDir::NoDotAndDotDot | QDir::CaseSensitive,
-                                         QDir::NoSort);
-    // By character codes, so that the order of the entries does not depend on the user's locale.
-    std::sort(names.begin(), names.end());
+    const QByteArray folder = QFile::encodeName(globals_.ProgramDir);
+    std::vector<QByteArray> names;
+    if (const int error = databaseFileNames(folder, names); error != 0) {
+        messages_.warning(QStringLiteral("The drive database cannot be read: the program folder \"") +
+                          globals_.ProgramDir + QStringLiteral("\" cannot be opened (") +
+                          QString::fromStdString(std::generic_category().message(error)) +
+                          QStringLiteral(")."));
+        return 0;
+    }
     std::uint16_t count = 0;
-    for (const QString& name : names) {
-        if (!LoadDriveDatabaseFile(folder.filePath(name), Mode))
+    for (const QByteArray& name : names) {
+        if (!loadFile(folder + '/' + name, Mode))
             return 0;
         ++count;
     }
@@ -172,19 +193,23 @@ std::uint16_t DriveDatabaseLoader::LoadDriveDatabases(std::uint16_t Mode) {
 }
 
 bool DriveDatabaseLoader::LoadDriveDatabaseFile(const QString& FileName, std::uint16_t Mode) {
+    return loadFile(QFile::encodeName(FileName), Mode);
+}
+
+bool DriveDatabaseLoader::loadFile(const QByteArray& path, std::uint16_t Mode) {
     try {
-        return readDatabaseFile(FileName, Mode);
+        return readDatabaseFile(path, Mode);
     } catch (const std::bad_alloc&) {
         return !CheckIOError(messages_, ENOMEM);
     }
 }
 
-bool DriveDatabaseLoader::readDatabaseFile(const QString& FileName, std::uint16_t Mode) {
+bool DriveDatabaseLoader::readDatabaseFile(const QByteArray& path, std::uint16_t Mode) {
     state_.ErrorMark = false;
     state_.ClearDriveOpenFlags();
     state_.LineCounter = 0;
     TextFileReader file;
-    if (const int code = file.open(FileName, DriveDatabaseFileSizeLimit); code != 0)
+    if (const int code = file.open(path, DriveDatabaseFileSizeLimit); code != 0)
         return !CheckIOError(messages_, code);
     QString line;
     for (;;) {

@@ -76,8 +76,9 @@ public:
     DriveDatabaseLoader(ProjectGlobals& globals, MessageService& messages, TDriveParserState& state,
                         std::function<void()> processPendingMessages = {});
 
-    /// Reads every "*.DRELM" file of ProgramDir, sorted by name. The number of files read, or 0 as soon as
-    /// one fails, and 0 when there is none.
+    /// Reads every "*.DRELM" file of ProgramDir, sorted by name, also one whose name is not valid UTF-8. The
+    /// number of files read, or 0 as soon as one fails, and 0 when there is none; a program folder that
+    /// cannot be opened is reported.
     std::uint16_t LoadDriveDatabases(std::uint16_t Mode);
     /// Reads one file; true when every line passed. Running out of memory is reported like a read error.
     bool LoadDriveDatabaseFile(const QString& FileName, std::uint16_t Mode);
@@ -85,7 +86,8 @@ public:
     TDriveLineResult ParseDriveLine(const QString& Line);
 
 private:
-    bool readDatabaseFile(const QString& FileName, std::uint16_t Mode);
+    bool loadFile(const QByteArray& path, std::uint16_t Mode);
+    bool readDatabaseFile(const QByteArray& path, std::uint16_t Mode);
     /// The message of the first failing check of the entry at "[DRIVE-END]", or nothing.
     const char* entryError() const;
     /// Checks the entry of the scratch at "[DRIVE-END]" and, in the loading pass, appends it.

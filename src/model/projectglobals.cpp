@@ -1,24 +1,31 @@
 #include "projectglobals.h"
 
+#include <array>
+#include <climits>
 #include <cmath>
+#include <QFile>
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 
 namespace drelm::model {
 
 namespace {
 
 QString withoutTrailingSeparator(QString folder) {
-    if (folder.endsWith(u'/'))
+    if (folder.endsWith(u'/') && folder.size() > 1)
         folder.chop(1);
     return folder;
 }
 
-QString runningProgramFolder() {
-    if (QCoreApplication::instance() != nullptr)
-        return QCoreApplication::applicationDirPath();
-    return QFileInfo(QStringLiteral("/proc/self/exe")).canonicalPath();
+/// The running program's path byte for byte, so that a folder whose name cannot be decoded shows as one
+/// that does not exist rather than as no folder at all.
+QByteArray runningProgramFile() {
+    std::array<char, PATH_MAX + 1> path{};
+    const ssize_t length = ::readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length > 0)
+        return QByteArray(path.data(), length);
+    return QFile::encodeName(QCoreApplication::applicationFilePath());
 }
 
 void resetSystemRecords(ProjectGlobals& globals) {
@@ -33,9 +40,16 @@ THarmonicSpectrum FundamentalOnlySpectrum() {
     return spectrum;
 }
 
+QString ProgramFolderOf(const QByteArray& programFile) {
+    const qsizetype slash = programFile.lastIndexOf('/');
+    if (slash <= 0)
+        return QStringLiteral("/");
+    return QFile::decodeName(programFile.left(slash));
+}
+
 void ResetProjectGlobals(ProjectGlobals& globals) {
-    globals.ProgramDir = withoutTrailingSeparator(runningProgramFolder());
-    globals.HelpFile = globals.ProgramDir + QStringLiteral("/DRELM.HLP");
+    globals.ProgramDir = ProgramFolderOf(runningProgramFile());
+    globals.HelpFile = QDir(globals.ProgramDir).filePath(QStringLiteral("DRELM.HLP"));
     InitLocaleSeparators(globals.Separators);
     globals.FileHeaderText = QStringLiteral("TAMAREL HARMONICS SYSTEMS FILE");
     globals.Parameters.ParameterCount = 0;

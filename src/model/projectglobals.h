@@ -93,6 +93,10 @@ struct ProjectGlobals {
     TDriveCandidates DriveCandidates;
 };
 
+/// The folder of the program file given by its path as the system holds it: never empty, "/" for a program
+/// in the top folder, without a trailing separator otherwise.
+QString ProgramFolderOf(const QByteArray& programFile);
+
 /// Puts the project state into its start-up values; ProgramDir is the running program's folder.
 void ResetProjectGlobals(ProjectGlobals& globals);
 

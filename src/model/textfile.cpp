@@ -193,9 +193,13 @@ TextFileReader::~TextFileReader() {
 }
 
 int TextFileReader::open(const QString& fileName, qint64 sizeLimit) {
+    return open(QFile::encodeName(fileName), sizeLimit);
+}
+
+int TextFileReader::open(const QByteArray& path, qint64 sizeLimit) {
     close();
     // Without waiting for a writer, should the name be a pipe's.
-    fd_ = ::open(QFile::encodeName(fileName).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0)
         return errno;
     struct stat status {};

@@ -34,6 +34,8 @@ public:
     /// 0, or the errno or fileerror value of the failure. A file larger than sizeLimit bytes, or one that
     /// grows beyond it while it is read, fails with fileerror::TooLarge.
     int open(const QString& fileName, qint64 sizeLimit);
+    /// The same for a path as the system holds it.
+    int open(const QByteArray& path, qint64 sizeLimit);
     /// The next line without its line end. After `Status::Error`, error() holds the errno or fileerror value.
     Status readLine(QString& line);
     int error() const noexcept { return error_; }

@@ -1,8 +1,10 @@
 #include "reg.h"
 
+#include <array>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <QFile>
 #include <QSettings>
 #include <QStringList>
@@ -85,6 +87,67 @@ void moveTimeStampOn(const QByteArray& file, const std::optional<timespec>& befo
     ::utimensat(AT_FDCWD, file.constData(), times, 0);
 }
 
+/// What tells one state of the settings file from another: a write by Qt replaces the file (a new inode),
+/// and each write of ours moves the time stamp on.
+struct FileSignature {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = -1;
+    std::int64_t modifiedNs = 0;
+
+    friend bool operator==(const FileSignature&, const FileSignature&) = default;
+};
+
+FileSignature signatureOf(const QByteArray& file) {
+    struct stat status {};
+    if (::stat(file.constData(), &status) != 0)
+        return {};
+    return {status.st_dev, status.st_ino, status.st_size,
+            std::int64_t{status.st_mtim.tv_sec} * 1000000000 + status.st_mtim.tv_nsec};
+}
+
+/// The settings of each root as last read, parsed again only when the file changed: parsing a large file for
+/// every single read would make reading the options take seconds.
+class SettingsCache final {
+public:
+    /// Calls read with the current settings of the root.
+    template <typename Read>
+    auto with(TRoot root, Read read) {
+        const std::lock_guard lock(mutex_);
+        Entry& entry = entries_[static_cast<std::size_t>(root)];
+        if (!entry.settings)
+            entry.file = QFile::encodeName(openSettings(root)->fileName());
+        const FileSignature now = signatureOf(entry.file);
+        if (!entry.settings || entry.signature != now) {
+            entry.settings = openSettings(root);
+            entry.settings->sync();
+            entry.signature = now;
+        }
+        return read(*entry.settings);
+    }
+
+    /// Forgets what was read, after a write of this process.
+    void forget(TRoot root) {
+        const std::lock_guard lock(mutex_);
+        entries_[static_cast<std::size_t>(root)].settings.reset();
+    }
+
+private:
+    struct Entry {
+        QByteArray file;
+        FileSignature signature;
+        std::unique_ptr<QSettings> settings;
+    };
+
+    std::mutex mutex_;
+    std::array<Entry, 2> entries_;
+};
+
+SettingsCache& settingsCache() {
+    static SettingsCache cache;
+    return cache;
+}
+
 } // namespace
 
 std::optional<std::int32_t> ParseIntegerLiteral(const QString& text) {
@@ -130,18 +193,24 @@ QString TCustomRegistry::settingsKey(const QString& Key, const QString& Name) co
 }
 
 bool TCustomRegistry::OpenSection() const {
-    const std::unique_ptr<QSettings> settings = openSettings(root_);
-    settings->beginGroup(groupPath(Path + u'\\' + Section));
-    return !settings->allKeys().isEmpty();
+    const QString group = groupPath(Path + u'\\' + Section);
+    return settingsCache().with(root_, [&group](QSettings& settings) {
+        settings.beginGroup(group);
+        const bool any = !settings.allKeys().isEmpty();
+        settings.endGroup();
+        return any;
+    });
 }
 
 std::optional<QString> TCustomRegistry::readText(const QString& Key, const QString& Name) const {
-    const std::unique_ptr<QSettings> settings = openSettings(root_);
-    settings->sync();
     const QString key = settingsKey(Key, Name);
-    if (settings->status() != QSettings::NoError || !settings->contains(key))
+    const QVariant value = settingsCache().with(root_, [&key](const QSettings& settings) {
+        if (settings.status() != QSettings::NoError || !settings.contains(key))
+            return QVariant();
+        return settings.value(key);
+    });
+    if (!value.isValid())
         return std::nullopt;
-    const QVariant value = settings->value(key);
     // A hand-edited file may hold an unquoted list ("a, b"); the value is still one text.
     if (value.typeId() == QMetaType::QStringList)
         return value.toStringList().join(QStringLiteral(", "));
@@ -174,6 +243,7 @@ void TCustomRegistry::WriteString(const QString& Key, const QString& Name, const
     settings->setValue(settingsKey(Key, Name), Value);
     settings->sync(); // a failure leaves the option unstored, which is all a write may do
     moveTimeStampOn(file, before);
+    settingsCache().forget(root_);
 }
 
 void TCustomRegistry::DeleteValue(const QString& Key, const QString& Name) const {

@@ -15,8 +15,9 @@ enum class TRoot { rHKEY_CURRENT_USER = 0, rHKEY_LOCAL_MACHINE = 1 };
 std::optional<std::int32_t> ParseIntegerLiteral(const QString& text);
 
 /// The program's settings: text values in sections below a base key, kept in an INI file in the user's
-/// configuration folder. Reads give the caller's default on any failure; writes swallow failures. Each
-/// operation opens the file anew, so a read sees what another process wrote meanwhile.
+/// configuration folder. Reads give the caller's default on any failure; writes swallow failures. Reads
+/// take the file as last parsed and parse it again whenever its size, time stamp or identity changed, so a
+/// read sees what another process wrote meanwhile; each write writes the file at once.
 class TCustomRegistry {
 public:
     explicit TCustomRegistry(QString path = QString::fromLatin1(BaseKey));

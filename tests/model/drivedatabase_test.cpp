@@ -3,6 +3,7 @@
 #include "support/scriptedmessageservice.h"
 #include "testfiles.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <memory>
 #include <QDir>
@@ -255,6 +256,31 @@ TEST_F(DriveDatabaseTest, AFolderNamedLikeADatabaseFailsLikeAnUnreadableFile) {
     EXPECT_FALSE(loadAtStartUp());
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+}
+
+TEST_F(DriveDatabaseTest, ReadsFilesWhoseNamesAreNotValidUtf8) {
+    const QByteArray name = QFile::encodeName(folder.path()) + "/\xff\xfe drives.DRELM";
+    {
+        const QByteArray content = crlfLines(driveSection(QStringLiteral("Odd")));
+        FILE* raw = std::fopen(name.constData(), "wb");
+        ASSERT_NE(raw, nullptr);
+        std::fwrite(content.constData(), 1, static_cast<std::size_t>(content.size()), raw);
+        std::fclose(raw);
+    }
+    writeDatabase(QStringLiteral("plain.DRELM"), driveSection(QStringLiteral("Plain")));
+    ASSERT_TRUE(loadAtStartUp());
+    EXPECT_TRUE(messages.messages().empty());
+    ASSERT_EQ(table().DriveCount(), 2);
+    EXPECT_EQ(table()[1].Model, QStringLiteral("Plain"));
+    EXPECT_EQ(table()[2].Model, QStringLiteral("Odd"));
+}
+
+TEST_F(DriveDatabaseTest, AProgramFolderThatCannotBeOpenedIsReported) {
+    globals->ProgramDir = folder.path(QStringLiteral("missing"));
+    EXPECT_FALSE(loadAtStartUp());
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+    EXPECT_TRUE(messages.messages()[0].text.contains(folder.path(QStringLiteral("missing"))));
 }
 
 TEST_F(DriveDatabaseTest, ReadsAUtf8MarkAndCarriageReturnLineEnds) {

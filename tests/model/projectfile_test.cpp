@@ -625,18 +625,17 @@ TEST_F(ProjectFileTest, ALargestFileOfNotesLoads) {
 #endif
 #endif
 
-/// The process's mapped memory in bytes.
-std::size_t mappedMemory() {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readLine().split(' ').front().toULongLong() * static_cast<std::size_t>(::getpagesize());
-}
-
 TEST_F(ProjectFileTest, RunningOutOfMemoryWhileReadingIsReported) {
 #ifdef DRELM_ADDRESS_SANITIZER
     GTEST_SKIP() << "the address sanitizer reserves far more address space than a memory limit leaves";
 #else
+    const auto mappedMemory = [] {
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return std::size_t{0};
+        return static_cast<std::size_t>(statm.readLine().split(' ').front().toULongLong()) *
+               static_cast<std::size_t>(::getpagesize());
+    };
     // Four million empty note lines, each a text of its own: some hundred megabytes.
     const QString file = folder.write(QStringLiteral("notes.DRELMProj"),
                                       "[NOTES]\n" + QByteArray(ProjectFileSizeLimit - 8, '\n'));

@@ -4,6 +4,7 @@
 #include <memory>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace drelm::model {
 namespace {
@@ -50,6 +51,15 @@ TEST_F(ProjectGlobalsTest, ResetGivesStartUpValues) {
     // The reset leaves the project type and the options alone.
     EXPECT_EQ(globals->ProjectType, 1);
     EXPECT_TRUE(globals->Options.Pcc1Enabled);
+}
+
+TEST(ProgramFolder, IsTheProgramFilesFolderAndNeverEmpty) {
+    EXPECT_EQ(ProgramFolderOf("/opt/drelm/bin/drelm"), QStringLiteral("/opt/drelm/bin"));
+    EXPECT_EQ(ProgramFolderOf("/drelm"), QStringLiteral("/"));
+    EXPECT_EQ(ProgramFolderOf(QByteArray("/opt/\xc3\xa4/drelm")), QStringLiteral(u"/opt/\u00e4"));
+    // A name that cannot be decoded gives a folder that does not exist, which the database load reports.
+    EXPECT_FALSE(QFileInfo::exists(ProgramFolderOf(QByteArray("/tmp/\xff\xfe/drelm"))));
+    EXPECT_FALSE(ProgramFolderOf(QByteArray("/tmp/\xff\xfe/drelm")).isEmpty());
 }
 
 TEST_F(ProjectGlobalsTest, FoldersAreTheProgramsAndTheSystemsWithoutTrailingSeparator) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -176,6 +177,53 @@ TEST_F(RegistryTest, AReadSeesWhatAnotherProcessWroteMeanwhile) {
         ASSERT_EQ(exitCode, 0);
         EXPECT_EQ(reg.ReadString(options::OpenFileActive), QString::fromLatin1(value));
     }
+}
+
+TEST_F(RegistryTest, TheFileIsReadAgainOnlyWhenItsSizeOrTimeStampChanged) {
+    {
+        // A large file: Qt keeps small ones parsed by itself.
+        QByteArray filler = "[Filler]\n";
+        for (int i = 0; i < 2000; ++i)
+            filler += "key" + QByteArray::number(i) + "=value\n";
+        QDir().mkpath(QFileInfo(reg.fileName()).absolutePath());
+        QFile file(reg.fileName());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(filler);
+    }
+    reg.WriteString(options::ProxyAddress, QStringLiteral("first.example"));
+    ASSERT_EQ(reg.ReadString(options::ProxyAddress), QStringLiteral("first.example"));
+    const QFileInfo before(reg.fileName());
+    const QDateTime modified = before.lastModified();
+    QByteArray text;
+    {
+        QFile file(reg.fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        text = file.readAll();
+        // Changed in place behind the store's back, with the same size and time stamp: not read again.
+        text.replace("first.example", "other.example");
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(text), text.size());
+        file.close();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(reg.ReadString(options::ProxyAddress), QStringLiteral("first.example"));
+
+    {
+        QFile file(reg.fileName());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.setFileTime(modified.addMSecs(1), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(reg.ReadString(options::ProxyAddress), QStringLiteral("other.example"));
+
+    QFile file(reg.fileName());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    text.replace("other.example", "longer.other.example");
+    file.write(text);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    EXPECT_EQ(reg.ReadString(options::ProxyAddress), QStringLiteral("longer.other.example"));
 }
 
 TEST_F(RegistryTest, AWriteAlwaysMovesTheTimeStampOn) {

@@ -1,0 +1,139 @@
+// Reading the largest project file and drive database file the readers accept: the time of one load and, as
+// counters, the peak memory a load adds to the process (measured once in a child process of its own).
+
+#include "model/drivedatabase.h"
+#include "model/messageservice.h"
+#include "model/projectfile.h"
+#include "model/projectglobals.h"
+
+#include <benchmark/benchmark.h>
+#include <functional>
+#include <memory>
+#include <QFile>
+#include <QTemporaryDir>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+using namespace drelm::model;
+
+class SilentMessages final : public MessageService {
+public:
+    MessageAnswer show(MessageType, const QString&, MessageButtons) override { return MessageAnswer::Ok; }
+    void endProgram() override {}
+};
+
+class NoHost final : public ProjectReaderHost {
+public:
+    void setNotes(const QString&) override {}
+    void showPowerUnit(bool) override {}
+    void storePowerUnit(bool) override {}
+};
+
+/// Fills content with lines up to just below the limit.
+void fillTo(QByteArray& content, qint64 limit, const QByteArray& line) {
+    while (content.size() + line.size() <= limit)
+        content += line;
+}
+
+/// 250 systems of fifty harmonics each and notes of long lines up to the size limit.
+QByteArray largestProject() {
+    QByteArray content = "[PROJECT]\r\nLargest\r\n";
+    for (int n = 1; n <= MaxSystems; ++n) {
+        content += "[SYSTEM ITEM START]\r\nAPP=System " + QByteArray::number(n) +
+                   "\r\nATP=1\r\nMHP=100.00\r\nMEF=0.950\r\nNSY=1\r\n";
+        for (int h = 1; h <= HarmonicCount; ++h)
+            content += "H" + QByteArray::number(h).rightJustified(2, '0') + "=12.34\r\n";
+        content += "[SYSTEM ITEM END]\r\n\r\n";
+    }
+    content += "[NOTES]\r\n";
+    fillTo(content, ProjectFileSizeLimit, QByteArray(78, 'n') + "\r\n");
+    return content;
+}
+
+/// 2500 entries and comment lines up to the size limit.
+QByteArray largestDatabase() {
+    QByteArray content;
+    for (int n = 1; n <= TDriveTable::Capacity; ++n) {
+        content += "[DRIVE-START]\r\nMDL=M" + QByteArray::number(n) + "\r\nSID=1\r\nHPR=" +
+                   QByteArray::number(n % 500 + 1) + "\r\nVLT=480\r\nISC=10000\r\n";
+        for (int h = 2; h <= HarmonicCount; ++h)
+            content += "H" + QByteArray::number(h).rightJustified(2, '0') + "=1.5\r\n";
+        content += "[DRIVE-END]\r\n";
+    }
+    fillTo(content, DriveDatabaseFileSizeLimit, "// " + QByteArray(75, 'c') + "\r\n");
+    return content;
+}
+
+/// The resident memory of this process in kB.
+long residentKb() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> pages = statm.readAll().split(' ');
+    return pages.size() > 1 ? pages[1].toLong() * (::getpagesize() / 1024) : 0;
+}
+
+/// The peak resident memory in MB that one run of load adds, from a child process of its own, which starts
+/// with this process's resident memory.
+double peakMemoryAddedMb(const std::function<void()>& load) {
+    const long before = residentKb();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        load();
+        ::_exit(0);
+    }
+    int status = 0;
+    rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
+        return -1;
+    return static_cast<double>(usage.ru_maxrss - before) / 1024.0;
+}
+
+void BM_LoadLargestProjectFile(benchmark::State& state) {
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("largest.DRELMProj"));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(largestProject()) < 0)
+        state.SkipWithError("cannot write the project file");
+    out.close();
+    SilentMessages messages;
+    NoHost host;
+    const auto load = [&] {
+        auto globals = std::make_unique<ProjectGlobals>();
+        if (!LoadProjectFile(*globals, host, messages, file, ProjectLoadMode))
+            state.SkipWithError("the largest project file did not load");
+    };
+    for (auto _ : state)
+        load();
+    state.counters["file_MB"] = static_cast<double>(QFile(file).size()) / (1 << 20);
+    state.counters["peak_added_MB"] = peakMemoryAddedMb(load);
+}
+BENCHMARK(BM_LoadLargestProjectFile)->Unit(benchmark::kMillisecond);
+
+void BM_LoadLargestDriveDatabaseFile(benchmark::State& state) {
+    const QTemporaryDir folder;
+    QFile out(folder.filePath(QStringLiteral("largest.DRELM")));
+    if (!out.open(QIODevice::WriteOnly) || out.write(largestDatabase()) < 0)
+        state.SkipWithError("cannot write the database file");
+    out.close();
+    SilentMessages messages;
+    const auto load = [&] {
+        auto globals = std::make_unique<ProjectGlobals>();
+        globals->ProgramDir = folder.path();
+        LoadDriveDatabase(*globals, messages);
+        if (!globals->Drives.DriveDatabaseLoaded)
+            state.SkipWithError("the largest database file did not load");
+    };
+    for (auto _ : state)
+        load();
+    state.counters["file_MB"] = static_cast<double>(out.size()) / (1 << 20);
+    state.counters["peak_added_MB"] = peakMemoryAddedMb(load);
+}
+BENCHMARK(BM_LoadLargestDriveDatabaseFile)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
