@@ -22,6 +22,8 @@ public:
     virtual void GlobalFailure(const QString& text) = 0;
     /// Shows Program Setup modally on its report layout page (the prepared-by block).
     virtual void ShowProgramSetupReportLayout() {}
+    /// Shows Program Setup modally on its first page (Preferences).
+    virtual void ShowProgramSetupPreferences() {}
     /// Refreshes the main window's status panels, which show the project name.
     virtual void UpdateStatusPanels() {}
 };

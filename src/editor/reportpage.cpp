@@ -1,11 +1,17 @@
 #include "reportpage.h"
 
+#include "controlhelpers.h"
+#include "editorhost.h"
 #include "shell/optionkeys.h"
 #include "tfanform.h"
+#include "toolkitevents.h"
 #include "ui_step6.h"
 
 #include <array>
-#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QStyle>
 #include <utility>
 
 namespace drelm::editor {
@@ -26,25 +32,182 @@ const std::array<std::pair<const char*, const TOptionKey*>, 10> ReportChoices{{
     {"PAGE_R2C", &shell::options::ReportChartPages},
 }};
 
+constexpr std::array<const char*, 4> SystemGraphs{"G3", "G4", "G5", "G6"};
+
+/// The pictures beside the preview and print links answer a click as the links do.
+class PictureClick final : public QObject {
+public:
+    PictureClick(QLabel* picture, std::function<void()> handler)
+        : QObject(picture), handler_(std::move(handler)) {
+        picture->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease) {
+            handler_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+void setPicture(QLabel* label, const char* themeName, QStyle::StandardPixmap fallback) {
+    const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName), label->style()->standardIcon(fallback));
+    label->setPixmap(icon.pixmap(32, 32));
+}
+
 } // namespace
 
-ReportPageController::ReportPageController(TFANFORM& form) : form_(form) {
-    Ui::Step6 page;
-    page.setupUi(form_.control("Step6"));
+ReportPageController::ReportPageController(TFANFORM& form)
+    : form_(form), ui_(std::make_unique<Ui::Step6>()) {
+    ui_->setupUi(form_.control("Step6"));
+    setPicture(ui_->Image1, "document-print-preview", QStyle::SP_FileDialogContentsView);
+    setPicture(ui_->Image2, "document-print", QStyle::SP_DialogApplyButton);
+    setPicture(ui_->Image4, "document-export", QStyle::SP_DialogSaveButton);
+    setPicture(ui_->Image7, "mail-send", QStyle::SP_ArrowForward);
+    connectControls();
 }
 
 ReportPageController::~ReportPageController() = default;
 
+void ReportPageController::connectControls() {
+    onClick(ui_->URL, [this] { PreviewReport(); });
+    onClick(ui_->Link1, [this] { PrintReport(); });
+    onClick(ui_->Link2, [this] { ExportButtonClick(); });
+    onClick(ui_->Link3, [this] { EmailbuttonClick(); });
+    onClick(ui_->EditReportButton, [this] { EditReportButtonClick(); });
+    new PictureClick(ui_->Image1, [this] { PreviewReport(); });
+    new PictureClick(ui_->Image2, [this] { PrintReport(); });
+    if (auto* printProject = form_.control<QAbstractButton>("PrintButton"))
+        onClick(printProject, [this] { PrintButtonClick(); });
+
+    onCheckClick(ui_->PAGE_R1, [this] { PAGE_R1Click(); });
+    onCheckClick(ui_->PAGE_R2, [this] { PAGE_R2Click(); });
+    onCheckClick(ui_->PAGE_R2B, [this] { PAGE_R2BClick(); });
+    onCheckClick(ui_->PAGE_R2C, [this] { PAGE_R2CClick(); });
+    for (QAbstractButton* graph : {ui_->G3, ui_->G4, ui_->G5, ui_->G6})
+        onCheckClick(graph, [this] { G3Click(); });
+}
+
 void ReportPageController::LoadReportOptions() {
     for (const auto& [name, key] : ReportChoices)
-        if (auto* box = form_.control<QAbstractButton>(name))
-            box->setChecked(form_.REGIST().ReadBool(*key));
+        setChecked(name, form_.REGIST().ReadBool(*key));
+    PAGE_R1Click();
+    PAGE_R2Click();
 }
 
 void ReportPageController::SaveReportOptions() {
     for (const auto& [name, key] : ReportChoices)
-        if (auto* box = form_.control<QAbstractButton>(name))
-            form_.REGIST().WriteBool(*key, box->isChecked());
+        form_.REGIST().WriteBool(*key, checked(name));
+}
+
+bool ReportPageController::checked(const char* name) const {
+    const auto* box = form_.control<QAbstractButton>(name);
+    return box != nullptr && box->isChecked();
+}
+
+void ReportPageController::setChecked(const char* name, bool on) {
+    if (auto* box = form_.control<QAbstractButton>(name))
+        box->setChecked(on);
+}
+
+void ReportPageController::setEnabled(std::initializer_list<const char*> names, bool enabled) {
+    for (const char* name : names)
+        if (auto* control = form_.control(name))
+            control->setEnabled(enabled);
+}
+
+bool ReportPageController::anySystemGraph() const {
+    for (const char* graph : SystemGraphs)
+        if (checked(graph))
+            return true;
+    return false;
+}
+
+void ReportPageController::PAGE_R1Click() {
+    if (checked("PAGE_R1"))
+        setEnabled({"PAGE_R2B", "PAGE_R2C", "G1", "G2", "G3", "G4", "G5", "G6"}, false);
+}
+
+void ReportPageController::PAGE_R2Click() {
+    if (checked("PAGE_R2"))
+        setEnabled({"PAGE_R2B", "PAGE_R2C", "G1", "G2", "G3", "G4", "G5", "G6"}, true);
+}
+
+void ReportPageController::PAGE_R2BClick() {
+    if (checked("PAGE_R2B") || checked("PAGE_R2C"))
+        return;
+    for (const char* graph : SystemGraphs)
+        setChecked(graph, true);
+    setChecked("PAGE_R2C", true);
+    form_.messages().information(QStringLiteral("Atleast one report section has to be selected!"));
+}
+
+void ReportPageController::PAGE_R2CClick() {
+    if (!checked("PAGE_R2B") && !checked("PAGE_R2C")) {
+        setChecked("PAGE_R2B", true);
+        form_.messages().information(QStringLiteral("Atleast one report section has to be selected!"));
+        return;
+    }
+    if (checked("PAGE_R2C") && !anySystemGraph())
+        for (const char* graph : SystemGraphs)
+            setChecked(graph, true);
+}
+
+void ReportPageController::G3Click() { setChecked("PAGE_R2C", anySystemGraph()); }
+
+bool ReportPageController::Guards(Command command) {
+    model::ProjectGlobals& g = form_.globals();
+    if (!g.ProjectActive) {
+        const bool withFullStop = command == Command::Preview || command == Command::Export;
+        form_.messages().information(
+            QStringLiteral("There is currently no active project, click on New under the File menu to start a "
+                           "project") +
+            (withFullStop ? QStringLiteral(".!") : QStringLiteral("!")));
+        return false;
+    }
+    if (g.SystemCount == 0) {
+        form_.messages().information(QStringLiteral("Project does not contain any systems!"));
+        return false;
+    }
+    if (const auto* errorText = form_.control<QLabel>("ErrorMessage"); errorText && errorText->text().size() > 10) {
+        form_.messages().error(errorText->text());
+        return false;
+    }
+    return true;
+}
+
+void ReportPageController::runKeepingTitle(const std::function<void()>& command) {
+    const QString title = QApplication::applicationDisplayName();
+    command();
+    QApplication::setApplicationDisplayName(title);
+}
+
+void ReportPageController::PreviewReport() { Guards(Command::Preview); }
+
+void ReportPageController::PrintReport() { Guards(Command::Print); }
+
+void ReportPageController::ExportButtonClick() {
+    runKeepingTitle([this] { Guards(Command::Export); });
+}
+
+void ReportPageController::EmailbuttonClick() {
+    runKeepingTitle([this] { Guards(Command::Email); });
+}
+
+void ReportPageController::PrintButtonClick() {
+    form_.setCurrentStep(5);
+    PrintReport();
+}
+
+void ReportPageController::EditReportButtonClick() {
+    form_.host().ShowProgramSetupPreferences();
+    form_.PageControl1Change();
+    SetControlsEnabled(form_.control("pnlStep2HidePcc1"), !form_.globals().Options.Pcc1Enabled);
 }
 
 } // namespace drelm::editor

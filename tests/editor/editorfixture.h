@@ -23,6 +23,7 @@ public:
     void ShowLimits() override { calls.push_back(QStringLiteral("ShowLimits")); }
     void GlobalFailure(const QString& text) override { calls.push_back(QStringLiteral("GlobalFailure ") + text); }
     void ShowProgramSetupReportLayout() override { calls.push_back(QStringLiteral("ProgramSetup")); }
+    void ShowProgramSetupPreferences() override { calls.push_back(QStringLiteral("ProgramSetupPreferences")); }
 
     std::vector<QString> calls;
 };

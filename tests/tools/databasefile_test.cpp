@@ -29,8 +29,7 @@ double ValueOf(const std::string& line) {
     return value;
 }
 
-// A model with two keys and values chosen to hit the formatting edges: a tiny harmonic, a large one, and fit
-// coefficients of very different size.
+// A model with two keys and values chosen to hit the formatting edges: a tiny harmonic and a large one.
 SimulatedModel SampleModel() {
     SimulatedModel model;
     model.model = {"KV6-480-0075-D3R5", 7.5, 480, 8, false, {100, 100000}};
@@ -41,13 +40,11 @@ SimulatedModel SampleModel() {
         entry.steadyState.currentPercent[4] = 99.9996;
         model.entries.push_back(entry);
     }
-    model.currentFit = {-1.234567891e-9, 3.5e-4, 27.25};
-    model.voltageFit = {2e-10, -1e-4, 3};
     return model;
 }
 
 // The loader reads CR LF lines, skips a harmonic line of five characters, refuses values above 100 and
-// reads "/" as the start of a comment; "[NOTES]" and "[END]" lines would re-apply coefficients.
+// reads "/" as the start of a comment; "[NOTES]" and "[END]" lines would ask for fit coefficients.
 TEST(DatabaseFileTest, WritesLinesTheLoaderReadsAsIntended) {
     const std::vector<std::string> lines = Lines(ModelSectionsText(SampleModel()));
     int harmonicLines = 0;
@@ -67,23 +64,19 @@ TEST(DatabaseFileTest, WritesLinesTheLoaderReadsAsIntended) {
     EXPECT_EQ(harmonicLines, 2 * HarmonicOrders);
 }
 
-// Each entry's section names its model, rating, class, type and key, and the extended section with the fits
-// follows all of them, since it only completes entries already loaded.
-TEST(DatabaseFileTest, ExtendedSectionFollowsTheModelsEntries) {
+// Each entry's section names its model, rating, class, type and key. No extended section follows: without a
+// fit the program shows the interpolated spectra as they are.
+TEST(DatabaseFileTest, EverySectionIsADriveEntryWithoutFit) {
     const std::vector<std::string> lines = Lines(ModelSectionsText(SampleModel()));
     const std::vector<std::string> head(lines.begin(), lines.begin() + 10);
     const std::vector<std::string> expectedHead{
         "[DRIVE-START]", "MDL=KV6-480-0075-D3R5", "HPR=7.5",  "VLT=480", "SID=8", "ISC=100", "BFR=60",
         "DCR=0",         "H01=100.000",           "H02=0.000"};
     EXPECT_EQ(head, expectedHead);
-    const std::vector<std::string> tail(lines.end() - 10, lines.end());
-    ASSERT_EQ(tail.front(), "[DRIVE-XSTART]");
-    EXPECT_EQ(tail[1], "MDL=KV6-480-0075-D3R5");
-    EXPECT_EQ(tail[2], "SID=8");
-    EXPECT_DOUBLE_EQ(ValueOf(tail[3]), -1.23456789e-9);
-    EXPECT_DOUBLE_EQ(ValueOf(tail[5]), 27.25);
-    EXPECT_DOUBLE_EQ(ValueOf(tail[7]), -1e-4);
-    EXPECT_EQ(tail.back(), "[DRIVE-XEND]");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[DRIVE-START]"), 2);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[DRIVE-END]"), 2);
+    EXPECT_EQ(lines.back(), "[DRIVE-END]");
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "[DRIVE-XSTART]"), 0);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "ISC=100000"), 1);
     EXPECT_EQ(std::count(lines.begin(), lines.end(), "H05=100.000"), 2);
 }

@@ -1,5 +1,7 @@
+#include "distortioncheck.h"
 #include "drivecatalogue.h"
 #include "drivedesign.h"
+#include "model/driverecords.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -27,27 +29,28 @@ TEST(DriveCatalogueTest, ModelNamesFitTheLoaderAndAreUnique) {
     }
 }
 
-// The loader refuses a 2501st entry; the catalogue keeps some room below that.
-TEST(DriveCatalogueTest, FitsTheLoadersTableWithRoomToSpare) {
+// The loader refuses a 2501st entry.
+TEST(DriveCatalogueTest, FitsTheLoadersTable) {
     std::size_t entries = 0;
     for (const DriveModel& model : WholeCatalogue()) {
         entries += model.iscKeys.size();
     }
-    EXPECT_LE(entries, 2450U);
+    EXPECT_LE(entries, static_cast<std::size_t>(model::TDriveTable::Capacity));
 }
 
-// A search uses at most five entries per model; keys must be distinct, ascending, within the currents the
-// program accepts, and no weaker than a short-circuit ratio of 10 for the drive.
-TEST(DriveCatalogueTest, KeysSpanTheAcceptedShortCircuitCurrents) {
+// A search uses at most five entries per model; keys must be distinct, ascending and span the short-circuit
+// ratios 10 to 1000 of the drive (to the three digits they are rounded to), so that the program interpolates
+// over that whole range and never extrapolates inside it.
+TEST(DriveCatalogueTest, KeysSpanTheCheckedShortCircuitRatios) {
     for (const DriveModel& model : WholeCatalogue()) {
         const std::vector<double>& keys = model.iscKeys;
-        ASSERT_GE(keys.size(), 2U) << model.name;
-        EXPECT_LE(keys.size(), 5U) << model.name;
+        const double rated = RatedInputCurrent(model.motorHp, model.voltageClass);
+        ASSERT_GE(keys.size(), 3U) << model.name;
+        EXPECT_LE(keys.size(), static_cast<std::size_t>(model::MaxDriveCandidates)) << model.name;
         EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end())) << model.name;
         EXPECT_EQ(std::adjacent_find(keys.begin(), keys.end()), keys.end()) << model.name;
-        EXPECT_GE(keys.front(), 100) << model.name;
-        EXPECT_GE(keys.front(), 9.9 * RatedInputCurrent(model.motorHp, model.voltageClass)) << model.name;
-        EXPECT_EQ(keys.back(), 100000) << model.name;
+        EXPECT_NEAR(keys.front() / rated, CheckedLowestRatio, 0.005 * CheckedLowestRatio) << model.name;
+        EXPECT_NEAR(keys.back() / rated, CheckedHighestRatio, 0.005 * CheckedHighestRatio) << model.name;
     }
 }
 

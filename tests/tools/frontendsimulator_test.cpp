@@ -21,36 +21,49 @@ double Harmonic(const SteadyState& state, int order) {
     return state.currentPercent[static_cast<std::size_t>(order - 1)];
 }
 
+FrontEndCircuit Balanced(FrontEndCircuit circuit) {
+    circuit.unbalance = 0;
+    return circuit;
+}
+
 class SixPulseSpectrumTest : public ::testing::TestWithParam<int> {};
 
-// A balanced six-pulse bridge draws only the orders 6k +- 1: half-wave symmetry removes the even orders and
-// the three-phase symmetry the triplen ones.
-TEST_P(SixPulseSpectrumTest, HoldsOnlyCharacteristicOrders) {
-    const SteadyState state = SimulateSteadyState(Reference(GetParam(), 100));
-    ASSERT_TRUE(state.converged);
+// On a balanced supply a six-pulse bridge draws only the orders 6k +- 1: half-wave symmetry removes the even
+// orders and the three-phase symmetry the triplen ones. The supply's designed unbalance breaks the second
+// symmetry only: triplen orders appear, led by the 3rd, and even orders stay absent.
+TEST_P(SixPulseSpectrumTest, HoldsOnlyCharacteristicOrdersOnABalancedSupply) {
+    const SteadyState balanced = SimulateSteadyState(Balanced(Reference(GetParam(), 100)));
+    const SteadyState designed = SimulateSteadyState(Reference(GetParam(), 100));
+    ASSERT_TRUE(balanced.converged && designed.converged);
     for (int order = 2; order <= HarmonicOrders; ++order) {
         if (order % 6 != 1 && order % 6 != 5) {
-            EXPECT_LT(Harmonic(state, order), 1e-3) << "order " << order;
+            EXPECT_LT(Harmonic(balanced, order), 1e-3) << "order " << order;
+        }
+        if (order % 2 == 0) {
+            EXPECT_LT(Harmonic(designed, order), 1e-3) << "order " << order;
         }
     }
+    EXPECT_GT(Harmonic(designed, 3), 0.3);
+    EXPECT_LT(Harmonic(designed, 3), 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(ChokeAndReactorChoices, SixPulseSpectrumTest, ::testing::Values(1, 5, 9));
 
-// With a 5 % choke and a 5 % reactor the DC current flows without gaps, and the mean DC voltage is the
-// textbook one: the bridge's no-load 1.35 V less the commutation drop (3/pi) w L I of the AC-side inductance
-// (about 20 V here), the diode drops and the resistive drops. The formula takes the DC current as
-// ripple-free; the remaining ripple moves the mean by a few tenths of a percent.
+// With a 5 % choke and a 5 % reactor the DC current flows without gaps, and the mean DC voltage on a balanced
+// supply is the textbook one: the bridge's no-load 1.35 V less the commutation drop (3/pi) w L I of the
+// AC-side inductance (about 20 V here), the diode drops and the resistive drops. The formula takes the DC
+// current as ripple-free; the remaining ripple moves the mean by a few tenths of a percent.
 TEST(FrontEndSimulatorTest, DcVoltageShowsTheCommutationDrop) {
-    const FrontEndCircuit circuit = Reference(9, 100);
+    const FrontEndCircuit circuit = Balanced(Reference(9, 100));
     const SteadyState state = SimulateSteadyState(circuit);
     ASSERT_TRUE(state.converged);
     const BridgeCircuit& bridge = circuit.bridges.front();
     const double omega = 2 * std::numbers::pi * circuit.frequency;
     const double dcCurrent = circuit.loadPower / state.meanDcVoltage;
-    const double acInductance = circuit.sourceInductance + bridge.seriesInductance;
+    const double acInductance = circuit.sourceInductance + circuit.feederInductance + bridge.seriesInductance;
     const double resistance =
-        2 * (circuit.sourceResistance + bridge.seriesResistance) + bridge.chokeResistance;
+        2 * (circuit.sourceResistance + circuit.feederResistance + bridge.seriesResistance) +
+        bridge.chokeResistance;
     const double expected = 3 * std::numbers::sqrt2 / std::numbers::pi * circuit.lineVoltage -
                             3 / std::numbers::pi * omega * acInductance * dcCurrent - 2 * circuit.diodeDrop -
                             resistance * dcCurrent;

@@ -1,13 +1,19 @@
+#include "distortioncheck.h"
 #include "drivecatalogue.h"
 #include "model/drivedatabase.h"
 #include "model/projectglobals.h"
 #include "support/scriptedmessageservice.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 
 namespace drelm::drivedb {
 namespace {
+
+// The catalogue lists every application type of a rating before the next rating.
+constexpr auto TypesPerRating = static_cast<std::size_t>(model::apptype::Highest);
 
 // The committed files, loaded the way the program loads them at start-up.
 class ShippedDatabaseTest : public ::testing::Test {
@@ -40,12 +46,55 @@ TEST_F(ShippedDatabaseTest, LoadsEveryCatalogueEntryWithoutAMessage) {
     EXPECT_EQ(static_cast<std::size_t>(table().DriveCount()), entries);
 }
 
-// Every entry got its model's distortion fit from an extended section; an entry without one would keep the
-// interpolated spectrum unscaled in the program.
-TEST_F(ShippedDatabaseTest, EveryEntryCarriesItsModelsFit) {
+// No entry carries a distortion fit, so the program shows the interpolated spectra as they are: a fit would
+// rescale them to a quadratic in the short-circuit current, which cannot follow a drive's distortion.
+TEST_F(ShippedDatabaseTest, NoEntryCarriesAFit) {
     for (const model::TDriveRecord& entry : table()) {
-        EXPECT_TRUE(entry.IxA != 0 || entry.IxB != 0 || entry.IxC != 0) << entry.Model.text().toStdString();
+        EXPECT_TRUE(entry.IxA == 0 && entry.IxB == 0 && entry.IxC == 0) << entry.Model.text().toStdString();
     }
+}
+
+// Every drive type at three voltage classes, the ratings walked through so that small and large drives and
+// those with an integrated choke take part: what the program shows (interpolation and rescale, as the engine
+// builds a system's spectrum) lies within 10 % of a simulation of the drive, at the keys and between them,
+// for every short-circuit ratio from 10 to 1000. The generator's --check runs this over every model.
+TEST_F(ShippedDatabaseTest, ShownDistortionMatchesTheSimulationOfASample) {
+    std::vector<DriveModel> sample;
+    std::size_t walk = 0;
+    for (const double voltageClass : {208.0, 240.0, 480.0}) {
+        const std::vector<DriveModel> catalogue = CatalogueOfClass(voltageClass);
+        const std::size_t ratings = Ratings(voltageClass).size();
+        for (int type = model::apptype::SixPulse; type <= model::apptype::Highest; ++type) {
+            const std::size_t rating = (walk += 5) % ratings;
+            sample.push_back(catalogue.at(rating * TypesPerRating + static_cast<std::size_t>(type - 1)));
+        }
+    }
+    const int jobs = static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+    const std::vector<ModelCheck> checks = CheckModels(table(), sample, jobs);
+    for (const ModelCheck& check : checks) {
+        ASSERT_FALSE(check.points.empty()) << check.model.name;
+        const CheckedPoint& worst = check.worst();
+        EXPECT_LE(worst.deviation(), AllowedDeviation)
+            << check.model.name << " at SCR " << worst.ratio << ": THD " << worst.shownThd << " for "
+            << worst.simulatedThd << ", H5 " << worst.shownH5 << " for " << worst.simulatedH5 << ", H7 "
+            << worst.shownH7 << " for " << worst.simulatedH7;
+    }
+}
+
+// The check sees what the program shows: a fit added to a model's entries rescales every spectrum between
+// its keys, and the check reports it.
+TEST_F(ShippedDatabaseTest, CheckSeesAFitThatMisleadsTheProgram) {
+    const DriveModel model = CatalogueOfClass(480).at(2 * TypesPerRating + 3); // 10 HP, 3 % reactor
+    model::TDriveTable fitted = table();
+    fitted.modifyEach([&](model::TDriveRecord& entry) {
+        if (entry.Model.text().toStdString() == model.name) {
+            entry.IxC = 60;
+        }
+    });
+    const ModelCheck check = CheckModel(fitted, model);
+    EXPECT_NEAR(check.points.front().shownThd, 60, 1e-3) << model.name;
+    EXPECT_GT(check.worst().deviation(), 0.5) << model.name;
+    EXPECT_LE(CheckModel(table(), model).worst().deviation(), AllowedDeviation) << model.name;
 }
 
 } // namespace

@@ -139,8 +139,9 @@ void ConductionMode::solveLoopEquations(const FrontEndCircuit& circuit) {
         for (int k = 0; k < loopCount_; ++k) {
             const auto ki = static_cast<std::size_t>(k);
             const double shared = Dot(atSource.at(li), atSource.at(ki));
-            double inductance = circuit.sourceInductance * shared;
-            double resistance = circuit.sourceResistance * shared + circuit.capacitorEsr;
+            double inductance = (circuit.sourceInductance + circuit.feederInductance) * shared;
+            double resistance =
+                (circuit.sourceResistance + circuit.feederResistance) * shared + circuit.capacitorEsr;
             if (loops_.at(li).bridge == loops_.at(ki).bridge) {
                 const double own = Dot(direction.at(li), direction.at(ki));
                 inductance += bridge.seriesInductance * own + bridge.chokeInductance;

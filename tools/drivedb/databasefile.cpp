@@ -14,7 +14,6 @@ namespace {
 // The program's loader reads lines ending in CR LF.
 constexpr const char* LineEnd = "\r\n";
 constexpr int HarmonicDecimals = 3;
-constexpr int CoefficientDigits = 9;
 
 template <typename... Format>
 std::string ToChars(double value, Format... format) {
@@ -47,10 +46,6 @@ std::string HarmonicLines(const HarmonicMagnitudes& percent) {
     return text;
 }
 
-std::string Coefficient(double value) {
-    return ToChars(value, std::chars_format::scientific, CoefficientDigits - 1);
-}
-
 std::string DriveSection(const DriveModel& model, const SimulatedEntry& entry) {
     std::string text = std::string("[DRIVE-START]") + LineEnd;
     text += Line("MDL=", model.name);
@@ -64,19 +59,6 @@ std::string DriveSection(const DriveModel& model, const SimulatedEntry& entry) {
     return text + "[DRIVE-END]" + LineEnd;
 }
 
-std::string ExtendedSection(const SimulatedModel& simulated) {
-    std::string text = std::string("[DRIVE-XSTART]") + LineEnd;
-    text += Line("MDL=", simulated.model.name);
-    text += Line("SID=", std::to_string(simulated.model.applicationType));
-    text += Line("IXA=", Coefficient(simulated.currentFit.a));
-    text += Line("IXB=", Coefficient(simulated.currentFit.b));
-    text += Line("IXC=", Coefficient(simulated.currentFit.c));
-    text += Line("VXA=", Coefficient(simulated.voltageFit.a));
-    text += Line("VXB=", Coefficient(simulated.voltageFit.b));
-    text += Line("VXC=", Coefficient(simulated.voltageFit.c));
-    return text + "[DRIVE-XEND]" + LineEnd;
-}
-
 } // namespace
 
 std::string DatabaseFileName(double voltageClass) {
@@ -88,8 +70,7 @@ std::string ModelSectionsText(const SimulatedModel& model) {
     for (const SimulatedEntry& entry : model.entries) {
         text += DriveSection(model.model, entry);
     }
-    // The extended section completes entries already loaded, so it follows the model's drive sections.
-    return text + ExtendedSection(model);
+    return text;
 }
 
 std::string DatabaseFileText(double voltageClass, std::span<const SimulatedModel> models) {

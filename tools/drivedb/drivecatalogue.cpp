@@ -3,6 +3,7 @@
 #include "drivedesign.h"
 #include "model/records.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -11,12 +12,36 @@ namespace {
 
 // Drives whose rated input current reaches this come with a DC-link choke of their own.
 constexpr double IntegratedChokeCurrent = 150;
-// Keys run from a short-circuit ratio of 10 (or the lowest current the program accepts) to the highest
-// current the program accepts.
-constexpr double LowestKeyRatio = 10;
-constexpr double LowestIsc = 100;
-constexpr double HighestIsc = 100000;
-constexpr int KeysPerModel = 4;
+// Short-circuit ratios (supply short-circuit current over rated input current) of the keys. They span the
+// ratios over which the program's spectra must match the simulation, 10 to 1000, and sit where linear
+// interpolation in the current between neighbouring keys stays closest to the simulated curve (placed by
+// minimising the largest relative error of THD, 5th and 7th over a fine sweep of each configuration). A
+// distortion that bends sharply needs five keys, a gentle one three; the counts keep the database within the
+// loader's 2500 entries.
+using KeyRatios = std::vector<double>;
+const KeyRatios TwelvePulseRatios{10, 25, 89, 1000};
+const KeyRatios EighteenPulseRatios{10, 30, 110, 1000};
+
+/// Indexed by DC-link choke, then line reactor: 0, 3 and 5 %.
+const KeyRatios& SixPulseRatios(const SixPulseOptions& options) {
+    static const std::array<std::array<KeyRatios, 3>, 3> Ratios{{
+        {{{10, 19, 94, 240, 1000}, {10, 32, 150, 1000}, {10, 24, 84, 1000}}},
+        {{{10, 27, 94, 250, 1000}, {10, 25, 100, 1000}, {10, 22, 71, 1000}}},
+        {{{10, 35, 160, 1000}, {10, 38, 1000}, {10, 35, 1000}}},
+    }};
+    const auto index = [](int percent) { return percent == 0 ? 0U : percent == 3 ? 1U : 2U; };
+    return Ratios.at(index(options.chokePercent)).at(index(options.reactorPercent));
+}
+
+const KeyRatios& RatiosOf(int applicationType, bool integratedChoke) {
+    if (applicationType == model::apptype::TwelvePulse) {
+        return TwelvePulseRatios;
+    }
+    if (applicationType == model::apptype::EighteenPulse) {
+        return EighteenPulseRatios;
+    }
+    return SixPulseRatios(SixPulseChoice(applicationType, integratedChoke));
+}
 
 /// A key rounded to three significant digits, so the file carries the exact value simulated.
 double RoundedKey(double isc) {
@@ -62,12 +87,12 @@ bool HasIntegratedChoke(double motorHp, double voltageClass) {
     return RatedInputCurrent(motorHp, voltageClass) >= IntegratedChokeCurrent;
 }
 
-std::vector<double> IscKeys(double motorHp, double voltageClass) {
-    const double lowest = std::max(LowestIsc, LowestKeyRatio * RatedInputCurrent(motorHp, voltageClass));
-    const double ratio = std::pow(HighestIsc / lowest, 1.0 / (KeysPerModel - 1));
+std::vector<double> IscKeys(double motorHp, double voltageClass, int applicationType) {
+    const bool integratedChoke = IsSixPulse(applicationType) && HasIntegratedChoke(motorHp, voltageClass);
+    const double rated = RatedInputCurrent(motorHp, voltageClass);
     std::vector<double> keys;
-    for (int k = 0; k < KeysPerModel; ++k) {
-        keys.push_back(RoundedKey(lowest * std::pow(ratio, k)));
+    for (const double ratio : RatiosOf(applicationType, integratedChoke)) {
+        keys.push_back(RoundedKey(ratio * rated));
     }
     return keys;
 }
@@ -85,7 +110,7 @@ std::vector<DriveModel> CatalogueOfClass(double voltageClass) {
         for (int type = model::apptype::SixPulse; type <= model::apptype::Highest; ++type) {
             models.push_back({ModelName(hp, voltageClass, type), hp, voltageClass, type,
                               IsSixPulse(type) && HasIntegratedChoke(hp, voltageClass),
-                              IscKeys(hp, voltageClass)});
+                              IscKeys(hp, voltageClass, type)});
         }
     }
     return models;

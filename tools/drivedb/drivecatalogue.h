@@ -22,8 +22,8 @@ std::vector<double> VoltageClasses();
 std::vector<double> Ratings(double voltageClass);
 /// Drives above a frame size carry a 3 % DC-link choke of their own.
 bool HasIntegratedChoke(double motorHp, double voltageClass);
-/// Short-circuit currents at which a drive is simulated, ascending.
-std::vector<double> IscKeys(double motorHp, double voltageClass);
+/// Short-circuit currents at which a drive of an application type is simulated, ascending.
+std::vector<double> IscKeys(double motorHp, double voltageClass, int applicationType);
 std::string ModelName(double motorHp, double voltageClass, int applicationType);
 /// Every model of a voltage class, in the order the files list them: by rating, then application type.
 std::vector<DriveModel> CatalogueOfClass(double voltageClass);

@@ -17,6 +17,15 @@ namespace {
 constexpr double InverterEfficiency = 0.97;
 constexpr double InputPowerFactor = 0.95;
 constexpr double SourceXOverR = 6;
+// The feeder from the point of common coupling to the drive, in percent of the drive's base impedance: a
+// short, generously sized cable run (a voltage drop of about 0.5 % at rated current). Less impedance would
+// mean more distortion, so the default sits at the low end of real installations.
+constexpr double FeederPercent = 0.5;
+// Cables of drive feeders have about as much resistance as reactance.
+constexpr double FeederXOverR = 1;
+// Voltage unbalance of the supply, its negative sequence over its positive sequence: a typical value of
+// plants, well inside the usual limits.
+constexpr double SupplyUnbalance = 0.005;
 constexpr double ReactorXOverR = 40;
 // Energy the DC-link capacitor holds, in seconds of rated power.
 constexpr double CapacitorHoldTime = 0.010;
@@ -24,21 +33,16 @@ constexpr double CapacitorHoldTime = 0.010;
 constexpr double CapacitorLossTangent = 0.1;
 constexpr double DiodeDrop = 1.0;
 constexpr double InverterControlLag = 0.010;
-constexpr double IntegratedChokePercent = 3;
+constexpr int IntegratedChokePercent = 3;
 // Leakage of each phase-shifting secondary, in percent on that secondary's share of the rating.
 constexpr double SecondaryLeakagePercent = 5;
 // Deliberate imperfection of multi-pulse transformers: the phase-shifted secondaries deliver this much more
 // voltage than the reference one, as winding tolerances do.
 constexpr double SecondaryVoltageMismatch = 0.005;
 
-struct SixPulseOptions {
-    double chokePercent = 0;
-    double reactorPercent = 0;
-};
-
 /// The percentage of a choke or reactor choice: 0 none, 1 "3%", 2 "5%".
-double ChoicePercent(int choice) {
-    constexpr std::array<double, 3> Percent{0, 3, 5};
+int ChoicePercent(int choice) {
+    constexpr std::array<int, 3> Percent{0, 3, 5};
     return Percent.at(static_cast<std::size_t>(choice));
 }
 
@@ -46,27 +50,19 @@ double BaseImpedance(const DriveEntrySpec& spec) {
     return spec.lineVoltage / (std::numbers::sqrt3 * RatedInputCurrent(spec.motorHp, spec.lineVoltage));
 }
 
-SixPulseOptions SixPulseChoice(const DriveEntrySpec& spec) {
-    const int code = spec.applicationType - model::apptype::SixPulse;
-    SixPulseOptions options{ChoicePercent(code % 3), ChoicePercent(code / 3)};
-    // A drive with its own choke has no room for another in its DC link: every choke choice is that one.
-    if (spec.integratedChoke) {
-        options.chokePercent = IntegratedChokePercent;
-    }
-    return options;
-}
-
 BridgeCircuit SixPulseBridge(const DriveEntrySpec& spec, double omega) {
-    const SixPulseOptions options = SixPulseChoice(spec);
+    const SixPulseOptions options = SixPulseChoice(spec.applicationType, spec.integratedChoke);
     const double base = BaseImpedance(spec);
+    const double reactor = options.reactorPercent / 100.0 * base;
+    const double choke = options.chokePercent / 100.0 * base;
     BridgeCircuit bridge;
-    bridge.seriesInductance = options.reactorPercent / 100 * base / omega;
-    bridge.seriesResistance = options.reactorPercent / 100 * base / ReactorXOverR;
+    bridge.seriesInductance = reactor / omega;
+    bridge.seriesResistance = reactor / ReactorXOverR;
     // A choke's percentage is its reactance at the supply frequency on the drive's base impedance, as for a
     // reactor. In the DC loop it smooths the current of two phases at once, so it filters less than a
     // reactor of the same percentage, which sits in each phase.
-    bridge.chokeInductance = options.chokePercent / 100 * base / omega;
-    bridge.chokeResistance = options.chokePercent / 100 * base / ReactorXOverR;
+    bridge.chokeInductance = choke / omega;
+    bridge.chokeResistance = choke / ReactorXOverR;
     return bridge;
 }
 
@@ -91,6 +87,31 @@ bool IsSixPulse(int applicationType) {
     return applicationType >= model::apptype::SixPulse && applicationType < model::apptype::TwelvePulse;
 }
 
+SixPulseOptions SixPulseChoice(int applicationType, bool integratedChoke) {
+    const int code = applicationType - model::apptype::SixPulse;
+    SixPulseOptions options{ChoicePercent(code % 3), ChoicePercent(code / 3)};
+    // A drive with its own choke has no room for another in its DC link: every choke choice is that one.
+    if (integratedChoke) {
+        options.chokePercent = IntegratedChokePercent;
+    }
+    return options;
+}
+
+const char* ConfigurationName(int applicationType) {
+    constexpr std::array<const char*, 11> Names{"6-pulse, no choke, no reactor",
+                                                "6-pulse, 3 % DC choke",
+                                                "6-pulse, 5 % DC choke",
+                                                "6-pulse, 3 % AC reactor",
+                                                "6-pulse, 3 % choke, 3 % reactor",
+                                                "6-pulse, 5 % choke, 3 % reactor",
+                                                "6-pulse, 5 % AC reactor",
+                                                "6-pulse, 3 % choke, 5 % reactor",
+                                                "6-pulse, 5 % choke, 5 % reactor",
+                                                "12-pulse",
+                                                "18-pulse"};
+    return Names.at(static_cast<std::size_t>(applicationType - 1));
+}
+
 double DcLinkPower(double motorHp) {
     return model::HpToKw(motorHp) * 1000 / (model::DefaultMotorEfficiency(motorHp) * InverterEfficiency);
 }
@@ -108,6 +129,11 @@ FrontEndCircuit DesignFrontEnd(const DriveEntrySpec& spec) {
     const double sourceAngle = std::atan(SourceXOverR);
     circuit.sourceInductance = sourceImpedance * std::sin(sourceAngle) / omega;
     circuit.sourceResistance = sourceImpedance * std::cos(sourceAngle);
+    const double feederImpedance = FeederPercent / 100 * BaseImpedance(spec);
+    const double feederAngle = std::atan(FeederXOverR);
+    circuit.feederInductance = feederImpedance * std::sin(feederAngle) / omega;
+    circuit.feederResistance = feederImpedance * std::cos(feederAngle);
+    circuit.unbalance = SupplyUnbalance;
     if (IsSixPulse(spec.applicationType)) {
         circuit.bridges = {SixPulseBridge(spec, omega)};
     } else if (spec.applicationType == model::apptype::TwelvePulse) {

@@ -21,6 +21,17 @@ struct DriveEntrySpec {
 /// Application types 1 to 9: one bridge with a choice of DC-link choke and line reactor.
 bool IsSixPulse(int applicationType);
 
+/// What sits in a six-pulse drive's current path, in percent of its base impedance.
+struct SixPulseOptions {
+    int chokePercent = 0;
+    int reactorPercent = 0;
+};
+/// The choke and reactor of a six-pulse type; a drive with its own choke has that one whatever the choice.
+SixPulseOptions SixPulseChoice(int applicationType, bool integratedChoke);
+
+/// The drive configuration of an application type in words, e.g. "6-pulse, 3 % DC choke".
+const char* ConfigurationName(int applicationType);
+
 /// Power the inverter draws from the DC link at rated motor power, in W.
 double DcLinkPower(double motorHp);
 /// Rms fundamental line current at rated motor power, the way the harmonics calculation derives it.

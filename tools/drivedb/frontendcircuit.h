@@ -24,9 +24,15 @@ struct FrontEndCircuit {
     double frequency = 60;
     /// Source EMF, rms line-to-line, in V.
     double lineVoltage = 480;
-    /// Per phase, in H and ohm; set by the short-circuit current.
+    /// Negative-sequence part of the source EMF, as a fraction of its positive sequence: the supply's
+    /// voltage unbalance.
+    double unbalance = 0;
+    /// Per phase, in H and ohm; set by the short-circuit current at the point of common coupling.
     double sourceInductance = 0;
     double sourceResistance = 0;
+    /// Per phase, between the point of common coupling and the drive's terminals, in H and ohm.
+    double feederInductance = 0;
+    double feederResistance = 0;
     std::vector<BridgeCircuit> bridges;
     double capacitance = 0;
     double capacitorEsr = 0;

@@ -66,6 +66,7 @@ struct Observation {
     /// Largest loop current below zero (scaled; positive means a conducting diode carries reverse current).
     double reverseCurrent = NoExcess;
     Vec3 sourceCurrents{};
+    /// Phase voltages at the drive's terminals, behind the source and the feeder.
     Vec3 terminalVoltages{};
 
     double worst() const noexcept { return std::max(turnOn.excess, reverseCurrent); }
@@ -87,9 +88,9 @@ private:
     double gridTime(long step) const noexcept;
 
     void start();
-    /// Integrates one supply period, sampling phase a's line current and terminal voltage at every step;
-    /// returns the mean capacitor voltage.
-    double simulatePeriod(std::vector<double>& current, std::vector<double>& voltage);
+    /// Integrates one supply period, sampling the three line currents at every step; returns the mean
+    /// capacitor voltage.
+    double simulatePeriod(std::array<std::vector<double>, 3>& currents);
 
     void advanceTo(double target);
     double locateEvent(double dt, double excessAtEnd) const;
@@ -134,8 +135,10 @@ SteadyStateRun::SteadyStateRun(const FrontEndCircuit& circuit, const SimulationS
 Vec3 SteadyStateRun::sourceEmf(double time) const noexcept {
     const double angle = omega_ * time;
     constexpr double Shift = 2 * std::numbers::pi / 3;
-    return {emfAmplitude_ * std::cos(angle), emfAmplitude_ * std::cos(angle - Shift),
-            emfAmplitude_ * std::cos(angle + Shift)};
+    const double negative = circuit_.unbalance;
+    return {emfAmplitude_ * (1 + negative) * std::cos(angle),
+            emfAmplitude_ * (std::cos(angle - Shift) + negative * std::cos(angle + Shift)),
+            emfAmplitude_ * (std::cos(angle + Shift) + negative * std::cos(angle - Shift))};
 }
 
 double SteadyStateRun::loadCurrent(double time, const CircuitState& state) const noexcept {
@@ -175,9 +178,11 @@ Observation SteadyStateRun::observe(double time, const CircuitState& state) cons
     seen.sourceCurrents = mode_->sourceCurrents(state.loops);
     const Vec3 sourceSlopes = mode_->sourceCurrents(rate.loops);
     const Vec3 emf = sourceEmf(time);
+    const double inductance = circuit_.sourceInductance + circuit_.feederInductance;
+    const double resistance = circuit_.sourceResistance + circuit_.feederResistance;
     for (std::size_t phase = 0; phase < 3; ++phase) {
-        seen.terminalVoltages[phase] = emf[phase] - circuit_.sourceInductance * sourceSlopes[phase] -
-                                       circuit_.sourceResistance * seen.sourceCurrents[phase];
+        seen.terminalVoltages[phase] =
+            emf[phase] - inductance * sourceSlopes[phase] - resistance * seen.sourceCurrents[phase];
     }
     const double charging = std::accumulate(state.loops.begin(), state.loops.end(), 0.0);
     const double dcVoltage =
@@ -346,37 +351,46 @@ void SteadyStateRun::start() {
     settleConduction();
 }
 
-double SteadyStateRun::simulatePeriod(std::vector<double>& current, std::vector<double>& voltage) {
+double SteadyStateRun::simulatePeriod(std::array<std::vector<double>, 3>& currents) {
     eventsThisPeriod_ = 0;
     double dcSum = 0;
-    for (std::size_t k = 0; k < current.size(); ++k) {
-        current[k] = observation_.sourceCurrents[0];
-        voltage[k] = observation_.terminalVoltages[0];
+    const std::size_t samples = currents[0].size();
+    for (std::size_t k = 0; k < samples; ++k) {
+        for (std::size_t phase = 0; phase < 3; ++phase) {
+            currents[phase][k] = observation_.sourceCurrents[phase];
+        }
         dcSum += state_.capacitorVoltage;
         advanceTo(gridTime(++step_));
     }
-    return dcSum / static_cast<double>(current.size());
+    return dcSum / static_cast<double>(samples);
 }
 
 SteadyState SteadyStateRun::run() {
     start();
     const auto samples = static_cast<std::size_t>(settings_.stepsPerPeriod);
-    std::vector<double> current(samples);
-    std::vector<double> voltage(samples);
+    std::array<std::vector<double>, 3> currents;
+    currents.fill(std::vector<double>(samples));
     SteadyState result;
     HarmonicMagnitudes previous{};
     for (int period = 1; period <= settings_.maxPeriods && !result.converged; ++period) {
-        result.meanDcVoltage = simulatePeriod(current, voltage);
-        const HarmonicMagnitudes amplitudes = HarmonicAmplitudes(current);
-        result.currentPercent = PercentOfFundamental(amplitudes);
-        result.fundamentalCurrent = amplitudes[0] / std::numbers::sqrt2;
+        result.meanDcVoltage = simulatePeriod(currents);
+        // On an unbalanced supply the phases differ; the spectrum is their mean, order by order.
+        result.currentPercent = {};
+        result.fundamentalCurrent = 0;
+        for (const std::vector<double>& current : currents) {
+            const HarmonicMagnitudes amplitudes = HarmonicAmplitudes(current);
+            const HarmonicMagnitudes percent = PercentOfFundamental(amplitudes);
+            for (std::size_t k = 0; k < percent.size(); ++k) {
+                result.currentPercent[k] += percent[k] / 3;
+            }
+            result.fundamentalCurrent += amplitudes[0] / std::numbers::sqrt2 / 3;
+        }
         result.periods = period;
         result.converged = period > LoadRampPeriods &&
                            Unchanged(result.currentPercent, previous, settings_.harmonicTolerance);
         previous = result.currentPercent;
     }
     result.currentThd = Distortion(result.currentPercent);
-    result.voltageThd = Distortion(PercentOfFundamental(HarmonicAmplitudes(voltage)));
     return result;
 }
 

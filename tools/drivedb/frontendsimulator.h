@@ -13,13 +13,11 @@ using HarmonicMagnitudes = std::array<double, HarmonicOrders>;
 
 /// One supply period of the periodic steady state.
 struct SteadyState {
-    /// Line current of phase a, in percent of its fundamental.
+    /// Line current in percent of its fundamental, the mean of the three phases order by order.
     HarmonicMagnitudes currentPercent{};
     /// Distortion over orders 2..50, in percent of the fundamental.
     double currentThd = 0;
-    /// Distortion of the phase voltage at the supply terminals (the line side of any reactor or transformer).
-    double voltageThd = 0;
-    /// Rms fundamental of the line current, in A.
+    /// Rms fundamental of the line current, in A (the mean of the three phases).
     double fundamentalCurrent = 0;
     double meanDcVoltage = 0;
     int periods = 0;

@@ -1,14 +1,12 @@
 #include "modelsimulation.h"
 
 #include "drivedesign.h"
+#include "parallelmap.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
-#include <exception>
-#include <mutex>
+#include <cstdlib>
 #include <stdexcept>
-#include <thread>
 
 namespace drelm::drivedb {
 namespace {
@@ -18,8 +16,7 @@ constexpr double HighestHarmonic = 100;
 
 void CheckUsable(const DriveModel& model, double isc, const SteadyState& state) {
     const bool finite = std::all_of(state.currentPercent.begin(), state.currentPercent.end(),
-                                    [](double value) { return std::isfinite(value); }) &&
-                        std::isfinite(state.voltageThd);
+                                    [](double value) { return std::isfinite(value); });
     const bool inRange = std::all_of(state.currentPercent.begin() + 1, state.currentPercent.end(),
                                      [](double value) { return value <= HighestHarmonic; });
     if (!state.converged || !finite || !inRange) {
@@ -35,54 +32,18 @@ SimulatedEntry SimulateEntry(const DriveModel& model, double isc) {
     return entry;
 }
 
-std::vector<FitPoint> Points(const std::vector<SimulatedEntry>& entries, double SteadyState::*distortion) {
-    std::vector<FitPoint> points;
-    for (const SimulatedEntry& entry : entries) {
-        points.push_back({entry.isc, entry.steadyState.*distortion});
-    }
-    return points;
-}
-
 } // namespace
 
 SimulatedModel SimulateModel(const DriveModel& model) {
-    SimulatedModel simulated{model, {}, {}, {}};
+    SimulatedModel simulated{model, {}};
     for (const double isc : model.iscKeys) {
         simulated.entries.push_back(SimulateEntry(model, isc));
     }
-    // A stiffer source lets the current peak more but distorts the voltage less.
-    simulated.currentFit = FitConstrainedQuadratic(Points(simulated.entries, &SteadyState::currentThd),
-                                                   Trend::Rising, FitLowIsc, FitHighIsc);
-    simulated.voltageFit = FitConstrainedQuadratic(Points(simulated.entries, &SteadyState::voltageThd),
-                                                   Trend::Falling, FitLowIsc, FitHighIsc);
     return simulated;
 }
 
 std::vector<SimulatedModel> SimulateModels(const std::vector<DriveModel>& models, int jobs) {
-    std::vector<SimulatedModel> results(models.size());
-    std::atomic<std::size_t> next{0};
-    std::exception_ptr failure;
-    std::mutex failureMutex;
-    const auto work = [&] {
-        for (std::size_t index = next++; index < models.size(); index = next++) {
-            try {
-                results[index] = SimulateModel(models[index]);
-            } catch (...) {
-                const std::lock_guard lock(failureMutex);
-                failure = failure ? failure : std::current_exception();
-            }
-        }
-    };
-    std::vector<std::jthread> workers;
-    for (int k = 1; k < std::max(jobs, 1); ++k) {
-        workers.emplace_back(work);
-    }
-    work();
-    workers.clear();
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
-    return results;
+    return MapInParallel<SimulatedModel>(models, jobs, SimulateModel);
 }
 
 } // namespace drelm::drivedb

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "distortionfit.h"
 #include "drivecatalogue.h"
 #include "frontendsimulator.h"
 
@@ -13,17 +12,11 @@ struct SimulatedEntry {
     SteadyState steadyState;
 };
 
-/// A model's simulated entries, one per short-circuit key, and its distortion fits.
+/// A model's simulated entries, one per short-circuit key.
 struct SimulatedModel {
     DriveModel model;
     std::vector<SimulatedEntry> entries;
-    QuadraticFit currentFit;
-    QuadraticFit voltageFit;
 };
-
-/// The range of short-circuit currents the program accepts, over which the fits must hold.
-inline constexpr double FitLowIsc = 100;
-inline constexpr double FitHighIsc = 100000;
 
 SimulatedModel SimulateModel(const DriveModel& model);
 /// Simulates the models on `jobs` threads; the result lists them in the given order whatever the scheduling.

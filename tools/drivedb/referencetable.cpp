@@ -2,8 +2,8 @@
 
 #include "drivecatalogue.h"
 #include "drivedesign.h"
+#include "frontendsimulator.h"
 #include "model/records.h"
-#include "modelsimulation.h"
 
 #include <array>
 #include <cstdio>
@@ -15,21 +15,6 @@ constexpr double ReferenceHp = 100;
 constexpr double ReferenceClass = 480;
 constexpr std::array<double, 3> Ratios{10, 100, 1000};
 
-const char* Configuration(int applicationType) {
-    constexpr std::array<const char*, 11> Names{"6-pulse, no choke, no reactor",
-                                                "6-pulse, 3 % DC choke",
-                                                "6-pulse, 5 % DC choke",
-                                                "6-pulse, 3 % AC reactor",
-                                                "6-pulse, 3 % choke, 3 % reactor",
-                                                "6-pulse, 5 % choke, 3 % reactor",
-                                                "6-pulse, 5 % AC reactor",
-                                                "6-pulse, 3 % choke, 5 % reactor",
-                                                "6-pulse, 5 % choke, 5 % reactor",
-                                                "12-pulse",
-                                                "18-pulse"};
-    return Names.at(static_cast<std::size_t>(applicationType - 1));
-}
-
 SteadyState Simulate(int applicationType, double ratio) {
     const double isc = ratio * RatedInputCurrent(ReferenceHp, ReferenceClass);
     return SimulateSteadyState(DesignFrontEnd({ReferenceHp, ReferenceClass, applicationType, isc}));
@@ -38,20 +23,12 @@ SteadyState Simulate(int applicationType, double ratio) {
 std::string Row(int applicationType) {
     const SteadyState reference = Simulate(applicationType, 100);
     const auto& h = reference.currentPercent;
-    const DriveModel model{ModelName(ReferenceHp, ReferenceClass, applicationType),
-                           ReferenceHp,
-                           ReferenceClass,
-                           applicationType,
-                           false,
-                           IscKeys(ReferenceHp, ReferenceClass)};
-    const double fitted =
-        SimulateModel(model).currentFit(100 * RatedInputCurrent(ReferenceHp, ReferenceClass));
     char row[256];
     std::snprintf(row, sizeof row,
-                  "| %d | %s | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
-                  applicationType, Configuration(applicationType), reference.currentThd, h[4], h[6], h[10],
-                  h[12], Simulate(applicationType, Ratios[0]).currentThd, reference.currentThd,
-                  Simulate(applicationType, Ratios[2]).currentThd, fitted);
+                  "| %d | %s | %.1f | %.2f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f | %.1f |\n",
+                  applicationType, ConfigurationName(applicationType), reference.currentThd, h[2], h[4], h[6],
+                  h[10], h[12], Simulate(applicationType, Ratios[0]).currentThd, reference.currentThd,
+                  Simulate(applicationType, Ratios[2]).currentThd);
     return row;
 }
 
@@ -59,8 +36,8 @@ std::string Row(int applicationType) {
 
 std::string ReferenceTable() {
     std::string table =
-        "| type | configuration | THD | H5 | H7 | H11 | H13 | THD at SCR 10 | SCR 100 | SCR 1000 "
-        "| fit at SCR 100 |\n|---|---|---|---|---|---|---|---|---|---|---|\n";
+        "| type | configuration | THD | H3 | H5 | H7 | H11 | H13 | THD at SCR 10 | SCR 100 | SCR 1000 |\n"
+        "|---|---|---|---|---|---|---|---|---|---|---|\n";
     for (int type = model::apptype::SixPulse; type <= model::apptype::Highest; ++type) {
         table += Row(type);
     }

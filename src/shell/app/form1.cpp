@@ -16,6 +16,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -125,6 +126,10 @@ TForm1::TForm1(ShellContext& context, FailureHandler& failures, QWidget* parent)
     REGIST.Path = QString::fromLatin1(BaseKey);
     model::DefineParameterLists(context_.globals.Parameters, context_.messages);
     ui_->Image2->setPixmap(QPixmap(QStringLiteral(":/shell/start.svg")));
+    ui_->NewProject->setIcon(QIcon(QStringLiteral(":/shell/new.svg")));
+    ui_->OpenProject->setIcon(QIcon(QStringLiteral(":/shell/open.svg")));
+    ui_->dxBarLargeButton3->setIcon(QIcon(QStringLiteral(":/shell/active.svg")));
+    ui_->dxBarLargeButton2->setIcon(QIcon(QStringLiteral(":/shell/info.svg")));
     ui_->Image2->installEventFilter(this);
     for (QLabel* hotSpot : {ui_->HotSpot1, ui_->HotSpot2, ui_->HotSpot3, ui_->HotSpot7})
         hotSpot->installEventFilter(this);
@@ -276,10 +281,11 @@ void TForm1::FormShow() {
         globals.HistoryFiles[n] = REGIST.ReadString(HistoryKeys[n - 1]);
     if (windows_.setup != nullptr)
         windows_.setup->Load_OPT();
-    // The update server's address and account are settings of the update service; without them it stays
-    // unprepared and checks nothing.
-    context_.update.InitializeAutoUpdate(QString::fromLatin1(BaseKey), QLatin1String(ProgramTitle), QString(),
-                                         QString(), QString(), QStringLiteral("DRELM_01"));
+    // Without an update server the service stays unprepared and checks nothing.
+    const update::UpdateServerSettings server =
+        windows_.readUpdateServer ? windows_.readUpdateServer() : update::UpdateServerSettings{};
+    context_.update.InitializeAutoUpdate(QString::fromLatin1(BaseKey), QLatin1String(ProgramTitle), server.UserID,
+                                         server.Password, server.InfoURL, QStringLiteral("DRELM_01"));
     STATUSPANEL4->setText(QStringLiteral("Update Available"));
     STATUSPANEL4->setVisible(context_.update.CheckForUpdateAuto());
     RefreshHistoryMenu();
@@ -315,8 +321,12 @@ void TForm1::SplashTimer1Timer() {
 void TForm1::MultiFileTimerTimer() {
     MultiFileTimer.stop();
     try {
-        const QString active = REGIST.ReadString(keys::OpenFileActive).left(1);
-        REGIST.WriteString(keys::OpenFileActive, QStringLiteral("0"));
+        const QString stored = REGIST.ReadString(keys::OpenFileActive);
+        // Clearing a flag that already reads "0" could wipe a request written between the read and the
+        // write; any other text is consumed at once.
+        if (stored != u'0')
+            REGIST.WriteString(keys::OpenFileActive, QStringLiteral("0"));
+        const QString active = stored.left(1);
         const QString fileName = REGIST.ReadString(keys::OpenFileName);
         if (active == u'1' && !fileName.isEmpty() && QFileInfo(fileName).isFile()) {
             if (!QuerySaveActiveProject()) {
@@ -678,6 +688,16 @@ void TForm1::SaveAsCommand() {
 void TForm1::ShowLimits() {
     if (windows_.limits != nullptr)
         windows_.limits->exec();
+}
+
+void TForm1::ShowProgramSetupReportLayout() {
+    if (windows_.setup != nullptr)
+        windows_.setup->ShowOnPage(TMULTIP::ReportLayoutPage);
+}
+
+void TForm1::ShowProgramSetupPreferences() {
+    if (windows_.setup != nullptr)
+        windows_.setup->ShowOnPage(TMULTIP::PreferencesPage);
 }
 
 void TForm1::GlobalFailure(const QString& text) {

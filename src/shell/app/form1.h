@@ -3,8 +3,10 @@
 #include "editor/editorhost.h"
 #include "model/projectfile.h"
 #include "shell/reg.h"
+#include "shell/update/updatesettings.h"
 #include "shellcontext.h"
 
+#include <functional>
 #include <memory>
 #include <QMainWindow>
 #include <QPointer>
@@ -35,6 +37,9 @@ struct ShellWindows {
     TLimInfo* limits = nullptr;
     /// The splash window, closed by the main window once it is up.
     QPointer<QWidget> splash;
+    /// The update server's address and account, read when the update service is prepared; none leaves
+    /// the service unprepared.
+    std::function<update::UpdateServerSettings()> readUpdateServer;
 };
 
 /// The main window: the start screen, the project commands and the program's start-up sequence.
@@ -73,7 +78,7 @@ public:
     void Load_History_File(const QString& FileName);
     void AddToHistory(const QString& FileName);
     void RefreshHistoryMenu();
-    void UpdateStatusPanels();
+    void UpdateStatusPanels() override;
     void FormResize();
 
     /// The start-up sequence of the first showing.
@@ -93,6 +98,8 @@ public:
     void SaveAsCommand() override;
     void ShowLimits() override;
     void GlobalFailure(const QString& text) override;
+    void ShowProgramSetupReportLayout() override;
+    void ShowProgramSetupPreferences() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -242,6 +242,11 @@ void TMULTIP::URLClick() {
     ui_->L50->setChecked(context_.update.UpdateNotification());
 }
 
+void TMULTIP::ShowOnPage(int page) {
+    ui_->PageControl1->setCurrentIndex(page);
+    exec();
+}
+
 void TMULTIP::movePage(int step) {
     const int page = ui_->PageControl1->currentIndex() + step;
     if (page >= 0 && page < ui_->PageControl1->count())

@@ -30,6 +30,10 @@ public:
     void FormShow();
     /// Ok: stores and closes.
     void SaveButtonClick();
+    static constexpr int PreferencesPage = 0;
+    static constexpr int ReportLayoutPage = 2;
+    /// Shows the dialog modally on one of its pages.
+    void ShowOnPage(int page);
     /// The project reader's power unit: both radios cleared, then kW or HP set.
     void showPowerUnit(bool metricUnits);
 

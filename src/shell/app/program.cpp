@@ -2,19 +2,23 @@
 
 #include "aboutbox.h"
 #include "clg.h"
+#include "editor/tfanform.h"
+#include "fanformeditor.h"
 #include "failurehandler.h"
 #include "form1.h"
 #include "liminfo.h"
 #include "loading.h"
 #include "multip.h"
 #include "model/drivedatabase.h"
-#include "nullupdateservice.h"
 #include "projectinfo.h"
 #include "shell/qtmessageservice.h"
+#include "shell/update/tupdateavailabledialog.h"
+#include "shell/update/updatesettings.h"
 #include "singleinstance.h"
 
 #include <QFileInfo>
 #include <QFont>
+#include <QIcon>
 #include <memory>
 #include <QPointer>
 
@@ -28,9 +32,9 @@ struct ProgramState {
     std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
     QtMessageService messages;
     QtFileDialogService fileDialogs;
-    NullUpdateService update;
+    std::unique_ptr<update::TUpdateAvailableDialog> update = update::CreateUpdateWizard(messages);
     TLogoState logo;
-    ShellContext context{*globals, *calc, messages, fileDialogs, update, logo};
+    ShellContext context{*globals, *calc, messages, fileDialogs, *update, logo};
 };
 
 void computeStartFile(model::ProjectGlobals& globals, const QStringList& arguments) {
@@ -44,6 +48,8 @@ int RunProgram(int argc, char* argv[]) {
     DrelmApplication application(argc, argv);
     QApplication::setApplicationDisplayName(QLatin1String(ProgramTitle));
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/drelm.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("drelm"));
 
     SingleInstance instance;
     if (!instance.tryLock()) {
@@ -63,14 +69,24 @@ int RunProgram(int argc, char* argv[]) {
     FailureHandler failures(state.context);
     TForm1 form1(state.context, failures);
     TAboutBox about(failures, &form1);
-    // The project editor joins here once it is built.
+    editor::TFANFORM fanform(*state.globals, *state.calc, state.messages, form1, &form1);
+    FanFormEditor projectEditor(fanform);
+    failures.setEditor(&projectEditor);
     TCLG logoWindow(state.context, &form1);
     TMULTIP setup(state.context, logoWindow, &form1);
+    TProjectInfo projectInfo(*state.globals, projectEditor, form1, &form1);
     TLimInfo limits(*state.calc, &form1);
-    form1.setWindows({nullptr, &setup, &about, nullptr, &limits, splash.data()});
+    update::TUpdateAvailableDialog& updateWizard = *state.update;
+    updateWizard.SetProgramExitRequest([&form1] { form1.close(); });
+    form1.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, splash.data(), [&updateWizard] {
+                          return update::ReadUpdateServerSettings(TReg(), updateWizard.Secrets());
+                      }});
     form1.show();
     const int exitCode = QApplication::exec();
     delete splash.data();
+    // An update waiting for the restart starts the new program, which must find no running instance.
+    instance.unlock();
+    updateWizard.FinishPendingRestart();
     return exitCode;
 }
 

@@ -23,6 +23,10 @@ bool SingleInstance::tryLock() {
     return lock_.tryLock(0);
 }
 
+void SingleInstance::unlock() {
+    lock_.unlock();
+}
+
 void WriteHandOverRequest(const QString& joinedArguments) {
     const TReg handOver;
     if (joinedArguments.isEmpty()) {

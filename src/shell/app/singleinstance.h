@@ -14,6 +14,8 @@ public:
 
     /// True when this process is the first instance (it then holds the lock until it ends).
     bool tryLock();
+    /// Lets the next start be the first instance.
+    void unlock();
 
 private:
     QLockFile lock_;

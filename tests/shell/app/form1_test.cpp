@@ -321,13 +321,18 @@ TEST_F(Form1Test, StartUpSequence) {
     TReg().WriteString(keys::History2, recent);
     TReg().WriteString(keys::VoltageLimitSpecial, QStringLiteral("4.5"));
     update.updateAvailable = true;
+    form.setWindows({&editor, &setup, &about, &projectInfo, &limits, nullptr, [] {
+                         return update::UpdateServerSettings{QStringLiteral("https://updates.example/DRELM.INF"),
+                                                             QStringLiteral("user"), QStringLiteral("secret")};
+                     }});
 
     form.FormShow();
 
     EXPECT_EQ(TReg().ReadString(keys::ProgramPath), globals->ProgramDir);
     EXPECT_EQ(TReg().ReadString(keys::ProgramVersion), QStringLiteral("1.1.0.0"));
     EXPECT_EQ(update.initialized,
-              std::vector<QString>{QStringLiteral("SOFTWARE\\Tamarel\\DRELM\\SETUP|Tamarel Pelmox Quelvane|DRELM_01")});
+              std::vector<QString>{QStringLiteral("SOFTWARE\\Tamarel\\DRELM\\SETUP|Tamarel Pelmox Quelvane|user|secret|"
+                                                 "https://updates.example/DRELM.INF|DRELM_01")});
     EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 4.5f) << "the options are loaded";
     EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("STATUSPANEL4"))->isVisibleTo(&form));
     EXPECT_EQ(panel("STATUSPANEL4"), QStringLiteral("Update Available"));
@@ -364,7 +369,7 @@ TEST_F(Form1Test, TheStartFileGoesThroughTheHandOverWithoutTheEditor) {
     globals->StartFileName = start;
     QWidget splash;
     splash.show();
-    form.setWindows({&editor, &setup, &about, &projectInfo, &limits, &splash});
+    form.setWindows({&editor, &setup, &about, &projectInfo, &limits, &splash, {}});
 
     form.FormShow();
     EXPECT_TRUE(globals->OpenStartFile);

@@ -202,6 +202,23 @@ TEST_F(ProgramSetupTest, PagesMoveWithinTheirRange) {
     EXPECT_EQ(pages->currentIndex(), 1);
 }
 
+TEST_F(ProgramSetupTest, TheEditorOpensSetupModallyOnAChosenPage) {
+    auto* pages = control<QTabWidget>("PageControl1");
+    int shownPage = -1;
+    const auto closeWhenShown = [&] {
+        QTimer::singleShot(0, &setup, [&] {
+            shownPage = setup.isVisible() ? pages->currentIndex() : -1;
+            click("cancel_button");
+        });
+    };
+    closeWhenShown();
+    form.ShowProgramSetupReportLayout();
+    EXPECT_EQ(shownPage, 2);
+    closeWhenShown();
+    form.ShowProgramSetupPreferences();
+    EXPECT_EQ(shownPage, 0);
+}
+
 TEST_F(ProgramSetupTest, TheProxyLinkOpensTheUpdateServicesProxyPage) {
     setup.Load_OPT();
     update.notificationAfterProxy = true;

@@ -48,7 +48,7 @@ ShellTest::ShellTest()
     drelm::test::ClearTestSettings();
     failures.setEditor(&editor);
     globals->ProgramDir = folder.path();
-    form.setWindows({&editor, &setup, &about, &projectInfo, &limits, nullptr});
+    form.setWindows({&editor, &setup, &about, &projectInfo, &limits, nullptr, {}});
 }
 
 ShellTest::~ShellTest() {

@@ -80,9 +80,9 @@ private:
 /// Records what the shell asks of the update service.
 class FakeUpdateService final : public UpdateService {
 public:
-    void InitializeAutoUpdate(const QString& path, const QString& title, const QString&, const QString&,
-                              const QString&, const QString& firstStart) override {
-        initialized.push_back(path + u'|' + title + u'|' + firstStart);
+    void InitializeAutoUpdate(const QString& path, const QString& title, const QString& user,
+                              const QString& password, const QString& url, const QString& firstStart) override {
+        initialized.push_back(QStringList{path, title, user, password, url, firstStart}.join(u'|'));
     }
     bool CheckForUpdateAuto() override { return updateAvailable; }
     bool ShowUpdateDialog(const QString&) override { return ++dialogs, false; }
