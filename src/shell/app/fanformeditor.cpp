@@ -59,8 +59,15 @@ model::TProjectEditorFields FanFormEditor::projectFields() const {
 }
 
 void FanFormEditor::BuildSystemOrder() {
-    // Until the systems tree gives its own order, the systems are saved in their numbering.
+    // The tree's order when the tree holds every system; a project not yet shown in the tree (just opened)
+    // keeps its numbering, so that no system is ever left out of a save.
+    form_.systems().BuildSystemOrder();
     model::ProjectGlobals& globals = form_.globals();
+    int ordered = 0;
+    while (ordered < model::MaxSystems && globals.ReportSystemList[ordered + 1] != 0)
+        ++ordered;
+    if (ordered == globals.SystemCount)
+        return;
     for (int n = 1; n <= model::MaxSystems; ++n)
         globals.ReportSystemList[n] = n <= globals.SystemCount ? n : 0;
 }
