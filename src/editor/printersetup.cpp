@@ -6,7 +6,6 @@
 namespace drelm::editor {
 
 bool QtPrinterSetup::choosePrinter(QPrinter& printer, QWidget* parent) {
-    printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }

@@ -5,7 +5,7 @@ class QWidget;
 
 namespace drelm::editor {
 
-/// The printer setup dialog before a chart is printed; tests answer it without a dialog.
+/// The print dialog before a chart or the report is printed; tests answer it without a dialog.
 class PrinterSetup {
 public:
     virtual ~PrinterSetup() = default;

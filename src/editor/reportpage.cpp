@@ -2,20 +2,34 @@
 
 #include "controlhelpers.h"
 #include "editorhost.h"
+#include "printersetup.h"
+#include "reports/pdfwriter.h"
+#include "reports/reportexport.h"
+#include "reports/reportnames.h"
+#include "reports/reportprinter.h"
+#include "reports/tempfolder.h"
+#include "shell/filedialogservice.h"
 #include "shell/optionkeys.h"
+#include "systemscontroller.h"
+#include "spectrumcharts.h"
 #include "tfanform.h"
 #include "toolkitevents.h"
 #include "ui_step6.h"
 
 #include <array>
+#include <exception>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QLabel>
+#include <QPrinter>
 #include <QStyle>
 #include <utility>
 
 namespace drelm::editor {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 using shell::TOptionKey;
 
@@ -55,6 +69,41 @@ private:
     std::function<void()> handler_;
 };
 
+/// The platform's file dialogs, picture resolution question, print dialog and desktop opener.
+class PlatformReportDesktop final : public ReportDesktop {
+public:
+    explicit PlatformReportDesktop(QWidget* parent) : exportOptions_(parent) {}
+    shell::FileDialogService& files() override { return files_; }
+    reports::ExportOptionPrompts& exportOptions() override { return exportOptions_; }
+    PrinterSetup& printerSetup() override { return printerSetup_; }
+    void openFile(const QString& path) override { reports::OpenWithDesktop(path); }
+
+private:
+    shell::QtFileDialogService files_;
+    reports::QtExportOptionPrompts exportOptions_;
+    QtPrinterSetup printerSetup_;
+};
+
+/// Shows a wait label while it lives; hidden again however the preparation ends.
+class WaitLabelShown final {
+public:
+    explicit WaitLabelShown(QWidget* label) : label_(label) {
+        if (label_ == nullptr)
+            return;
+        label_->show();
+        label_->repaint();
+    }
+    ~WaitLabelShown() {
+        if (label_ != nullptr)
+            label_->hide();
+    }
+    WaitLabelShown(const WaitLabelShown&) = delete;
+    WaitLabelShown& operator=(const WaitLabelShown&) = delete;
+
+private:
+    QWidget* label_;
+};
+
 void setPicture(QLabel* label, const char* themeName, QStyle::StandardPixmap fallback) {
     const QIcon icon = QIcon::fromTheme(QString::fromLatin1(themeName), label->style()->standardIcon(fallback));
     label->setPixmap(icon.pixmap(32, 32));
@@ -63,7 +112,8 @@ void setPicture(QLabel* label, const char* themeName, QStyle::StandardPixmap fal
 } // namespace
 
 ReportPageController::ReportPageController(TFANFORM& form)
-    : form_(form), ui_(std::make_unique<Ui::Step6>()) {
+    : form_(form), ui_(std::make_unique<Ui::Step6>()),
+      platformDesktop_(std::make_unique<PlatformReportDesktop>(&form)), desktop_(platformDesktop_.get()) {
     ui_->setupUi(form_.control("Step6"));
     setPicture(ui_->Image1, "document-print-preview", QStyle::SP_FileDialogContentsView);
     setPicture(ui_->Image2, "document-print", QStyle::SP_DialogApplyButton);
@@ -162,6 +212,7 @@ void ReportPageController::G3Click() { setChecked("PAGE_R2C", anySystemGraph());
 
 bool ReportPageController::Guards(Command command) {
     model::ProjectGlobals& g = form_.globals();
+    reportState_.TotalGraphsPagePrinted = false;
     if (!g.ProjectActive) {
         const bool withFullStop = command == Command::Preview || command == Command::Export;
         form_.messages().information(
@@ -169,6 +220,10 @@ bool ReportPageController::Guards(Command command) {
                            "project") +
             (withFullStop ? QStringLiteral(".!") : QStringLiteral("!")));
         return false;
+    }
+    if (command != Command::Export) {
+        reportState_.ReportRecordsPrinted = 0;
+        reportState_.ReportCachedSystem = -1;
     }
     if (g.SystemCount == 0) {
         form_.messages().information(QStringLiteral("Project does not contain any systems!"));
@@ -178,6 +233,7 @@ bool ReportPageController::Guards(Command command) {
         form_.messages().error(errorText->text());
         return false;
     }
+    form_.systems().BuildSystemOrder();
     return true;
 }
 
@@ -187,16 +243,113 @@ void ReportPageController::runKeepingTitle(const std::function<void()>& command)
     QApplication::setApplicationDisplayName(title);
 }
 
-void ReportPageController::PreviewReport() { Guards(Command::Preview); }
+reports::PreparedReport ReportPageController::prepare(const char* waitLabel) {
+    const WaitLabelShown wait(waitLabel != nullptr ? form_.control(waitLabel) : nullptr);
+    const reports::TempFolderResult pictures = reports::PrivateTempFolder();
+    if (!pictures.ok())
+        form_.messages().warning(u"The report's charts are left out: "_s + pictures.error);
+    return reports::PrepareEnergyReport({form_.context(), form_, reportState_,
+                                         reports::ReadReportSetupTexts(form_.REGIST()), pictures.path});
+}
 
-void ReportPageController::PrintReport() { Guards(Command::Print); }
+void ReportPageController::PreviewReport() {
+    if (!Guards(Command::Preview))
+        return;
+    try {
+        reports::ReportPreview preview(prepare("WaitLabel01"), this, &form_);
+        preview.exec();
+    } catch (const std::exception&) {
+        form_.messages().information(u"An error has occurred during print preview."_s);
+    }
+}
+
+void ReportPageController::PrintReport() {
+    if (!Guards(Command::Print))
+        return;
+    try {
+        printReport(prepare("WaitLabel02"));
+    } catch (const std::exception& failure) {
+        // A report that silently does not print looks like a printed one.
+        form_.messages().error(u"The report could not be printed.\r"_s + QString::fromLocal8Bit(failure.what()));
+    }
+}
+
+void ReportPageController::printReport(const reports::PreparedReport& report) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    if (!desktop_->printerSetup().choosePrinter(printer, &form_))
+        return;
+    const QString failure = reports::PrintPreparedReport(report, printer);
+    if (!failure.isEmpty())
+        form_.messages().error(u"The report could not be printed.\r"_s + failure);
+}
 
 void ReportPageController::ExportButtonClick() {
-    runKeepingTitle([this] { Guards(Command::Export); });
+    runKeepingTitle([this] {
+        if (!Guards(Command::Export))
+            return;
+        try {
+            exportInChosenFormat([this] { return prepare(nullptr); });
+        } catch (const std::exception&) {
+            form_.messages().error(u"An error occurred exporting the active report!"_s);
+        }
+    });
+}
+
+void ReportPageController::exportReport(const reports::PreparedReport& report) {
+    exportInChosenFormat([&report] { return report; });
+}
+
+void ReportPageController::exportInChosenFormat(const std::function<reports::PreparedReport()>& report) {
+    const int index = ui_->ExportSelection->currentIndex();
+    if (index < 0 || index >= reports::ExportFormatCount)
+        return;
+    const QString failureText = u"An error occurred during export of the report !"_s;
+    reports::ExportOutcome outcome;
+    try {
+        reports::ExportServices services{desktop_->files(), form_.messages(), desktop_->exportOptions(),
+                                         [this](const QString& path) { desktop_->openFile(path); }, &form_};
+        outcome = reports::RunReportExport(report(), static_cast<reports::ExportFormat>(index),
+                                           reports::ExportBaseName(form_.globals().ProjectFileName), services);
+    } catch (const std::exception& failure) {
+        outcome.error = QString::fromLocal8Bit(failure.what());
+    }
+    if (!outcome.ok && !outcome.cancelled)
+        form_.messages().error(outcome.error.isEmpty() ? failureText : failureText + u"\r"_s + outcome.error);
+}
+
+reports::TEMAILREPORT& ReportPageController::EMAILREPORT() {
+    if (!EMAILREPORT_)
+        EMAILREPORT_ = std::make_unique<reports::TEMAILREPORT>(form_.messages(), *this, &form_);
+    return *EMAILREPORT_;
 }
 
 void ReportPageController::EmailbuttonClick() {
-    runKeepingTitle([this] { Guards(Command::Email); });
+    runKeepingTitle([this] {
+        if (!Guards(Command::Email))
+            return;
+        try {
+            EMAILREPORT().setRecipient(form_.controls().text(engine::ControlName("EmailFor")));
+            EMAILREPORT().setSubject(u"Quelvane Report"_s);
+            EMAILREPORT().exec();
+        } catch (const std::exception&) {
+            form_.messages().information(u"An error occurred while e-mailing."_s);
+        }
+    });
+}
+
+QString ReportPageController::CreateReportAttachment() {
+    const reports::TempFolderResult folder = reports::PrivateTempFolder();
+    if (!folder.ok())
+        return {};
+    const QString path = reports::ReportAttachmentPath(folder.path, form_.globals().ProjectFileName);
+    try {
+        if (reports::WritePdfFile(prepare("WaitLabel04"), path).isEmpty())
+            return path;
+    } catch (const std::exception&) {
+    }
+    return {};
 }
 
 void ReportPageController::PrintButtonClick() {
@@ -208,6 +361,7 @@ void ReportPageController::EditReportButtonClick() {
     form_.host().ShowProgramSetupPreferences();
     form_.PageControl1Change();
     SetControlsEnabled(form_.control("pnlStep2HidePcc1"), !form_.globals().Options.Pcc1Enabled);
+    form_.systems().charts().ApplyAllValueCombos();
 }
 
 } // namespace drelm::editor

@@ -1,30 +1,57 @@
 #pragma once
 
+#include "reports/emailreport.h"
+#include "reports/energyreport.h"
+#include "reports/exportformats.h"
+#include "reports/reportpreview.h"
+
 #include <functional>
 #include <memory>
 #include <QString>
 
 class QAbstractButton;
-class QDialog;
-class QLabel;
-class QWidget;
 
 namespace Ui {
 class Step6;
 }
 
+namespace drelm::shell {
+class FileDialogService;
+}
+namespace drelm::reports {
+class ExportOptionPrompts;
+}
+
 namespace drelm::editor {
 
+class PrinterSetup;
 class TFANFORM;
+
+/// The desktop's dialogs behind the report commands: the export's file dialog and options, the print dialog,
+/// and opening a written file. The platform's unless tests replace them.
+class ReportDesktop {
+public:
+    virtual ~ReportDesktop() = default;
+    virtual shell::FileDialogService& files() = 0;
+    virtual reports::ExportOptionPrompts& exportOptions() = 0;
+    virtual PrinterSetup& printerSetup() = 0;
+    virtual void openFile(const QString& path) = 0;
+};
 
 /// Step 6 of the editor: the report options with their rules, and the report commands preview, print,
 /// export and e-mail, with "Print Project" of step 3. It places its form into the window when it is built.
-class ReportPageController final {
+class ReportPageController final : public reports::ReportPreviewCommands, public reports::ReportAttachmentWriter {
 public:
     explicit ReportPageController(TFANFORM& form);
-    ~ReportPageController();
+    ~ReportPageController() override;
     ReportPageController(const ReportPageController&) = delete;
     ReportPageController& operator=(const ReportPageController&) = delete;
+
+    /// Replaces the platform's dialogs (tests answer them); the desktop must outlive the window.
+    void setDesktop(ReportDesktop& desktop) noexcept { desktop_ = &desktop; }
+    reports::ReportRunState& reportState() noexcept { return reportState_; }
+    /// The e-mail window, made once and kept with its texts.
+    reports::TEMAILREPORT& EMAILREPORT();
 
     /// The report choices from the settings into their check boxes, each showing the page's reaction.
     void LoadReportOptions();
@@ -46,13 +73,20 @@ public:
     void PrintButtonClick();
     void EditReportButtonClick();
 
-
+    // The preview window's buttons and the e-mail window's attachment.
+    void printReport(const reports::PreparedReport& report) override;
+    void exportReport(const reports::PreparedReport& report) override;
+    QString CreateReportAttachment() override;
 
 private:
     enum class Command { Preview, Print, Export, Email };
 
     void connectControls();
     bool Guards(Command command);
+    /// The report with the options as they stand, while the wait label (when named) is shown.
+    reports::PreparedReport prepare(const char* waitLabel);
+    /// Exports in the format chosen on the step; a failure is reported in a message box.
+    void exportInChosenFormat(const std::function<reports::PreparedReport()>& report);
     bool checked(const char* name) const;
     void setChecked(const char* name, bool on);
     void setEnabled(std::initializer_list<const char*> names, bool enabled);
@@ -61,6 +95,10 @@ private:
 
     TFANFORM& form_;
     std::unique_ptr<Ui::Step6> ui_;
+    std::unique_ptr<ReportDesktop> platformDesktop_;
+    ReportDesktop* desktop_;
+    reports::ReportRunState reportState_;
+    std::unique_ptr<reports::TEMAILREPORT> EMAILREPORT_;
 };
 
 } // namespace drelm::editor

@@ -142,31 +142,46 @@ void SpectrumChart::setBarColor(const QColor& color) {
 }
 
 void SpectrumChart::clearPoints() {
-    bars_->remove(0, bars_->count());
+    values_.clear();
+    drawBars();
     placeMarks();
     if (automaticMaximum_)
         updateAutomaticMaximum();
 }
 
 void SpectrumChart::setPoints(const model::THarmonicSpectrum& values) {
-    QList<qreal> points;
-    points.reserve(Orders + 1);
-    points << 0.0;
+    values_.clear();
+    values_.reserve(Orders + 1);
+    values_ << 0.0;
     for (int h = 1; h <= Orders; ++h)
-        points << values[h];
-    bars_->remove(0, bars_->count());
-    bars_->append(points);
+        values_ << values[h];
     if (automaticMaximum_)
         updateAutomaticMaximum();
+    drawBars();
     placeMarks();
 }
 
+void SpectrumChart::drawBars() {
+    QList<qreal> bars;
+    bars.reserve(values_.size());
+    for (const qreal value : values_)
+        bars << std::min(value, valueAxis_->max());
+    if (bars_->count() != bars.size()) {
+        bars_->remove(0, bars_->count());
+        bars_->append(bars);
+        return;
+    }
+    for (int i = 0; i < bars.size(); ++i)
+        if (bars_->at(i) != bars[i])
+            bars_->replace(i, bars[i]);
+}
+
 int SpectrumChart::pointCount() const {
-    return std::max<int>(0, static_cast<int>(bars_->count()) - 1);
+    return std::max<int>(0, static_cast<int>(values_.size()) - 1);
 }
 
 double SpectrumChart::pointValue(int h) const {
-    return h >= 1 && h <= pointCount() ? bars_->at(h) : 0.0;
+    return h >= 1 && h <= pointCount() ? values_[h] : 0.0;
 }
 
 void SpectrumChart::scaleValueAxis(const model::THarmonicSpectrum& values, bool includeFundamental) {
@@ -187,8 +202,8 @@ double SpectrumChart::valueAxisMaximum() const {
 
 void SpectrumChart::updateAutomaticMaximum() {
     double largest = 0;
-    for (int i = 0; i < bars_->count(); ++i)
-        largest = std::max(largest, bars_->at(i));
+    for (const qreal value : values_)
+        largest = std::max(largest, value);
     // An empty or all-zero chart still gets an axis to draw.
     setValueAxisMaximum(largest > 0 ? largest : 1.0);
 }
@@ -202,6 +217,7 @@ void SpectrumChart::setValueAxisMaximum(double maximum) {
     // The step first: a small step on a wide axis would lay out thousands of ticks.
     valueAxis_->setTickInterval(step);
     valueAxis_->setMax(maximum);
+    drawBars();
 }
 
 void SpectrumChart::setMarksVisible(bool visible) {

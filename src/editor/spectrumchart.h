@@ -68,6 +68,8 @@ public:
 private:
     void updateAutomaticMaximum();
     void setValueAxisMaximum(double maximum);
+    /// The bars from the values, each cut at the top of the value axis.
+    void drawBars();
     void placeMarks();
     /// Lays the chart out at the size of a saved or printed picture; a chart never shown gets a readable
     /// default size.
@@ -77,6 +79,9 @@ private:
 
     QBarSeries* series_ = nullptr;
     QBarSet* bars_ = nullptr;
+    /// The orders' values, index 0 the empty bar before order 1. The bars themselves stop at the top of the
+    /// value axis: a picture of the chart keeps no clipping (SVG), so a taller bar would run across the page.
+    QList<qreal> values_;
     QValueAxis* valueAxis_ = nullptr;
     std::vector<QGraphicsSimpleTextItem*> marks_;
     bool automaticMaximum_ = true;

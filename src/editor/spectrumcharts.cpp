@@ -6,7 +6,6 @@
 #include "spectrumchart.h"
 
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
@@ -50,10 +49,6 @@ constexpr std::array<ChartSpec, SpectrumCharts::ChartCount> Specs{{
 }};
 
 const QString FundamentalPrefix = u"Fundamental (100%): "_s;
-
-QString pictureFile(const QString& folder, int number) {
-    return QDir(folder).filePath(u"%1QV.svg"_s.arg(number, 3, 10, QChar(u'0')));
-}
 
 } // namespace
 
@@ -190,16 +185,6 @@ void SpectrumCharts::PrintPage() {
 
 bool SpectrumCharts::SaveChartSvg(Chart which, const QString& fileName) const {
     return charts_[static_cast<std::size_t>(which)]->saveSvg(fileName);
-}
-
-void SpectrumCharts::SaveTotalSystemChartImages(const QString& folder) const {
-    SaveChartSvg(ProjectCurrentPcc2, pictureFile(folder, 1));
-    SaveChartSvg(ProjectVoltagePcc2, pictureFile(folder, 2));
-}
-
-void SpectrumCharts::SaveSystemChartImages(const QString& folder) const {
-    for (int i = SystemCurrentPcc1; i <= SystemVoltagePcc2; ++i)
-        SaveChartSvg(static_cast<Chart>(i), pictureFile(folder, 3 + i));
 }
 
 } // namespace drelm::editor

@@ -63,12 +63,6 @@ public:
     SpectrumChart* chart(Chart chart) const;
     /// Saves one chart as an SVG picture; false when it could not be written.
     bool SaveChartSvg(Chart chart, const QString& fileName) const;
-    /// The report's total-system pictures "001QV.svg" (PCC2 current) and "002QV.svg" (PCC2 voltage) in the
-    /// folder; failures are left to the report, which shows what it finds.
-    void SaveTotalSystemChartImages(const QString& folder) const;
-    /// The report's system pictures "003QV.svg" .. "006QV.svg": PCC1 current and voltage, PCC2 current and
-    /// voltage.
-    void SaveSystemChartImages(const QString& folder) const;
 
 private:
     void showGraphs(Chart first);

@@ -156,6 +156,10 @@ void TFANFORM::FormCreate() {
 void TFANFORM::ShowProjectGraphs() { systems_->ShowProjectGraphs(); }
 std::int32_t TFANFORM::GetApplicationType() { return systems_->GetApplicationType(); }
 void TFANFORM::Set_Application_Type(std::int32_t Code) { systems_->Set_Application_Type(Code); }
+void TFANFORM::ShowSystemGraphs() { systems_->ShowSystemGraphs(); }
+bool TFANFORM::SaveChartSvg(reports::ReportChart chart, const QString& fileName) {
+    return systems_->SaveChartSvg(chart, fileName);
+}
 
 void TFANFORM::guarded(const std::function<void()>& step) {
     try {

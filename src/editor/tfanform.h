@@ -3,6 +3,7 @@
 #include "editorstate.h"
 #include "engine/editoroperations.h"
 #include "engine/enginecontext.h"
+#include "reports/reporteditor.h"
 #include "shell/reg.h"
 #include "widgetcontrols.h"
 
@@ -30,7 +31,7 @@ class ReportPageController;
 
 /// The project editor: a six-step wizard over the open project. The main window creates it once and shows
 /// it modally with exec(); its controls keep their contents between showings.
-class TFANFORM final : public QDialog, public engine::EditorOperations {
+class TFANFORM final : public QDialog, public engine::EditorOperations, public reports::ReportEditor {
     Q_OBJECT
 
 public:
@@ -62,6 +63,11 @@ public:
     void set_fields(int Direction) override;
     std::int32_t GetApplicationType() override;
     void Set_Application_Type(std::int32_t Code) override;
+
+    // The report's operations on this window.
+    void Transfer_Record_To_System(int n) override;
+    void ShowSystemGraphs() override;
+    bool SaveChartSvg(reports::ReportChart chart, const QString& fileName) override;
 
     /// Brings every result up to date; a failure that no calculation step reports goes to the main window's
     /// global failure handler.
@@ -97,7 +103,6 @@ public:
 
     // Customer and utility pages.
     void Transfer_Record_To_Project();
-    void Transfer_Record_To_System(int n);
     void KVA_ISCChange();
     void PCC1_ENABLEClick();
     void BitBtn9Click();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editorhost.h"
+#include "editor/printersetup.h"
 #include "editor/tfanform.h"
 #include "engine/harmcalc.h"
 #include "model/projectglobals.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QPrinter>
 #include <QString>
 #include <vector>
 
@@ -26,6 +28,23 @@ public:
     void ShowProgramSetupPreferences() override { calls.push_back(QStringLiteral("ProgramSetupPreferences")); }
 
     std::vector<QString> calls;
+};
+
+/// Prints into a PDF file instead of asking, or cancels.
+class PdfPrinterSetup final : public editor::PrinterSetup {
+public:
+    explicit PdfPrinterSetup(QString file) : file_(std::move(file)) {}
+    bool choosePrinter(QPrinter& printer, QWidget*) override {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file_);
+        return confirm;
+    }
+    int asked = 0;
+    bool confirm = true;
+
+private:
+    QString file_;
 };
 
 /// A fresh project state, settings file and editor window for each test; the window is not yet shown.

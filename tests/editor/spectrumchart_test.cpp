@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QPainter>
+#include <QPicture>
 #include <QPrinter>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -36,6 +38,24 @@ TEST(SpectrumChartTest, TheValueAxisReachesTheLargestHarmonicWithOrWithoutTheFun
     chart.clearPoints();
     EXPECT_EQ(chart.pointCount(), 0);
     EXPECT_GT(chart.valueAxisMaximum(), 0.0);
+}
+
+TEST(SpectrumChartTest, ABarCutOffAtTheAxisTopStaysInsideTheSavedPicture) {
+    SpectrumChart chart;
+    const auto drive = spectrum({{1, 100}, {5, 35}, {7, 12}});
+    chart.setPoints(drive);
+    chart.scaleValueAxis(drive, false);
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("chart.svg"));
+    ASSERT_TRUE(chart.saveSvg(file));
+    QSvgRenderer svg(file);
+    QPicture drawn;
+    QPainter painter(&drawn);
+    svg.render(&painter, svg.viewBoxF());
+    painter.end();
+    EXPECT_TRUE(svg.viewBoxF().adjusted(-1, -1, 1, 1).contains(drawn.boundingRect()))
+        << drawn.boundingRect().top() << " " << drawn.boundingRect().bottom();
+    EXPECT_DOUBLE_EQ(chart.pointValue(1), 100.0);
 }
 
 TEST(SpectrumChartTest, MarksFollowTheResolutionsMaskWithTheLocaleSeparators) {

@@ -3,6 +3,7 @@
 #include "editor/systemscontroller.h"
 #include "engine/singlesystem.h"
 #include "model/units.h"
+#include "reports/energyreport.h"
 #include "systemsfixture.h"
 
 #include <QComboBox>
@@ -22,23 +23,6 @@ namespace {
 using editor::SpectrumChart;
 using editor::SpectrumCharts;
 using model::MessageAnswer;
-
-/// Prints into a PDF file instead of asking, or cancels.
-class PdfPrinterSetup final : public editor::PrinterSetup {
-public:
-    explicit PdfPrinterSetup(QString file) : file_(std::move(file)) {}
-    bool choosePrinter(QPrinter& printer, QWidget*) override {
-        ++asked;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file_);
-        return confirm;
-    }
-    int asked = 0;
-    bool confirm = true;
-
-private:
-    QString file_;
-};
 
 class SystemChartsTest : public SystemsTest {
 protected:
@@ -172,8 +156,10 @@ TEST_F(SystemChartsTest, TheReportsChartPicturesAreSvgFilesHoldingTheBars) {
     clickItem(systemItems()[0]);
     form->RecalculateProject();
     QTemporaryDir folder;
-    form->systems().charts().SaveTotalSystemChartImages(folder.path());
-    form->systems().charts().SaveSystemChartImages(folder.path());
+    reports::ReportRunState state;
+    reports::EnergyReport report({form->context(), *form, state, {}, folder.path()});
+    report.SaveTotalSystemChartImages();
+    report.SaveSystemChartImages();
     for (int number = 1; number <= 6; ++number) {
         const QString file = folder.filePath(u"%1QV.svg"_s.arg(number, 3, 10, QChar(u'0')));
         QSvgRenderer picture(file);
@@ -182,11 +168,7 @@ TEST_F(SystemChartsTest, TheReportsChartPicturesAreSvgFilesHoldingTheBars) {
         ASSERT_TRUE(content.open(QIODevice::ReadOnly));
         EXPECT_GE(content.readAll().count("fill=\"url(#gradient"), 2) << file.toStdString();
     }
-    // The report asks for one chart at a time.
-    const QString single = folder.filePath(u"single.svg"_s);
-    EXPECT_TRUE(form->systems().SaveChartSvg(reports::ReportChart::SystemVoltagePcc2, single));
-    EXPECT_TRUE(QSvgRenderer(single).isValid());
-    EXPECT_FALSE(form->systems().SaveChartSvg(reports::ReportChart::TotalCurrentPcc2, folder.filePath(u"no/such/x.svg"_s)));
+    EXPECT_FALSE(form->SaveChartSvg(reports::ReportChart::TotalCurrentPcc2, folder.filePath(u"no/such/x.svg"_s)));
 }
 
 } // namespace

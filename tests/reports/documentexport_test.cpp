@@ -1,8 +1,8 @@
 #include "reports/htmlwriter.h"
 #include "reports/rtfwriter.h"
 
-#include "externaltool.h"
-#include "pdftext.h"
+#include "support/externaltool.h"
+#include "support/pdftext.h"
 #include "samplereport.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QUrl>
 
 namespace drelm::reports {
 namespace {
@@ -81,10 +80,7 @@ TEST(HtmlExport, ParsesAndHoldsTheTextsAsTypedWithPicturesBesideIt) {
     ASSERT_TRUE(lint.started) << "xmllint (libxml2-utils) is missing";
     EXPECT_EQ(lint.exitCode, 0) << lint.err.toStdString();
     EXPECT_TRUE(lint.err.isEmpty()) << lint.err.toStdString();
-    const test::ToolRun text =
-        RunTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
-                                            QStringLiteral("string(//body)"), path});
-    const QString body = QString::fromUtf8(text.out);
+    const QString body = test::HtmlBodyText(path);
     for (const QString& expected : {AwkwardProjectName, AwkwardSystemName, QStringLiteral("Harmonic Summary"),
                                     QStringLiteral("Current TDD (%)"), QStringLiteral("12.9")})
         EXPECT_TRUE(body.contains(expected)) << expected.toStdString();
@@ -119,12 +115,7 @@ protected:
         const QString rtf = folder_->filePath(QStringLiteral("Plant A.rtf"));
         const ExportOutcome outcome = WriteRtfFile(SampleReport(), rtf);
         ASSERT_TRUE(outcome.ok) << outcome.error.toStdString();
-        const QString profile = QUrl::fromLocalFile(folder_->filePath(QStringLiteral("profile"))).toString();
-        conversion_ = RunTool(QStringLiteral("soffice"),
-                              {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
-                               QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
-                               folder_->path(), rtf},
-                              300000);
+        conversion_ = test::ConvertWithLibreOffice(rtf, folder_->path());
         pdf_ = folder_->filePath(QStringLiteral("Plant A.pdf"));
     }
     static void TearDownTestSuite() {

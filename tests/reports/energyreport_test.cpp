@@ -1,4 +1,4 @@
-#include "pdftext.h"
+#include "support/pdftext.h"
 #include "reportfixture.h"
 #include "model/units.h"
 #include "reports/pdfwriter.h"

@@ -1,6 +1,6 @@
 #include "reports/mailhandoff.h"
 
-#include "standinmailer.h"
+#include "support/standinmailer.h"
 #include "support/scriptedmessageservice.h"
 
 #include <gtest/gtest.h>

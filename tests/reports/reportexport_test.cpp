@@ -1,7 +1,7 @@
 #include "reports/imageexport.h"
 #include "reports/reportexport.h"
 
-#include "externaltool.h"
+#include "support/externaltool.h"
 #include "samplereport.h"
 #include "support/scriptedfiledialogs.h"
 #include "support/scriptedmessageservice.h"

@@ -1,7 +1,7 @@
 #include "reports/reportprinter.h"
 
-#include "externaltool.h"
-#include "pdftext.h"
+#include "support/externaltool.h"
+#include "support/pdftext.h"
 #include "samplereport.h"
 
 #include <gtest/gtest.h>

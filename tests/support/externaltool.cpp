@@ -1,7 +1,9 @@
 #include "externaltool.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace drelm::test {
 
@@ -21,6 +23,21 @@ ToolRun RunTool(const QString& program, const QStringList& arguments, int timeou
     run.out = process.readAllStandardOutput();
     run.err = process.readAllStandardError();
     return run;
+}
+
+ToolRun ConvertWithLibreOffice(const QString& document, const QString& folder) {
+    const QString profile = QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("profile"))).toString();
+    return RunTool(QStringLiteral("soffice"),
+                   {QStringLiteral("-env:UserInstallation=") + profile, QStringLiteral("--headless"),
+                    QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"), folder,
+                    document},
+                   300000);
+}
+
+QString HtmlBodyText(const QString& html) {
+    const ToolRun text = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
+                                                             QStringLiteral("string(//body)"), html});
+    return QString::fromUtf8(text.out);
 }
 
 int PdfPageCount(const QString& pdf) {

@@ -17,6 +17,13 @@ struct ToolRun {
 /// Runs a program from PATH with an argument list and waits at most `timeoutMs` for it.
 ToolRun RunTool(const QString& program, const QStringList& arguments, int timeoutMs = 60000);
 
+/// Converts a document to PDF with LibreOffice headless (its own profile inside `folder`, so that no running
+/// LibreOffice is disturbed) into `folder`; the run, whose output names what went wrong.
+ToolRun ConvertWithLibreOffice(const QString& document, const QString& folder);
+
+/// The text of an HTML file's body as xmllint's HTML parser reads it; empty when xmllint cannot run.
+QString HtmlBodyText(const QString& html);
+
 /// The page count that pdfinfo reads from a PDF; -1 when it cannot read it.
 int PdfPageCount(const QString& pdf);
 

@@ -1,0 +1,307 @@
+#include "editor/reportpage.h"
+#include "editor/spectrumchart.h"
+#include "editor/spectrumcharts.h"
+#include "editor/systemscontroller.h"
+#include "reports/exportformats.h"
+#include "reports/imageexport.h"
+#include "reports/reportexport.h"
+#include "reports/reportpreview.h"
+#include "support/externaltool.h"
+#include "support/pdftext.h"
+#include "support/scriptedfiledialogs.h"
+#include "support/standinmailer.h"
+#include "systemsfixture.h"
+
+#include <functional>
+#include <memory>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace drelm::test {
+namespace {
+
+using reports::ExportFormat;
+
+/// Names that every export must carry through as typed: markup, RTF control characters and non-ASCII letters.
+const QString AwkwardProjectName = u"<b>Plant</b> & {\\rtf Ölmühle}"_s;
+const QString AwkwardSystemName = u"Pump <1> & {fan} \\ Größe"_s;
+
+/// The pages of a full report of three systems: the summary, the total graphs, then per system its data
+/// page and two chart pages.
+constexpr int ThreeSystemPages = 11;
+
+/// Answers the report commands' dialogs: files from a script, the proposed picture resolution, printing into
+/// a PDF file, and notes the files the desktop was asked to open.
+class ScriptedReportDesktop final : public editor::ReportDesktop {
+public:
+    explicit ScriptedReportDesktop(QString printFile) : printer(std::move(printFile)) {}
+    shell::FileDialogService& files() override { return dialogs; }
+    reports::ExportOptionPrompts& exportOptions() override { return options; }
+    editor::PrinterSetup& printerSetup() override { return printer; }
+    void openFile(const QString& path) override { opened << path; }
+
+    class ProposedResolution final : public reports::ExportOptionPrompts {
+    public:
+        std::optional<int> imageResolution(int proposed) override { return proposed; }
+    };
+
+    ScriptedFileDialogs dialogs;
+    ProposedResolution options;
+    PdfPrinterSetup printer;
+    QStringList opened;
+};
+
+/// Runs the action on the modal window of type T once the command has shown it with exec(); gives up after
+/// ten seconds. The result says whether the window was seen.
+template <typename T>
+std::shared_ptr<bool> WhenShownModally(std::function<void(T&)> action) {
+    auto seen = std::make_shared<bool>(false);
+    auto* poll = new QTimer(qApp);
+    auto* deadline = new QTimer(poll);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, poll, &QObject::deleteLater);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, action = std::move(action)] {
+        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *seen = true;
+        action(*window);
+    });
+    poll->start(10);
+    deadline->start(10000);
+    return seen;
+}
+
+class ReportCommandsTest : public SystemsTest {
+protected:
+    ReportCommandsTest() : oldRuntime_(qgetenv("XDG_RUNTIME_DIR")) {
+        // The chart pictures and the e-mail attachment go to a private folder of the test.
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        form->reportPage().setDesktop(desktop);
+    }
+    ~ReportCommandsTest() override { qputenv("XDG_RUNTIME_DIR", oldRuntime_); }
+
+    /// Three six-pulse systems, the second with an awkward name, in a project with an awkward name, shown on
+    /// step 6.
+    void openThreeSystemProject() {
+        fillSystems(3, model::apptype::SixPulse);
+        globals->SystemRecords[2].SystemIdentification = AwkwardSystemName;
+        globals->ProjectActive = true;
+        showEditor();
+        find<QLineEdit>("ProjectName")->setText(AwkwardProjectName);
+        form->RecalculateProject();
+        form->setCurrentStep(5);
+    }
+    void click(const char* name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton, {}, QPoint(6, 6)); }
+    void chooseExportFormat(ExportFormat format) {
+        find<QComboBox>("ExportSelection")->setCurrentIndex(static_cast<int>(format));
+    }
+    /// Exports in the format into the folder, as the user answers the file dialog with `fileName`.
+    void exportAs(ExportFormat format, const QString& fileName) {
+        chooseExportFormat(format);
+        desktop.dialogs.answer({folder.filePath(fileName)});
+        click("Link2");
+    }
+    QString printed() const { return folder.filePath(u"printed.pdf"_s); }
+    QString privateFolder() const { return runtime_.filePath(u"drelm"_s); }
+
+    QTemporaryDir folder;
+    ScriptedReportDesktop desktop{folder.filePath(u"printed.pdf"_s)};
+
+private:
+    QTemporaryDir runtime_;
+    QByteArray oldRuntime_;
+};
+
+TEST_F(ReportCommandsTest, PrintHandsEveryPageOfTheReportToThePrinter) {
+    openThreeSystemProject();
+    click("Link1");
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_EQ(desktop.printer.asked, 1);
+    EXPECT_EQ(PdfPageCount(printed()), ThreeSystemPages);
+    const QStringList pages = PdfPageTexts(printed());
+    ASSERT_EQ(pages.size(), ThreeSystemPages);
+    EXPECT_TRUE(pages[0].contains(AwkwardProjectName)) << pages[0].toStdString();
+    EXPECT_TRUE(pages[0].contains(u"Page 1 of 11"_s));
+    EXPECT_TRUE(pages.join(u'\n').contains(AwkwardSystemName));
+    EXPECT_FALSE(find<QLabel>("WaitLabel02")->isVisible());
+    // The chart pictures the report showed were written into the private folder.
+    EXPECT_TRUE(QFile::exists(QDir(privateFolder()).filePath(u"006QV.svg"_s)));
+}
+
+TEST_F(ReportCommandsTest, PrintProjectOnStep3SwitchesToStep6AndPrints) {
+    openThreeSystemProject();
+    form->setCurrentStep(2);
+    QTest::mouseClick(find<QPushButton>("PrintButton"), Qt::LeftButton);
+    EXPECT_EQ(form->currentStep(), 5);
+    EXPECT_EQ(PdfPageCount(printed()), ThreeSystemPages);
+}
+
+TEST_F(ReportCommandsTest, APrintThatFailsIsReportedAndACancelledOneIsNot) {
+    openThreeSystemProject();
+    desktop.printer.confirm = false;
+    click("Link1");
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_FALSE(QFile::exists(printed()));
+
+    ScriptedReportDesktop failing(folder.filePath(u"no/such/folder/printed.pdf"_s));
+    form->reportPage().setDesktop(failing);
+    click("Link1");
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, model::MessageType::Error);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(u"The report could not be printed."_s));
+}
+
+TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsThem) {
+    openThreeSystemProject();
+    int pages = 0;
+    const auto seen = WhenShownModally<reports::ReportPreview>([&pages](reports::ReportPreview& preview) {
+        pages = preview.findChild<QLabel*>(u"lblPageCount"_s)->text().section(u' ', -1).toInt();
+        preview.showPage(1);
+        QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+        preview.grab().save(QDir(QStringLiteral(DRELM_PICTURES_DIR)).filePath(u"report-preview.png"_s));
+        QTest::mouseClick(preview.findChild<QPushButton*>(u"btnPrint"_s), Qt::LeftButton);
+        preview.reject();
+    });
+    click("URL");
+    EXPECT_TRUE(*seen);
+    EXPECT_EQ(pages, ThreeSystemPages);
+    EXPECT_FALSE(find<QLabel>("WaitLabel01")->isVisible());
+    EXPECT_EQ(PdfPageCount(printed()), ThreeSystemPages);
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(ReportCommandsTest, ExportProposesTheProjectFilesNameOrQuelvaneProject) {
+    openThreeSystemProject();
+    struct Case {
+        QString projectFile;
+        QString proposed;
+    };
+    const std::vector<Case> cases{{u"/home/ann/plants/Plant A.DRELMProj"_s, u"Plant A.pdf"_s},
+                                  {u"/home/ann/v1.2/Plant.B.DRELMProj"_s, u"Plant.B.pdf"_s},
+                                  {QString(), u"Quelvane Project.pdf"_s}};
+    for (const Case& c : cases) {
+        globals->ProjectFileName = c.projectFile;
+        click("Link2"); // the scripted dialog cancels
+        ASSERT_FALSE(desktop.dialogs.dialogs().empty());
+        EXPECT_EQ(desktop.dialogs.dialogs().back().proposedName, c.proposed);
+    }
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(ReportCommandsTest, EveryExportFormatWritesTheWholeReport) {
+    openThreeSystemProject();
+    exportAs(ExportFormat::Pdf, u"Plant A.pdf"_s);
+    EXPECT_EQ(PdfPageCount(folder.filePath(u"Plant A.pdf"_s)), ThreeSystemPages);
+
+    struct PictureCase {
+        ExportFormat format;
+        const char* extension;
+        const char* qtFormat;
+        const char* fileSays;
+    };
+    // clang-format off
+    const std::vector<PictureCase> pictures{
+        {ExportFormat::Gif,  "gif", "gif",  "GIF image data"},
+        {ExportFormat::Bmp,  "bmp", "bmp",  "PC bitmap"},
+        {ExportFormat::Jpeg, "jpg", "jpeg", "JPEG image data"},
+        {ExportFormat::Tiff, "tif", "tiff", "TIFF image data"},
+    };
+    // clang-format on
+    for (const PictureCase& c : pictures) {
+        SCOPED_TRACE(c.extension);
+        exportAs(c.format, u"Plant A."_s + QLatin1String(c.extension));
+        const QStringList files = reports::ImageExportFiles(folder.filePath(u"Plant A."_s + QLatin1String(c.extension)),
+                                                            ThreeSystemPages);
+        ASSERT_EQ(files.size(), ThreeSystemPages);
+        for (const QString& file : files) {
+            QImageReader reader(file);
+            EXPECT_EQ(reader.format(), QByteArray(c.qtFormat)) << file.toStdString();
+            EXPECT_FALSE(reader.read().isNull()) << file.toStdString();
+        }
+        EXPECT_TRUE(RunTool(u"file"_s, {files.front()}).out.contains(c.fileSays));
+    }
+
+    exportAs(ExportFormat::Html, u"Plant A.html"_s);
+    const QString body = HtmlBodyText(folder.filePath(u"Plant A.html"_s));
+    for (const QString& expected : {AwkwardProjectName, AwkwardSystemName, u"Harmonic Summary"_s, u"Page 11 of 11"_s})
+        EXPECT_TRUE(body.contains(expected)) << expected.toStdString();
+
+    exportAs(ExportFormat::Rtf, u"Plant A.rtf"_s);
+    EXPECT_EQ(desktop.opened, QStringList{folder.filePath(u"Plant A.rtf"_s)});
+    QTemporaryDir converted;
+    const ToolRun conversion = ConvertWithLibreOffice(folder.filePath(u"Plant A.rtf"_s), converted.path());
+    ASSERT_TRUE(conversion.started) << "soffice (libreoffice-writer-nogui) is missing";
+    const QString rtfPdf = converted.filePath(u"Plant A.pdf"_s);
+    ASSERT_TRUE(QFile::exists(rtfPdf)) << conversion.err.toStdString();
+    const QString rtfText = PdfPageTexts(rtfPdf).join(u'\n');
+    for (const QString& expected : {AwkwardProjectName, AwkwardSystemName, u"Harmonic Summary"_s})
+        EXPECT_TRUE(rtfText.contains(expected)) << expected.toStdString();
+
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(ReportCommandsTest, AnExportThatFailsIsReportedWithItsReason) {
+    openThreeSystemProject();
+    exportAs(ExportFormat::Pdf, u"no/such/folder/Plant A.pdf"_s);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, model::MessageType::Error);
+    EXPECT_TRUE(messages.messages()[0].text.startsWith(u"An error occurred during export of the report !\r"_s))
+        << messages.messages()[0].text.toStdString();
+}
+
+TEST_F(ReportCommandsTest, EmailHandsTheReportAsAPdfToTheMailProgram) {
+    StandInMailer mailer;
+    openThreeSystemProject();
+    find<QLineEdit>("EmailFor")->setText(u"-customer@example.com"_s);
+    QString recipient;
+    QString subject;
+    const auto seen = WhenShownModally<reports::TEMAILREPORT>([&](reports::TEMAILREPORT& window) {
+        recipient = window.findChild<QLineEdit*>(u"Addr"_s)->text();
+        subject = window.findChild<QLineEdit*>(u"SUBJECT"_s)->text();
+        QTest::mouseClick(window.findChild<QPushButton*>(u"CreateMail"_s), Qt::LeftButton);
+    });
+    click("Link3");
+    ASSERT_TRUE(*seen);
+    EXPECT_EQ(recipient, u"-customer@example.com"_s);
+    EXPECT_EQ(subject, u"Quelvane Report"_s);
+    EXPECT_FALSE(form->reportPage().EMAILREPORT().isVisible());
+
+    // A never saved project's attachment is "Quelvane Project.pdf" in the private folder.
+    const QString attachment = QDir(privateFolder()).filePath(u"Quelvane Project.pdf"_s);
+    EXPECT_EQ(form->reportPage().EMAILREPORT().ReportAttachmentFile(), attachment);
+    EXPECT_EQ(PdfPageCount(attachment), ThreeSystemPages);
+    ASSERT_TRUE(mailer.called());
+    EXPECT_TRUE(mailer.attachment().startsWith("%PDF"));
+    // The recipient travels as the value of its option, never as an option of its own.
+    EXPECT_EQ(mailer.arguments(), (QStringList{u"--utf8"_s, u"--subject"_s, u"Quelvane Report"_s, u"--attach"_s,
+                                               attachment, u"--to"_s, u"-customer@example.com"_s}));
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(ReportCommandsTest, EditReportReappliesTheChartValueFormats) {
+    openThreeSystemProject();
+    const editor::SpectrumChart* chart =
+        form->systems().charts().chart(editor::SpectrumCharts::ProjectCurrentPcc2);
+    find<QComboBox>("PCC2_MAIN_ITHDValues")->setCurrentIndex(1); // set in code: its handler does not run
+    globals->Options.Pcc2Resolution = 2;                         // as Program Setup may change it
+    ASSERT_FALSE(chart->marksVisible());
+    QTest::mouseClick(find<QPushButton>("EditReportButton"), Qt::LeftButton);
+    EXPECT_EQ(host.calls.back(), u"ProgramSetupPreferences"_s);
+    EXPECT_TRUE(chart->marksVisible());
+    EXPECT_EQ(chart->valueFormat(), editor::ValueFormatForResolution(2));
+}
+
+} // namespace
+} // namespace drelm::test
