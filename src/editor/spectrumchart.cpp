@@ -21,7 +21,9 @@ namespace drelm::editor {
 namespace {
 
 constexpr int Orders = model::HarmonicCount;
-const QSize DefaultPictureSize(760, 380);
+/// Saved and printed charts have one size, whatever the size of their window: the report's chart pictures
+/// then match each other and fill the report's chart frames (191 x 100 mm).
+const QSize PictureSize(760, 380);
 
 QLinearGradient barGradient(const QColor& color) {
     // Top to bottom, in each bar's own box.
@@ -264,18 +266,13 @@ void SpectrumChart::placeMarks() {
     }
 }
 
-QSize SpectrumChart::pictureSize() const {
-    return width() >= 400 && height() >= 250 ? size() : DefaultPictureSize;
-}
-
 template <typename Paint>
 void SpectrumChart::renderAtPictureSize(Paint&& paint) {
     const QSizeF shown = chart()->size();
-    const QSize picture = pictureSize();
-    chart()->resize(picture);
+    chart()->resize(PictureSize);
     chart()->layout()->activate();
     placeMarks();
-    paint(QRectF(QPointF(0, 0), QSizeF(picture)));
+    paint(QRectF(QPointF(0, 0), QSizeF(PictureSize)));
     chart()->resize(shown);
     chart()->layout()->activate();
     placeMarks();
@@ -285,9 +282,8 @@ bool SpectrumChart::saveSvg(const QString& fileName) {
     QSvgGenerator generator;
     generator.setFileName(fileName);
     generator.setTitle(title());
-    const QSize picture = pictureSize();
-    generator.setSize(picture);
-    generator.setViewBox(QRect(QPoint(0, 0), picture));
+    generator.setSize(PictureSize);
+    generator.setViewBox(QRect(QPoint(0, 0), PictureSize));
     bool written = false;
     renderAtPictureSize([&](const QRectF& source) {
         QPainter painter;

@@ -71,9 +71,7 @@ private:
     /// The bars from the values, each cut at the top of the value axis.
     void drawBars();
     void placeMarks();
-    /// Lays the chart out at the size of a saved or printed picture; a chart never shown gets a readable
-    /// default size.
-    QSize pictureSize() const;
+    /// Lays the chart out at the size of a saved or printed picture while it paints.
     template <typename Paint>
     void renderAtPictureSize(Paint&& paint);
 

@@ -65,7 +65,13 @@ void DrawPicture(QPainter& painter, const PreparedObject& object, double pixelsP
         if (!svg.isValid())
             return;
         svg.setAspectRatioMode(object.keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
+        // The SVG's texts take what they do not say themselves (underline, weight) from the painter's font,
+        // so the picture starts from a plain one; and it draws nothing outside its frame.
+        painter.save();
+        painter.setFont(QFont());
+        painter.setClipRect(frame, Qt::IntersectClip);
         svg.render(&painter, frame);
+        painter.restore();
     } else if (!object.image.isNull()) {
         const QRectF target = object.keepAspect ? FittedRect(frame, object.image.size()) : frame;
         painter.drawImage(target, object.image);

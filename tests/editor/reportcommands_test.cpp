@@ -138,6 +138,10 @@ TEST_F(ReportCommandsTest, PrintHandsEveryPageOfTheReportToThePrinter) {
     EXPECT_FALSE(find<QLabel>("WaitLabel02")->isVisible());
     // The chart pictures the report showed were written into the private folder.
     EXPECT_TRUE(QFile::exists(QDir(privateFolder()).filePath(u"006QV.svg"_s)));
+    QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+    EXPECT_TRUE(PdfToPng(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report"), 5, 70));
+    QFile::remove(QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
+    QFile::copy(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
 }
 
 TEST_F(ReportCommandsTest, PrintProjectOnStep3SwitchesToStep6AndPrints) {

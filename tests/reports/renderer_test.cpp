@@ -62,9 +62,10 @@ TEST(RenderPage, WritingIntoAnUnwritableFolderLeavesNoFileAndSaysWhy) {
     EXPECT_FALSE(WritePdfFile(PreparedReport{}, QStringLiteral("/nonexistent-folder/x.pdf")).isEmpty());
 }
 
-QImage RenderPicture(const PreparedObject& picture) {
+QImage RenderPicture(const PreparedObject& picture, const std::vector<PreparedObject>& drawnBefore = {}) {
     PreparedPage page;
     page.sizeMm = {40, 20};
+    page.objects = drawnBefore;
     page.objects.push_back(picture);
     QImage image(400, 200, QImage::Format_ARGB32);
     image.fill(Qt::white);
@@ -98,6 +99,26 @@ TEST(RenderPage, PicturesStretchOrKeepTheirAspect) {
 
     kept.keepAspect = false;
     EXPECT_EQ(RenderPicture(kept).pixelColor(5, 100), QColor(Qt::blue));
+}
+
+// A chart picture shows the same whatever the page drew before it (an underlined heading must not underline
+// the chart's texts), and nothing of it spills out of its frame.
+TEST(RenderPage, AnSvgPictureKeepsItsOwnLookAndStaysInItsFrame) {
+    PreparedObject chart;
+    chart.kind = ObjectKind::Picture;
+    chart.rectMm = {0, 0, 40, 10};
+    chart.svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="40" height="10" viewBox="0 0 40 10">
+                   <text x="2" y="6" font-family="Liberation Sans" font-size="5">Harmonic</text>
+                   <rect x="30" y="-20" width="4" height="40" fill="#0000ff"/></svg>)";
+    PreparedObject heading = TextAt(QStringLiteral("Chart(s)"), {0, 15, 40, 5});
+    heading.font.underline = true;
+    heading.font.bold = true;
+    const QImage alone = RenderPicture(chart);
+    const QImage afterHeading = RenderPicture(chart, {heading});
+    EXPECT_EQ(alone.copy(0, 0, 400, 100), afterHeading.copy(0, 0, 400, 100));
+    // The bar reaches above and below the picture's view box; below the frame the page stays white.
+    EXPECT_EQ(alone.pixelColor(320, 50), QColor(Qt::blue));
+    EXPECT_EQ(alone.pixelColor(320, 120), QColor(Qt::white));
 }
 
 } // namespace
