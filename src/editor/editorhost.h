@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <QString>
 
 namespace drelm::editor {
@@ -26,6 +27,9 @@ public:
     virtual void ShowProgramSetupPreferences() {}
     /// Refreshes the main window's status panels, which show the project name.
     virtual void UpdateStatusPanels() {}
+    /// The company logo the report shows, when the program holds a choice of its own (Program Setup's logo
+    /// window keeps one for the running program even when the setup is cancelled); otherwise the stored one.
+    virtual std::optional<QString> CurrentLogoFileName() { return std::nullopt; }
 };
 
 } // namespace drelm::editor

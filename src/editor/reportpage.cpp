@@ -248,8 +248,10 @@ reports::PreparedReport ReportPageController::prepare(const char* waitLabel) {
     const reports::TempFolderResult pictures = reports::PrivateTempFolder();
     if (!pictures.ok())
         form_.messages().warning(u"The report's charts are left out: "_s + pictures.error);
-    return reports::PrepareEnergyReport({form_.context(), form_, reportState_,
-                                         reports::ReadReportSetupTexts(form_.REGIST()), pictures.path});
+    reports::ReportSetupTexts setup = reports::ReadReportSetupTexts(form_.REGIST());
+    if (const std::optional<QString> logo = form_.host().CurrentLogoFileName())
+        setup.LogoFileName = *logo;
+    return reports::PrepareEnergyReport({form_.context(), form_, reportState_, setup, pictures.path});
 }
 
 void ReportPageController::PreviewReport() {

@@ -26,8 +26,10 @@ public:
     void GlobalFailure(const QString& text) override { calls.push_back(QStringLiteral("GlobalFailure ") + text); }
     void ShowProgramSetupReportLayout() override { calls.push_back(QStringLiteral("ProgramSetup")); }
     void ShowProgramSetupPreferences() override { calls.push_back(QStringLiteral("ProgramSetupPreferences")); }
+    std::optional<QString> CurrentLogoFileName() override { return logoFileName; }
 
     std::vector<QString> calls;
+    std::optional<QString> logoFileName;
 };
 
 /// Prints into a PDF file instead of asking, or cancels.

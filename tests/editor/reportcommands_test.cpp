@@ -6,6 +6,7 @@
 #include "reports/imageexport.h"
 #include "reports/reportexport.h"
 #include "reports/reportpreview.h"
+#include "shell/optionkeys.h"
 #include "support/externaltool.h"
 #include "support/pdftext.h"
 #include "support/scriptedfiledialogs.h"
@@ -17,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -142,6 +144,21 @@ TEST_F(ReportCommandsTest, PrintHandsEveryPageOfTheReportToThePrinter) {
     EXPECT_TRUE(PdfToPng(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report"), 5, 70));
     QFile::remove(QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
     QFile::copy(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
+}
+
+TEST_F(ReportCommandsTest, TheReportShowsTheProgramsCurrentLogoRatherThanTheStoredOne) {
+    QImage logo(60, 20, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    const QString current = folder.filePath(u"current-logo.png"_s);
+    ASSERT_TRUE(logo.save(current));
+    form->REGIST().WriteString(shell::options::LogoFileName, folder.filePath(u"stored-but-missing.png"_s));
+    host.logoFileName = current;
+    openThreeSystemProject();
+    click("Link1");
+    // The logo is the report's only raster picture: the art and the charts are drawn as vectors.
+    const ToolRun images = RunTool(u"pdfimages"_s, {u"-list"_s, u"-f"_s, u"1"_s, u"-l"_s, u"1"_s, printed()});
+    ASSERT_TRUE(images.ok());
+    EXPECT_EQ(images.out.count("\n") - 2, 1) << images.out.toStdString();
 }
 
 TEST_F(ReportCommandsTest, PrintProjectOnStep3SwitchesToStep6AndPrints) {

@@ -100,6 +100,7 @@ public:
     void GlobalFailure(const QString& text) override;
     void ShowProgramSetupReportLayout() override;
     void ShowProgramSetupPreferences() override;
+    std::optional<QString> CurrentLogoFileName() override { return context_.logo.LogoFileName; }
 
 protected:
     void showEvent(QShowEvent* event) override;
