@@ -2,6 +2,7 @@
 
 #include "pictureraster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <QSaveFile>
 #include <vector>
@@ -101,8 +102,19 @@ constexpr int ShapeLine = 20;
 constexpr int ShapePicture = 75;
 constexpr int ShapeTextBox = 202;
 
-void writeText(const PreparedObject& object, RtfTables& tables, ShapeWriter& shapes, QByteArray& out) {
-    shapes.begin(object.rectMm, ShapeTextBox);
+/// Word processors lay text out a little wider than the report does and break a line at its box's edge even
+/// when the box should not wrap, cutting its end off; a left-aligned line that must not wrap gets the room up
+/// to the page's right edge, which leaves its place unchanged.
+QRectF textBoxRect(const PreparedObject& object, const QSizeF& pageMm) {
+    QRectF box = object.rectMm;
+    if (!object.wordWrap && object.horizontalAlign == HorizontalAlign::Left)
+        box.setRight(std::max(box.right(), pageMm.width() - 1.0));
+    return box;
+}
+
+void writeText(const PreparedObject& object, const QSizeF& pageMm, RtfTables& tables, ShapeWriter& shapes,
+               QByteArray& out) {
+    shapes.begin(textBoxRect(object, pageMm), ShapeTextBox);
     for (const char* inset : {"dxTextLeft", "dyTextTop", "dxTextRight", "dyTextBottom"})
         out += property(inset, "0");
     out += property("anchorText", number(textAnchor(object.verticalAlign)));
@@ -197,7 +209,7 @@ QByteArray RtfDocument(const PreparedReport& report, const PageProgress& progres
         body += "\\pard\\plain\\f0\\fs2\r\n";
         for (const PreparedObject& object : page.objects) {
             switch (object.kind) {
-            case ObjectKind::Text: writeText(object, tables, shapes, body); break;
+            case ObjectKind::Text: writeText(object, page.sizeMm, tables, shapes, body); break;
             case ObjectKind::Picture: writePicture(object, shapes, body); break;
             case ObjectKind::Line: writeLine(object, shapes, body); break;
             }

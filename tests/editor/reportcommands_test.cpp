@@ -269,6 +269,9 @@ TEST_F(ReportCommandsTest, EveryExportFormatWritesTheWholeReport) {
     const QString rtfText = PdfPageTexts(rtfPdf).join(u'\n');
     for (const QString& expected : {AwkwardProjectName, AwkwardSystemName, u"Harmonic Summary"_s})
         EXPECT_TRUE(rtfText.contains(expected)) << expected.toStdString();
+    EXPECT_EQ(PdfPageCount(rtfPdf), ThreeSystemPages);
+    QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+    EXPECT_TRUE(PdfToPng(rtfPdf, QStringLiteral(DRELM_PICTURES_DIR "/rtf-export"), 4, 60));
 
     EXPECT_TRUE(messages.texts().empty());
 }
