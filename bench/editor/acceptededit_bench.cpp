@@ -1,37 +1,17 @@
 // The editor's reaction to one accepted edit in a project of 250 systems: from leaving the customer
 // transformer's kVA edit to the last result label written. Goal: under 50 ms.
 
-#include "editor/editorhost.h"
+#include "support/quietwindows.h"
 #include "editor/tfanform.h"
 #include "engine/harmcalc.h"
-#include "model/messageservice.h"
 #include "model/parameterlists.h"
 #include "model/units.h"
 
 #include <benchmark/benchmark.h>
-#include <QApplication>
 #include <QLineEdit>
 
 namespace drelm::editor {
 namespace {
-
-class QuietMessages final : public model::MessageService {
-public:
-    model::MessageAnswer show(model::MessageType, const QString&, model::MessageButtons) override {
-        return model::MessageAnswer::Ok;
-    }
-    void endProgram() override {}
-};
-
-class QuietHost final : public EditorHost {
-public:
-    void HelpCommand(const QString&) override {}
-    void CalculatorCommand() override {}
-    void SaveCommand() override {}
-    void SaveAsCommand() override {}
-    void ShowLimits() override {}
-    void GlobalFailure(const QString&) override {}
-};
 
 constexpr float Ratings[] = {5, 10, 20, 30, 50, 75, 100};
 
@@ -69,8 +49,8 @@ void fillSystems(model::ProjectGlobals& globals) {
 }
 
 void AcceptedEditWith250Systems(benchmark::State& state) {
-    QuietMessages messages;
-    QuietHost host;
+    bench::QuietMessages messages;
+    bench::QuietHost host;
     auto globals = std::make_unique<model::ProjectGlobals>();
     auto calc = std::make_unique<engine::HarmCalc>();
     model::ResetProjectGlobals(*globals);
@@ -94,13 +74,3 @@ BENCHMARK(AcceptedEditWith250Systems)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace drelm::editor
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

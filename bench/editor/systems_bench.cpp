@@ -1,4 +1,4 @@
-#include "editor/editorhost.h"
+#include "support/quietwindows.h"
 #include "editor/systemscontroller.h"
 #include "editor/tfanform.h"
 #include "model/drivedatabase.h"
@@ -14,26 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace drelm::editor {
 namespace {
-
-/// Answers every question with Yes and shows nothing.
-class YesMessages final : public model::MessageService {
-public:
-    model::MessageAnswer show(model::MessageType, const QString&, model::MessageButtons) override {
-        return model::MessageAnswer::Yes;
-    }
-    void endProgram() override {}
-};
-
-class QuietHost final : public EditorHost {
-public:
-    void HelpCommand(const QString&) override {}
-    void CalculatorCommand() override {}
-    void SaveCommand() override {}
-    void SaveAsCommand() override {}
-    void ShowLimits() override {}
-    void GlobalFailure(const QString&) override {}
-    void ShowProgramSetupReportLayout() override {}
-};
 
 /// The editor window over the shipped drive database, shown on step 3 with `count` six-pulse systems.
 class Editor {
@@ -74,8 +54,8 @@ public:
 
     std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();
     std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
-    YesMessages messages;
-    QuietHost host;
+    bench::QuietMessages messages{model::MessageAnswer::Yes};
+    bench::QuietHost host;
     std::unique_ptr<TFANFORM> form;
 };
 
@@ -107,13 +87,3 @@ BENCHMARK(RemoveTheFirstOf250Systems)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace drelm::editor
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -12,7 +12,6 @@
 #include <map>
 #include <set>
 #include <memory>
-#include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QPainter>
@@ -217,13 +216,3 @@ BENCHMARK(BM_BareQPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace
 } // namespace drelm::reports
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -51,17 +51,10 @@ TEST_F(EditorIntegrationTest, OpenShowsTheProjectInTheEditorAndSaveWritesItBack)
     const QString copy = QDir(folder.path()).filePath(QStringLiteral("Copy.DRELMProj"));
     fileDialogs.answer({copy});
     ASSERT_TRUE(form.SaveAsClick());
-    model::ProjectGlobals reread;
-    model::ResetProjectGlobals(reread);
-    model::DefineParameterLists(reread.Parameters, messages);
-    struct : model::ProjectReaderHost {
-        void setNotes(const QString&) override {}
-        void showPowerUnit(bool) override {}
-        void storePowerUnit(bool) override {}
-    } host;
-    ASSERT_TRUE(model::LoadProjectFile(reread, host, messages, copy, model::ProjectLoadMode));
-    EXPECT_EQ(QString(reread.ProjectEdit.ProjectName), QStringLiteral("Paper mill"));
-    EXPECT_EQ(reread.SystemCount, 2);
+    const std::unique_ptr<model::ProjectGlobals> reread = readProject(copy);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(QString(reread->ProjectEdit.ProjectName), QStringLiteral("Paper mill"));
+    EXPECT_EQ(reread->SystemCount, 2);
     EXPECT_TRUE(messages.messages().empty()) << messages.texts().front().toStdString();
 }
 

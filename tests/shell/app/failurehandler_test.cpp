@@ -39,16 +39,9 @@ TEST_F(FailureHandlerTest, AFailureInAnEventHandlerEndsTheProgramAfterSavingTheM
     EXPECT_FALSE(QFile::exists(globals->ProjectFileName)) << "the project's own file is left alone";
 
     // The recovery file is a whole project file.
-    model::ProjectGlobals reread;
-    model::ResetProjectGlobals(reread);
-    model::DefineParameterLists(reread.Parameters, messages);
-    struct : model::ProjectReaderHost {
-        void setNotes(const QString&) override {}
-        void showPowerUnit(bool) override {}
-        void storePowerUnit(bool) override {}
-    } host;
-    EXPECT_TRUE(model::LoadProjectFile(reread, host, messages, recovery, model::ProjectLoadMode));
-    EXPECT_EQ(reread.SystemCount, 2);
+    const std::unique_ptr<model::ProjectGlobals> reread = readProject(recovery);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->SystemCount, 2);
 }
 
 TEST_F(FailureHandlerTest, WithNothingToSaveOnlyTheMessageIsShown) {

@@ -55,6 +55,20 @@ ShellTest::~ShellTest() {
     drelm::test::ClearTestSettings();
 }
 
+std::unique_ptr<model::ProjectGlobals> ShellTest::readProject(const QString& fileName) {
+    auto read = std::make_unique<model::ProjectGlobals>();
+    model::ResetProjectGlobals(*read);
+    model::DefineParameterLists(read->Parameters, messages);
+    struct : model::ProjectReaderHost {
+        void setNotes(const QString&) override {}
+        void showPowerUnit(bool) override {}
+        void storePowerUnit(bool) override {}
+    } host;
+    if (!model::LoadProjectFile(*read, host, messages, fileName, model::ProjectLoadMode))
+        return nullptr;
+    return read;
+}
+
 QString ShellTest::writeProject(const QString& name, int systems, const QString& projectName) {
     model::ProjectGlobals scratch;
     model::ResetProjectGlobals(scratch);

@@ -107,6 +107,8 @@ protected:
 
     /// A project file with the given number of systems, written by the program's own writer.
     QString writeProject(const QString& name, int systems, const QString& projectName = QStringLiteral("Mill"));
+    /// The project file as the program's reader loads it; null (with the reader's messages) when it cannot.
+    std::unique_ptr<model::ProjectGlobals> readProject(const QString& fileName);
     /// Makes the project active and modified, with systems, as after the user's work in the editor.
     void makeModifiedProject(int systems = 1);
     /// Status panel by object name.
