@@ -76,20 +76,32 @@ long residentKb() {
     return pages.size() > 1 ? pages[1].toLong() * (::getpagesize() / 1024) : 0;
 }
 
-/// The peak resident memory in MB that one run of load adds, from a child process of its own, which starts
-/// with this process's resident memory.
+/// The peak resident memory in MB that one run of load adds, from a child process of its own. The child
+/// measures its own starting memory: after fork its resident set is not the parent's (shared pages count
+/// only once touched), so the parent's figure would make the difference meaningless.
 double peakMemoryAddedMb(const std::function<void()>& load) {
-    const long before = residentKb();
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return -1;
     const pid_t child = ::fork();
     if (child == 0) {
+        ::close(channel[0]);
+        const long start = residentKb();
         load();
-        ::_exit(0);
+        rusage usage {};
+        ::getrusage(RUSAGE_SELF, &usage);
+        const long added = usage.ru_maxrss - start;
+        const bool written = ::write(channel[1], &added, sizeof added) == static_cast<ssize_t>(sizeof added);
+        ::_exit(written ? 0 : 1);
     }
+    ::close(channel[1]);
+    long added = -1024;
+    const bool read = child > 0 && ::read(channel[0], &added, sizeof added) == static_cast<ssize_t>(sizeof added);
+    ::close(channel[0]);
     int status = 0;
-    rusage usage {};
-    if (child < 0 || ::wait4(child, &status, 0, &usage) != child)
-        return -1;
-    return static_cast<double>(usage.ru_maxrss - before) / 1024.0;
+    if (child > 0)
+        ::waitpid(child, &status, 0);
+    return read ? static_cast<double>(added) / 1024.0 : -1;
 }
 
 void BM_LoadLargestProjectFile(benchmark::State& state) {
@@ -106,10 +118,11 @@ void BM_LoadLargestProjectFile(benchmark::State& state) {
         if (!LoadProjectFile(*globals, host, messages, file, ProjectLoadMode))
             state.SkipWithError("the largest project file did not load");
     };
+    // Measured first, before the timed loads leave freed memory in the heap for the next load to reuse.
+    state.counters["peak_added_MB"] = peakMemoryAddedMb(load);
     for (auto _ : state)
         load();
     state.counters["file_MB"] = static_cast<double>(QFile(file).size()) / (1 << 20);
-    state.counters["peak_added_MB"] = peakMemoryAddedMb(load);
 }
 BENCHMARK(BM_LoadLargestProjectFile)->Unit(benchmark::kMillisecond);
 
@@ -127,10 +140,10 @@ void BM_LoadLargestDriveDatabaseFile(benchmark::State& state) {
         if (!globals->Drives.DriveDatabaseLoaded)
             state.SkipWithError("the largest database file did not load");
     };
+    state.counters["peak_added_MB"] = peakMemoryAddedMb(load);
     for (auto _ : state)
         load();
     state.counters["file_MB"] = static_cast<double>(out.size()) / (1 << 20);
-    state.counters["peak_added_MB"] = peakMemoryAddedMb(load);
 }
 BENCHMARK(BM_LoadLargestDriveDatabaseFile)->Unit(benchmark::kMillisecond);
 
