@@ -62,28 +62,31 @@ public:
     QStringList opened;
 };
 
-/// Runs the action on the modal window of type T once the command has shown it with exec(); gives up after
-/// ten seconds. The result says whether the window was seen.
+/// Runs the action on the modal window of type T as soon as a command shows it with exec(), for as long as
+/// it lives (a slow build may take a while to prepare the window).
 template <typename T>
-std::shared_ptr<bool> WhenShownModally(std::function<void(T&)> action) {
-    auto seen = std::make_shared<bool>(false);
-    auto* poll = new QTimer(qApp);
-    auto* deadline = new QTimer(poll);
-    deadline->setSingleShot(true);
-    QObject::connect(deadline, &QTimer::timeout, poll, &QObject::deleteLater);
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, seen, action = std::move(action)] {
-        auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (window == nullptr || !window->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        *seen = true;
-        action(*window);
-    });
-    poll->start(10);
-    deadline->start(10000);
-    return seen;
-}
+class WhenShownModally final {
+public:
+    explicit WhenShownModally(std::function<void(T&)> action) : action_(std::move(action)) {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            auto* window = qobject_cast<T*>(QApplication::activeModalWidget());
+            if (window == nullptr || !window->isVisible())
+                return;
+            poll_.stop();
+            seen = true;
+            action_(*window);
+        });
+        poll_.start(10);
+    }
+    WhenShownModally(const WhenShownModally&) = delete;
+    WhenShownModally& operator=(const WhenShownModally&) = delete;
+
+    bool seen = false;
+
+private:
+    std::function<void(T&)> action_;
+    QTimer poll_;
+};
 
 class ReportCommandsTest : public SystemsTest {
 protected:
@@ -187,7 +190,7 @@ TEST_F(ReportCommandsTest, APrintThatFailsIsReportedAndACancelledOneIsNot) {
 TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsThem) {
     openThreeSystemProject();
     int pages = 0;
-    const auto seen = WhenShownModally<reports::ReportPreview>([&pages](reports::ReportPreview& preview) {
+    const WhenShownModally<reports::ReportPreview> previewShown([&pages](reports::ReportPreview& preview) {
         pages = preview.findChild<QLabel*>(u"lblPageCount"_s)->text().section(u' ', -1).toInt();
         preview.showPage(1);
         QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
@@ -196,7 +199,7 @@ TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsThem) {
         preview.reject();
     });
     click("URL");
-    EXPECT_TRUE(*seen);
+    EXPECT_TRUE(previewShown.seen);
     EXPECT_EQ(pages, ThreeSystemPages);
     EXPECT_FALSE(find<QLabel>("WaitLabel01")->isVisible());
     EXPECT_EQ(PdfPageCount(printed()), ThreeSystemPages);
@@ -291,13 +294,13 @@ TEST_F(ReportCommandsTest, EmailHandsTheReportAsAPdfToTheMailProgram) {
     find<QLineEdit>("EmailFor")->setText(u"-customer@example.com"_s);
     QString recipient;
     QString subject;
-    const auto seen = WhenShownModally<reports::TEMAILREPORT>([&](reports::TEMAILREPORT& window) {
+    const WhenShownModally<reports::TEMAILREPORT> mailShown([&](reports::TEMAILREPORT& window) {
         recipient = window.findChild<QLineEdit*>(u"Addr"_s)->text();
         subject = window.findChild<QLineEdit*>(u"SUBJECT"_s)->text();
         QTest::mouseClick(window.findChild<QPushButton*>(u"CreateMail"_s), Qt::LeftButton);
     });
     click("Link3");
-    ASSERT_TRUE(*seen);
+    ASSERT_TRUE(mailShown.seen);
     EXPECT_EQ(recipient, u"-customer@example.com"_s);
     EXPECT_EQ(subject, u"Quelvane Report"_s);
     EXPECT_FALSE(form->reportPage().EMAILREPORT().isVisible());
