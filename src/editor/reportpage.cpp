@@ -243,6 +243,12 @@ void ReportPageController::runKeepingTitle(const std::function<void()>& command)
     QApplication::setApplicationDisplayName(title);
 }
 
+QWidget* ReportPageController::dialogParent() const {
+    // From the preview the dialogs belong over the preview, which is modal over the editor.
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr ? modal : &form_;
+}
+
 reports::PreparedReport ReportPageController::prepare(const char* waitLabel) {
     const WaitLabelShown wait(waitLabel != nullptr ? form_.control(waitLabel) : nullptr);
     const reports::TempFolderResult pictures = reports::PrivateTempFolder();
@@ -280,7 +286,7 @@ void ReportPageController::printReport(const reports::PreparedReport& report) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::Letter));
     printer.setPageOrientation(QPageLayout::Portrait);
-    if (!desktop_->printerSetup().choosePrinter(printer, &form_))
+    if (!desktop_->printerSetup().choosePrinter(printer, dialogParent()))
         return;
     const QString failure = reports::PrintPreparedReport(report, printer);
     if (!failure.isEmpty())
@@ -311,7 +317,7 @@ void ReportPageController::exportInChosenFormat(const std::function<reports::Pre
     reports::ExportOutcome outcome;
     try {
         reports::ExportServices services{desktop_->files(), form_.messages(), desktop_->exportOptions(),
-                                         [this](const QString& path) { desktop_->openFile(path); }, &form_};
+                                         [this](const QString& path) { desktop_->openFile(path); }, dialogParent()};
         outcome = reports::RunReportExport(report(), static_cast<reports::ExportFormat>(index),
                                            reports::ExportBaseName(form_.globals().ProjectFileName), services);
     } catch (const std::exception& failure) {

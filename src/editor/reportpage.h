@@ -10,6 +10,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QWidget;
 
 namespace Ui {
 class Step6;
@@ -87,6 +88,8 @@ private:
     reports::PreparedReport prepare(const char* waitLabel);
     /// Exports in the format chosen on the step; a failure is reported in a message box.
     void exportInChosenFormat(const std::function<reports::PreparedReport()>& report);
+    /// The window the print and export dialogs open over.
+    QWidget* dialogParent() const;
     bool checked(const char* name) const;
     void setChecked(const char* name, bool on);
     void setEnabled(std::initializer_list<const char*> names, bool enabled);
