@@ -18,6 +18,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
@@ -297,34 +298,37 @@ void ReportPageController::ExportButtonClick() {
     runKeepingTitle([this] {
         if (!Guards(Command::Export))
             return;
+        std::optional<reports::PreparedReport> report;
         try {
-            exportInChosenFormat([this] { return prepare(nullptr); });
-        } catch (const std::exception&) {
-            form_.messages().error(u"An error occurred exporting the active report!"_s);
+            report = prepare(nullptr);
+        } catch (const std::exception& failure) {
+            showExportFailure(QString::fromLocal8Bit(failure.what()));
+            return;
         }
+        exportReport(*report);
     });
 }
 
 void ReportPageController::exportReport(const reports::PreparedReport& report) {
-    exportInChosenFormat([&report] { return report; });
-}
-
-void ReportPageController::exportInChosenFormat(const std::function<reports::PreparedReport()>& report) {
     const int index = ui_->ExportSelection->currentIndex();
     if (index < 0 || index >= reports::ExportFormatCount)
         return;
-    const QString failureText = u"An error occurred during export of the report !"_s;
     reports::ExportOutcome outcome;
     try {
         reports::ExportServices services{desktop_->files(), form_.messages(), desktop_->exportOptions(),
                                          [this](const QString& path) { desktop_->openFile(path); }, dialogParent()};
-        outcome = reports::RunReportExport(report(), static_cast<reports::ExportFormat>(index),
+        outcome = reports::RunReportExport(report, static_cast<reports::ExportFormat>(index),
                                            reports::ExportBaseName(form_.globals().ProjectFileName), services);
     } catch (const std::exception& failure) {
         outcome.error = QString::fromLocal8Bit(failure.what());
     }
     if (!outcome.ok && !outcome.cancelled)
-        form_.messages().error(outcome.error.isEmpty() ? failureText : failureText + u"\r"_s + outcome.error);
+        showExportFailure(outcome.error);
+}
+
+void ReportPageController::showExportFailure(const QString& reason) {
+    const QString text = u"An error occurred during export of the report !"_s;
+    form_.messages().error(reason.isEmpty() ? text : text + u"\r"_s + reason);
 }
 
 reports::TEMAILREPORT& ReportPageController::EMAILREPORT() {

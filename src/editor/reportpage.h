@@ -76,6 +76,7 @@ public:
 
     // The preview window's buttons and the e-mail window's attachment.
     void printReport(const reports::PreparedReport& report) override;
+    /// Exports in the format chosen on the step; a failure is reported in a message box.
     void exportReport(const reports::PreparedReport& report) override;
     QString CreateReportAttachment() override;
 
@@ -86,8 +87,7 @@ private:
     bool Guards(Command command);
     /// The report with the options as they stand, while the wait label (when named) is shown.
     reports::PreparedReport prepare(const char* waitLabel);
-    /// Exports in the format chosen on the step; a failure is reported in a message box.
-    void exportInChosenFormat(const std::function<reports::PreparedReport()>& report);
+    void showExportFailure(const QString& reason);
     /// The window the print and export dialogs open over.
     QWidget* dialogParent() const;
     bool checked(const char* name) const;

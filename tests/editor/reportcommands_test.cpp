@@ -187,7 +187,7 @@ TEST_F(ReportCommandsTest, APrintThatFailsIsReportedAndACancelledOneIsNot) {
     EXPECT_TRUE(messages.messages()[0].text.startsWith(u"The report could not be printed."_s));
 }
 
-TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsThem) {
+TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsOrExportsThem) {
     openThreeSystemProject();
     int pages = 0;
     const WhenShownModally<reports::ReportPreview> previewShown([&pages](reports::ReportPreview& preview) {
@@ -196,13 +196,16 @@ TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsThem) {
         QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
         preview.grab().save(QDir(QStringLiteral(DRELM_PICTURES_DIR)).filePath(u"report-preview.png"_s));
         QTest::mouseClick(preview.findChild<QPushButton*>(u"btnPrint"_s), Qt::LeftButton);
+        QTest::mouseClick(preview.findChild<QPushButton*>(u"btnExport"_s), Qt::LeftButton);
         preview.reject();
     });
+    desktop.dialogs.answer({folder.filePath(u"From preview.pdf"_s)});
     click("URL");
     EXPECT_TRUE(previewShown.seen);
     EXPECT_EQ(pages, ThreeSystemPages);
     EXPECT_FALSE(find<QLabel>("WaitLabel01")->isVisible());
     EXPECT_EQ(PdfPageCount(printed()), ThreeSystemPages);
+    EXPECT_EQ(PdfPageCount(folder.filePath(u"From preview.pdf"_s)), ThreeSystemPages);
     EXPECT_TRUE(messages.texts().empty());
 }
 
