@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/editorhost.h"
-#include "editor/printersetup.h"
 #include "editor/tfanform.h"
 #include "engine/harmcalc.h"
 #include "model/projectglobals.h"
@@ -9,7 +8,6 @@
 
 #include <gtest/gtest.h>
 #include <memory>
-#include <QPrinter>
 #include <QString>
 #include <vector>
 
@@ -30,23 +28,6 @@ public:
 
     std::vector<QString> calls;
     std::optional<QString> logoFileName;
-};
-
-/// Prints into a PDF file instead of asking, or cancels.
-class PdfPrinterSetup final : public editor::PrinterSetup {
-public:
-    explicit PdfPrinterSetup(QString file) : file_(std::move(file)) {}
-    bool choosePrinter(QPrinter& printer, QWidget*) override {
-        ++asked;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(file_);
-        return confirm;
-    }
-    int asked = 0;
-    bool confirm = true;
-
-private:
-    QString file_;
 };
 
 /// A fresh project state, settings file and editor window for each test; the window is not yet shown.

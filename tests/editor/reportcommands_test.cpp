@@ -10,6 +10,7 @@
 #include "support/externaltool.h"
 #include "support/pdftext.h"
 #include "support/scriptedfiledialogs.h"
+#include "support/scriptedreportdesktop.h"
 #include "support/standinmailer.h"
 #include "systemsfixture.h"
 
@@ -40,27 +41,6 @@ const QString AwkwardSystemName = u"Pump <1> & {fan} \\ Größe"_s;
 /// The pages of a full report of three systems: the summary, the total graphs, then per system its data
 /// page and two chart pages.
 constexpr int ThreeSystemPages = 11;
-
-/// Answers the report commands' dialogs: files from a script, the proposed picture resolution, printing into
-/// a PDF file, and notes the files the desktop was asked to open.
-class ScriptedReportDesktop final : public editor::ReportDesktop {
-public:
-    explicit ScriptedReportDesktop(QString printFile) : printer(std::move(printFile)) {}
-    shell::FileDialogService& files() override { return dialogs; }
-    reports::ExportOptionPrompts& exportOptions() override { return options; }
-    editor::PrinterSetup& printerSetup() override { return printer; }
-    void openFile(const QString& path) override { opened << path; }
-
-    class ProposedResolution final : public reports::ExportOptionPrompts {
-    public:
-        std::optional<int> imageResolution(int proposed) override { return proposed; }
-    };
-
-    ScriptedFileDialogs dialogs;
-    ProposedResolution options;
-    PdfPrinterSetup printer;
-    QStringList opened;
-};
 
 /// Runs the action on the modal window of type T as soon as a command shows it with exec(), for as long as
 /// it lives (a slow build may take a while to prepare the window).
@@ -122,7 +102,8 @@ protected:
     QString privateFolder() const { return runtime_.filePath(u"drelm"_s); }
 
     QTemporaryDir folder;
-    ScriptedReportDesktop desktop{folder.filePath(u"printed.pdf"_s)};
+    ScriptedFileDialogs dialogs;
+    ScriptedReportDesktop desktop{dialogs, folder.filePath(u"printed.pdf"_s)};
 
 private:
     QTemporaryDir runtime_;
@@ -179,7 +160,7 @@ TEST_F(ReportCommandsTest, APrintThatFailsIsReportedAndACancelledOneIsNot) {
     EXPECT_TRUE(messages.texts().empty());
     EXPECT_FALSE(QFile::exists(printed()));
 
-    ScriptedReportDesktop failing(folder.filePath(u"no/such/folder/printed.pdf"_s));
+    ScriptedReportDesktop failing(dialogs, folder.filePath(u"no/such/folder/printed.pdf"_s));
     form->reportPage().setDesktop(failing);
     click("Link1");
     ASSERT_EQ(messages.messages().size(), 1u);

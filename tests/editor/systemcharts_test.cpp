@@ -4,6 +4,7 @@
 #include "engine/singlesystem.h"
 #include "model/units.h"
 #include "reports/energyreport.h"
+#include "support/scriptedreportdesktop.h"
 #include "systemsfixture.h"
 
 #include <QComboBox>

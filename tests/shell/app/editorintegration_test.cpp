@@ -2,8 +2,14 @@
 
 #include "editor/tfanform.h"
 #include "shell/app/fanformeditor.h"
+#include "support/externaltool.h"
+#include "support/scriptedreportdesktop.h"
 
+#include <QComboBox>
 #include <QFile>
+#include <QImage>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 
 // The main window with the real wizard window behind it.
@@ -56,6 +62,35 @@ TEST_F(EditorIntegrationTest, OpenShowsTheProjectInTheEditorAndSaveWritesItBack)
     EXPECT_EQ(QString(reread->ProjectEdit.ProjectName), QStringLiteral("Paper mill"));
     EXPECT_EQ(reread->SystemCount, 2);
     EXPECT_TRUE(messages.messages().empty()) << messages.texts().front().toStdString();
+}
+
+TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompanyLogo) {
+    const QString file = writeProject(QStringLiteral("Plant A.DRELMProj"), 3, QStringLiteral("Paper mill"));
+    QImage picture(60, 20, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    logo.LogoFileName = QDir(folder.path()).filePath(QStringLiteral("logo.png"));
+    ASSERT_TRUE(picture.save(logo.LogoFileName));
+    const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.pdf"));
+    drelm::test::ScriptedReportDesktop desktop(fileDialogs, QString());
+    fanform.reportPage().setDesktop(desktop);
+    fileDialogs.answer({file, exported});
+    closeEditorWhenShown([this] {
+        fanform.setCurrentStep(5);
+        fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
+    });
+
+    action("OpenProject")->trigger();
+
+    ASSERT_TRUE(shownModally);
+    ASSERT_EQ(fileDialogs.dialogs().size(), 2u);
+    EXPECT_EQ(fileDialogs.dialogs()[1].proposedName, QStringLiteral("Plant A.pdf"));
+    // The summary, the total graphs, and a data page and two chart pages for each system.
+    EXPECT_EQ(drelm::test::PdfPageCount(exported), 11);
+    const drelm::test::ToolRun images =
+        drelm::test::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), exported});
+    EXPECT_EQ(images.out.count("\n") - 2, 1) << "the logo, the only raster picture: " << images.out.toStdString();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
 TEST_F(EditorIntegrationTest, NewProjectOpensTheEditorAndCloseClearsTheName) {

@@ -1,0 +1,56 @@
+#pragma once
+
+// Header only: it needs the editor library, which only the window tests link.
+
+#include "editor/printersetup.h"
+#include "editor/reportpage.h"
+#include "reports/reportexport.h"
+#include "support/scriptedfiledialogs.h"
+
+#include <optional>
+#include <QPrinter>
+#include <QStringList>
+#include <utility>
+
+namespace drelm::test {
+
+/// Prints into a PDF file instead of asking, or cancels.
+class PdfPrinterSetup final : public editor::PrinterSetup {
+public:
+    explicit PdfPrinterSetup(QString file) : file_(std::move(file)) {}
+    bool choosePrinter(QPrinter& printer, QWidget*) override {
+        ++asked;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file_);
+        return confirm;
+    }
+    int asked = 0;
+    bool confirm = true;
+
+private:
+    QString file_;
+};
+
+/// Answers the report commands' dialogs: files from a script, the proposed picture resolution, printing into
+/// a PDF file, and notes the files the desktop was asked to open.
+class ScriptedReportDesktop final : public editor::ReportDesktop {
+public:
+    ScriptedReportDesktop(ScriptedFileDialogs& fileDialogs, QString printFile)
+        : dialogs(fileDialogs), printer(std::move(printFile)) {}
+    shell::FileDialogService& files() override { return dialogs; }
+    reports::ExportOptionPrompts& exportOptions() override { return options; }
+    editor::PrinterSetup& printerSetup() override { return printer; }
+    void openFile(const QString& path) override { opened << path; }
+
+    class ProposedResolution final : public reports::ExportOptionPrompts {
+    public:
+        std::optional<int> imageResolution(int proposed) override { return proposed; }
+    };
+
+    ScriptedFileDialogs& dialogs;
+    ProposedResolution options;
+    PdfPrinterSetup printer;
+    QStringList opened;
+};
+
+} // namespace drelm::test
