@@ -1,6 +1,6 @@
+#include "../engine/enginefixture.h"
 #include "editorfixture.h"
 #include "model/parameterlists.h"
-#include "model/units.h"
 #include "shell/optionkeys.h"
 #include "shell/reg.h"
 
@@ -43,18 +43,8 @@ protected:
     int step() { return find<QTabWidget>("PageControl1")->currentIndex(); }
 };
 
-model::TSystemRecord System(std::int32_t type, float hp, float efficiency, std::uint16_t quantity) {
-    model::TSystemRecord record;
-    record.ApplicationType = type;
-    record.PowerHP = hp;
-    record.PowerkW = static_cast<float>(model::HpToKw(hp));
-    record.PowerFactorOrEfficiency = efficiency;
-    record.Quantity = quantity;
-    return record;
-}
-
 model::TSystemRecord Linear(float hp, std::uint16_t quantity) {
-    return System(model::apptype::Linear, hp, 0.9f, quantity);
+    return SystemOf(model::apptype::Linear, hp, 0.9f, quantity);
 }
 
 /// A 480 V drive entry for a supply short-circuit current of 30000 A with the given (order, percent) spectrum.
@@ -325,9 +315,9 @@ TEST_F(WizardTest, FilledPagesGiveTheProjectResultsOnStepFive) {
     typeAndLeave("A114", u"3"_s);
     typeAndLeave("A115", u"5"_s);
     typeAndLeave("A116", u"100"_s);
-    addSystem(System(model::apptype::TwelvePulse, 50, 0.95f, 2));
-    addSystem(System(1, 20, 0.93f, 8));
-    addSystem(System(model::apptype::Linear, 30, 0.85f, 1));
+    addSystem(SystemOf(model::apptype::TwelvePulse, 50, 0.95f, 2));
+    addSystem(SystemOf(1, 20, 0.93f, 8));
+    addSystem(SystemOf(model::apptype::Linear, 30, 0.85f, 1));
     globals->CurrentSystem = 2;
     find<QTabWidget>("PageControl1")->setCurrentIndex(3);
     click("Continue");

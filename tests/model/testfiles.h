@@ -2,12 +2,15 @@
 
 #include <csignal>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <sys/fsuid.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace drelm::test {
@@ -31,6 +34,15 @@ public:
         if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
             return {};
         return file.fileName();
+    }
+
+    /// The same below folders created as needed, the file then given the permissions `mode`.
+    QString write(const QString& name, const QByteArray& content, mode_t mode) const {
+        QDir().mkpath(QFileInfo(path(name)).absolutePath());
+        const QString written = write(name, content);
+        if (!written.isEmpty())
+            ::chmod(QFile::encodeName(written).constData(), mode);
+        return written;
     }
 
     static QByteArray read(const QString& fileName) {

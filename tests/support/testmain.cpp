@@ -1,20 +1,3 @@
-#include <cstdlib>
-#include <gtest/gtest.h>
-#include <QApplication>
-#include <QLocale>
-#include <QTemporaryDir>
+#include "testmain.h"
 
-// Every test program gets an application object, a fixed locale and a configuration folder of its own, so
-// that no test depends on the machine's settings or touches the user's.
-int main(int argc, char* argv[]) {
-    QTemporaryDir configFolder;
-    qputenv("XDG_CONFIG_HOME", configFolder.path().toLocal8Bit());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QLocale::setDefault(QLocale::c());
-
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("drelm-tests"));
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
+int main(int argc, char* argv[]) { return drelm::test::RunAllTestsUnder<QApplication>(argc, argv); }

@@ -37,15 +37,15 @@ TEST_F(InfoWindowsTest, ProjectInformationCopiesTheEditorsNamesAndResults) {
     EXPECT_FALSE(projectInfo.findChild<QWidget*>(QStringLiteral("PCC2_COLUMN_INFO"))->isVisible());
     projectInfo.hide();
 
-    auto& texts = editor.controlsFake.texts;
-    texts[QStringLiteral("ProjectName")] = QStringLiteral("Water plant");
-    texts[QStringLiteral("Titlefor")] = QStringLiteral("Engineer");
-    texts[QStringLiteral("lblStep5VThdPcc2Value")] = QStringLiteral("4.21");
-    texts[QStringLiteral("lblStep5VThdPcc2Units")] = QStringLiteral("%");
-    texts[QStringLiteral("lblStep5ITddPcc1Value")] = QStringLiteral("1,234.5");
-    texts[QStringLiteral("lblStep5ITddPcc1Units")] = QStringLiteral("A");
-    texts[QStringLiteral("lblStep5DedicatedPcc2Value")] = QStringLiteral("No");
-    texts[QStringLiteral("lblStep5IecPcc1Value")] = QStringLiteral("Yes");
+    auto& controls = editor.controlsFake;
+    controls[QStringLiteral("ProjectName")].text = QStringLiteral("Water plant");
+    controls[QStringLiteral("Titlefor")].text = QStringLiteral("Engineer");
+    controls[QStringLiteral("lblStep5VThdPcc2Value")].text = QStringLiteral("4.21");
+    controls[QStringLiteral("lblStep5VThdPcc2Units")].text = QStringLiteral("%");
+    controls[QStringLiteral("lblStep5ITddPcc1Value")].text = QStringLiteral("1,234.5");
+    controls[QStringLiteral("lblStep5ITddPcc1Units")].text = QStringLiteral("A");
+    controls[QStringLiteral("lblStep5DedicatedPcc2Value")].text = QStringLiteral("No");
+    controls[QStringLiteral("lblStep5IecPcc1Value")].text = QStringLiteral("Yes");
     globals->SystemCount = 2;
     globals->Options.Pcc1Enabled = false;
     projectInfo.show();

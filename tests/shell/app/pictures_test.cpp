@@ -21,7 +21,7 @@ void savePicture(QWidget& window, const QString& name) {
 
 TEST_F(WindowPictures, OfEveryShellWindow) {
     form.resize(1000, 700);
-    editor.controlsFake.texts[QStringLiteral("ProjectName")] = QStringLiteral("Water treatment plant");
+    editor.controlsFake[QStringLiteral("ProjectName")].text = QStringLiteral("Water treatment plant");
     globals->ProjectActive = true;
     savePicture(form, QStringLiteral("main-window"));
 
@@ -33,16 +33,16 @@ TEST_F(WindowPictures, OfEveryShellWindow) {
     }
     savePicture(about, QStringLiteral("about"));
 
-    auto& texts = editor.controlsFake.texts;
-    texts[QStringLiteral("ContactFor")] = QStringLiteral("A. Miller");
+    auto& controls = editor.controlsFake;
+    controls[QStringLiteral("ContactFor")].text = QStringLiteral("A. Miller");
     for (const char* pcc : {"1", "2"}) {
         const QString n = QLatin1String(pcc);
-        texts[QStringLiteral("lblStep5VThdPcc") + n + QStringLiteral("Value")] = QStringLiteral("3.41");
-        texts[QStringLiteral("lblStep5VThdPcc") + n + QStringLiteral("Units")] = QStringLiteral("%");
-        texts[QStringLiteral("lblStep5ITddPcc") + n + QStringLiteral("Value")] = QStringLiteral("7.92");
-        texts[QStringLiteral("lblStep5ITddPcc") + n + QStringLiteral("Units")] = QStringLiteral("%");
+        controls[QStringLiteral("lblStep5VThdPcc") + n + QStringLiteral("Value")].text = QStringLiteral("3.41");
+        controls[QStringLiteral("lblStep5VThdPcc") + n + QStringLiteral("Units")].text = QStringLiteral("%");
+        controls[QStringLiteral("lblStep5ITddPcc") + n + QStringLiteral("Value")].text = QStringLiteral("7.92");
+        controls[QStringLiteral("lblStep5ITddPcc") + n + QStringLiteral("Units")].text = QStringLiteral("%");
         for (const char* verdict : {"Special", "General", "Dedicated", "Iec"})
-            texts[QStringLiteral("lblStep5%1Pcc%2Value").arg(QLatin1String(verdict), n)] = QStringLiteral("Yes");
+            controls[QStringLiteral("lblStep5%1Pcc%2Value").arg(QLatin1String(verdict), n)].text = QStringLiteral("Yes");
     }
     globals->SystemCount = 3;
     savePicture(projectInfo, QStringLiteral("project-information"));

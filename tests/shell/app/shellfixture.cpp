@@ -8,11 +8,6 @@
 
 namespace drelm::shell::app::test {
 
-QString FakeControls::text(engine::ControlName name) const {
-    const auto found = texts.find(QString(name));
-    return found == texts.end() ? QString() : found->second;
-}
-
 void FakeEditor::showModal() {
     ++shownModal;
     showing = true;
@@ -22,7 +17,7 @@ void FakeEditor::showModal() {
 }
 
 void FakeEditor::Transfer_Record_To_Project() {
-    controlsFake.texts[QStringLiteral("ProjectName")] = globals_.ProjectEdit.ProjectName;
+    controlsFake[QStringLiteral("ProjectName")].text = globals_.ProjectEdit.ProjectName;
 }
 
 void FakeEditor::BuildSystemOrder() {
@@ -108,7 +103,7 @@ void ShellTest::makeModifiedProject(int systems) {
         globals->SystemRecords[n].PowerFactorOrEfficiency = 0.95f;
         globals->SystemRecords[n].Quantity = 1;
     }
-    editor.controlsFake.texts[QStringLiteral("ProjectName")] = QStringLiteral("Unsaved work");
+    editor.controlsFake[QStringLiteral("ProjectName")].text = QStringLiteral("Unsaved work");
 }
 
 QString ShellTest::panel(const char* name) const {

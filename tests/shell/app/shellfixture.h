@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../../engine/fakeeditor.h"
 #include "shell/app/aboutbox.h"
 #include "shell/app/clg.h"
 #include "shell/app/failurehandler.h"
@@ -21,27 +22,6 @@
 
 namespace drelm::shell::app::test {
 
-/// The editor's controls as plain texts and flags by object name.
-class FakeControls final : public engine::EditorControls {
-public:
-    QString text(engine::ControlName name) const override;
-    void setText(engine::ControlName name, const QString& text) override { texts[QString(name)] = text; }
-    bool isVisible(engine::ControlName) const override { return true; }
-    void setVisible(engine::ControlName, bool) override {}
-    void setEnabled(engine::ControlName, bool) override {}
-    void setFontColour(engine::ControlName, engine::FontColour) override {}
-    bool isChecked(engine::ControlName) const override { return false; }
-    int comboIndex(engine::ControlName) const override { return 0; }
-    void setComboIndex(engine::ControlName, int) override {}
-    void setTimerEnabled(engine::ControlName, bool) override {}
-    void setLines(engine::ControlName, const QStringList&) override {}
-    void bringToFront(engine::ControlName) override {}
-    void placeBeside(engine::ControlName, engine::ControlName, int) override {}
-    void showWithParentColor(engine::ControlName, bool) override {}
-
-    std::map<QString, QString> texts;
-};
-
 /// Stands for the wizard window: records what the main window asks of it. Taking a project record shows
 /// the record's name in `ProjectName`, as the editor's own transfer does.
 class FakeEditor final : public ProjectEditor {
@@ -60,7 +40,8 @@ public:
     void setNotes(const QString& text) override { notes = text; }
     engine::EditorControls& controls() override { return controlsFake; }
 
-    FakeControls controlsFake;
+    /// The editor's controls as plain texts and flags by object name.
+    drelm::test::FakeEditor controlsFake;
     model::TProjectEditorFields fields{0, "50000", "13800", "8.00", "10000", "1500", "480", "5.75", "12000",
                                        "60", "0", "0", "0", ""};
     int shownModal = 0;

@@ -29,15 +29,8 @@ protected:
         setMode(downloads.path(), 0755);
     }
 
-    QString install(const QString& path, const QByteArray& bytes, mode_t mode = 0644) {
-        QDir().mkpath(QFileInfo(program.path(path)).absolutePath());
-        const QString file = program.path(path);
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
-        out.close();
-        ::chmod(QFile::encodeName(file).constData(), mode);
-        return file;
+    QString install(const QString& path, const QByteArray& bytes, mode_t mode = 0644) const {
+        return program.write(path, bytes, mode);
     }
 
     StagedFile stage(const QString& path, const QByteArray& bytes) {

@@ -113,14 +113,8 @@ protected:
             server.SetBody(serverPath(file.Path), file.Bytes);
     }
 
-    QString install(const QString& path, const QByteArray& bytes, mode_t mode = 0644) {
-        const QString file = program.path(path);
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(bytes);
-        out.close();
-        ::chmod(QFile::encodeName(file).constData(), mode);
-        return file;
+    QString install(const QString& path, const QByteArray& bytes, mode_t mode = 0644) const {
+        return program.write(path, bytes, mode);
     }
 
     /// Three program files and an update that changes them all.
