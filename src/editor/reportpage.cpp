@@ -3,6 +3,7 @@
 #include "controlhelpers.h"
 #include "editorhost.h"
 #include "printersetup.h"
+#include "reports/exportformats.h"
 #include "reports/pdfwriter.h"
 #include "reports/reportexport.h"
 #include "reports/reportnames.h"

@@ -2,7 +2,6 @@
 
 #include "reports/emailreport.h"
 #include "reports/energyreport.h"
-#include "reports/exportformats.h"
 #include "reports/reportpreview.h"
 
 #include <functional>

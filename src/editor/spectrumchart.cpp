@@ -168,14 +168,8 @@ void SpectrumChart::drawBars() {
     bars.reserve(values_.size());
     for (const qreal value : values_)
         bars << std::min(value, valueAxis_->max());
-    if (bars_->count() != bars.size()) {
-        bars_->remove(0, bars_->count());
-        bars_->append(bars);
-        return;
-    }
-    for (int i = 0; i < bars.size(); ++i)
-        if (bars_->at(i) != bars[i])
-            bars_->replace(i, bars[i]);
+    bars_->remove(0, bars_->count());
+    bars_->append(bars);
 }
 
 int SpectrumChart::pointCount() const {

@@ -4,7 +4,6 @@
 #include "editor/systemscontroller.h"
 #include "reports/exportformats.h"
 #include "reports/imageexport.h"
-#include "reports/reportexport.h"
 #include "reports/reportpreview.h"
 #include "shell/optionkeys.h"
 #include "support/externaltool.h"
@@ -15,15 +14,14 @@
 #include "systemsfixture.h"
 
 #include <functional>
-#include <memory>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QLineEdit>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,7 +93,7 @@ protected:
     /// Exports in the format into the folder, as the user answers the file dialog with `fileName`.
     void exportAs(ExportFormat format, const QString& fileName) {
         chooseExportFormat(format);
-        desktop.dialogs.answer({folder.filePath(fileName)});
+        dialogs.answer({folder.filePath(fileName)});
         click("Link2");
     }
     QString printed() const { return folder.filePath(u"printed.pdf"_s); }
@@ -180,7 +178,7 @@ TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsOrExportsThem) {
         QTest::mouseClick(preview.findChild<QPushButton*>(u"btnExport"_s), Qt::LeftButton);
         preview.reject();
     });
-    desktop.dialogs.answer({folder.filePath(u"From preview.pdf"_s)});
+    dialogs.answer({folder.filePath(u"From preview.pdf"_s)});
     click("URL");
     EXPECT_TRUE(previewShown.seen);
     EXPECT_EQ(pages, ThreeSystemPages);
@@ -202,8 +200,8 @@ TEST_F(ReportCommandsTest, ExportProposesTheProjectFilesNameOrQuelvaneProject) {
     for (const Case& c : cases) {
         globals->ProjectFileName = c.projectFile;
         click("Link2"); // the scripted dialog cancels
-        ASSERT_FALSE(desktop.dialogs.dialogs().empty());
-        EXPECT_EQ(desktop.dialogs.dialogs().back().proposedName, c.proposed);
+        ASSERT_FALSE(dialogs.dialogs().empty());
+        EXPECT_EQ(dialogs.dialogs().back().proposedName, c.proposed);
     }
     EXPECT_TRUE(messages.texts().empty());
 }
