@@ -74,7 +74,7 @@ struct TemplateLoadResult {
 /// Reads a template from its JSON text (docs/report-template.md). Every failure names what is wrong.
 TemplateLoadResult ParseReportTemplate(const QByteArray& json, const TemplatePictureLoader& loadPicture);
 
-/// The program's report template as stored with the program (forms/report/energyreport.json).
+/// The program's report template as stored with the program (forms/reporttemplate/energyreport.json).
 const ReportTemplate& EnergyReportTemplate();
 
 } // namespace drelm::reports

@@ -1,0 +1,84 @@
+#include "clg.h"
+
+#include "ui_clg.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QPixmap>
+#include <QShowEvent>
+
+namespace drelm::app {
+
+const char* const LogoFileFilter =
+    "All (*.jpg *.jpeg *.bmp *.png *.emf *.wmf);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+    "Bitmaps (*.bmp);;PNG Image File (*.png);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)";
+
+TCLG::TCLG(ShellContext& context, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui_(std::make_unique<Ui::CLG>()),
+      context_(context) {
+    ui_->setupUi(this);
+    connect(ui_->SpeedButton3, &QPushButton::clicked, this, &TCLG::SpeedButton3Click);
+    connect(ui_->SpeedButton1, &QPushButton::clicked, this, &TCLG::SpeedButton1Click);
+    connect(ui_->SpeedButton2, &QPushButton::clicked, this, &TCLG::SpeedButton2Click);
+}
+
+TCLG::~TCLG() = default;
+
+void TCLG::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TCLG::FormShow() {
+    TLogoState& logo = context_.logo;
+    logo.LogoLoaded = false;
+    ui_->LG1->setVisible(true);
+    setWindowTitle(QStringLiteral("Company Logo"));
+    if (QFileInfo::exists(logo.LogoFileName)) {
+        loadLogo();
+    } else {
+        ui_->LG1->clear();
+        ui_->LG1->setFixedHeight(0);
+    }
+    logo.SavedLogoFileName = logo.LogoFileName;
+    logo.LogoAccepted = false;
+}
+
+void TCLG::loadLogo() {
+    TLogoState& logo = context_.logo;
+    QImageReader reader(logo.LogoFileName);
+    const QImage picture = reader.read();
+    if (picture.isNull()) {
+        ui_->LG1->clear();
+        logo.LogoLoaded = false;
+        context_.messages.warning(QStringLiteral("Invalid graphic format, company logo not loaded !"));
+        return;
+    }
+    ui_->LG1->setPixmap(QPixmap::fromImage(picture));
+    ui_->LG1->setFixedHeight(100);
+    logo.LogoLoaded = true;
+}
+
+void TCLG::SpeedButton3Click() {
+    const QString fileName = context_.fileDialogs.getOpenFileName(
+        this, QStringLiteral("Select graphics file"), QFileInfo(context_.logo.LogoFileName).path(),
+        QString::fromLatin1(LogoFileFilter));
+    if (fileName.isEmpty())
+        return;
+    context_.logo.LogoFileName = fileName;
+    loadLogo();
+}
+
+void TCLG::SpeedButton1Click() {
+    if (context_.logo.LogoLoaded)
+        context_.logo.LogoAccepted = true;
+    accept();
+}
+
+void TCLG::SpeedButton2Click() {
+    context_.logo.LogoFileName = context_.logo.SavedLogoFileName;
+    reject();
+}
+
+} // namespace drelm::app

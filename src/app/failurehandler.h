@@ -1,0 +1,51 @@
+#pragma once
+
+#include "shellcontext.h"
+
+#include <functional>
+#include <QApplication>
+#include <QString>
+
+namespace drelm::app {
+
+class ProjectEditor;
+
+/// The program's application object. Qt lets no exception pass through its event loop, so every failure
+/// that escapes an event handler is caught here and handed to the installed failure handler.
+class DrelmApplication final : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+/// Delivers one event and hands any failure it raises to the installed failure handler; false then.
+bool DeliverGuarded(const std::function<bool()>& deliver);
+/// Installs where failures that escape an event handler go; an empty handler restores the default (the
+/// failure is passed on, which ends the program).
+void SetFailureHandler(std::function<void(const QString&)> handler);
+
+/// The program's last resort for a failure nobody else handled: a modified project is written to a
+/// recovery file first, then the program ends after its message.
+class FailureHandler final {
+public:
+    explicit FailureHandler(ShellContext& context) : context_(context) {}
+
+    void setEditor(ProjectEditor* editor) noexcept { editor_ = editor; }
+
+    void HandleApplicationException(const QString& text);
+    /// Writes a modified active project to its recovery file; the file's name, or empty when nothing needed
+    /// writing or the write failed.
+    QString WriteRecoveryFile();
+
+private:
+    ShellContext& context_;
+    ProjectEditor* editor_ = nullptr;
+    bool handling_ = false;
+};
+
+/// "<name>.recovered.DRELMProj" beside the project's file, or in the documents folder for a project never
+/// saved (named after the project, or "Quelvane Project").
+QString RecoveryFileName(const QString& projectFileName, const QString& projectName);
+
+} // namespace drelm::app

@@ -1,0 +1,707 @@
+#include "form1.h"
+
+#include "aboutbox.h"
+#include "failurehandler.h"
+#include "liminfo.h"
+#include "multip.h"
+#include "projecteditor.h"
+#include "projectinfo.h"
+#include "tlink.h"
+#include "ui_form1.h"
+
+#include <array>
+#include <cmath>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QShowEvent>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace drelm::app {
+
+namespace {
+
+using model::MessageAnswer;
+using model::MessageButtons;
+using model::MessageType;
+namespace keys = shell::options;
+
+constexpr int PictureWidth = 1000;
+constexpr int PictureHeight = 590;
+constexpr int MaxProjectSystems = 250;
+
+const QString NoActiveProjectText = QStringLiteral(
+    "There is currently no active project. Start a new project by clicking on the \"New Project\" button.");
+
+const std::array<shell::TOptionKey, model::HistoryFileCount> HistoryKeys = {keys::History1, keys::History2,
+                                                                             keys::History3, keys::History4};
+
+/// The file name part of a path, after its last folder separator.
+QString fileNamePart(const QString& fileName) {
+    const qsizetype separator = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
+    return fileName.mid(separator + 1);
+}
+
+/// The position of the text's extension dot, -1 without an extension.
+qsizetype extensionDot(const QString& fileName) {
+    const qsizetype dot = fileName.lastIndexOf(u'.');
+    const qsizetype separator = std::max(fileName.lastIndexOf(u'/'), fileName.lastIndexOf(u'\\'));
+    return dot > separator ? dot : -1;
+}
+
+QString feedbackUrl() {
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("Subject"), QStringLiteral("Report: ") + QLatin1String(ProgramTitle) +
+                                                      QStringLiteral(" Version: ") +
+                                                      QLatin1String(ProgramVersion));
+    query.addQueryItem(QStringLiteral("Body"),
+                       QStringLiteral("Enter your comments, suggestions or bug findings below, thank you for "
+                                      "your feedback."));
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(QLatin1String(FeedbackAddress));
+    url.setQuery(query);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+/// Where a hot spot goes so that it stays on the centred picture; halves round to even.
+int centredPosition(int extent, int designExtent, int base) {
+    return static_cast<int>(std::lrint((extent - designExtent) / 2.0 + base));
+}
+
+} // namespace
+
+QString JoinArguments(const QStringList& arguments) {
+    return arguments.mid(1).join(u' ');
+}
+
+QString WithProjectExtension(const QString& fileName) {
+    const qsizetype dot = extensionDot(fileName);
+    return (dot < 0 ? fileName : fileName.left(dot)) + u'.' + QLatin1String(ProjectExtension);
+}
+
+QString FindCalculator() {
+    for (const char* program : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk",
+                                "qalculate-qt", "xcalc"}) {
+        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+        if (!path.isEmpty())
+            return path;
+    }
+    return {};
+}
+
+/// The project reader's host: notes to the editor, the power unit to Program Setup and the settings.
+class TForm1::ReaderHost final : public model::ProjectReaderHost {
+public:
+    explicit ReaderHost(TForm1& form) : form_(form) {}
+
+    void setNotes(const QString& notes) override {
+        if (form_.windows_.editor != nullptr)
+            form_.windows_.editor->setNotes(notes);
+    }
+    void showPowerUnit(bool metricUnits) override {
+        if (form_.windows_.setup != nullptr)
+            form_.windows_.setup->showPowerUnit(metricUnits);
+    }
+    void storePowerUnit(bool metricUnits) override { form_.REGIST.WriteBool(keys::MetricUnits, metricUnits); }
+
+private:
+    TForm1& form_;
+};
+
+TForm1::TForm1(ShellContext& context, FailureHandler& failures, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), context_(context), failures_(failures),
+      readerHost_(std::make_unique<ReaderHost>(*this)) {
+    ui_->setupUi(this);
+    REGIST.Path = QString::fromLatin1(shell::BaseKey);
+    model::DefineParameterLists(context_.globals.Parameters, context_.messages);
+    ui_->Image2->setPixmap(QPixmap(QStringLiteral(":/shell/start.svg")));
+    ui_->NewProject->setIcon(QIcon(QStringLiteral(":/shell/new.svg")));
+    ui_->OpenProject->setIcon(QIcon(QStringLiteral(":/shell/open.svg")));
+    ui_->dxBarLargeButton3->setIcon(QIcon(QStringLiteral(":/shell/active.svg")));
+    ui_->dxBarLargeButton2->setIcon(QIcon(QStringLiteral(":/shell/info.svg")));
+    ui_->Image2->installEventFilter(this);
+    for (QLabel* hotSpot : {ui_->HotSpot1, ui_->HotSpot2, ui_->HotSpot3, ui_->HotSpot7})
+        hotSpot->installEventFilter(this);
+    ui_->URL3->setText(QLatin1String(WebSite));
+    ui_->URL3->setURL(QLatin1String(WebSite));
+    ui_->URL3->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ui_->DummyLink->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    createStatusPanels();
+    DocumentPopupMenu = new QMenu(this);
+    DocumentPopupMenu->setObjectName(QStringLiteral("DocumentPopupMenu"));
+    DocumentPopupMenu->addAction(ui_->dxBarButton8);
+    DocumentPopupMenu->addSeparator();
+    DocumentPopupMenu->addAction(ui_->Document1);
+    DocumentPopupMenu->addAction(ui_->Document2);
+    MultiFileTimer.setInterval(500);
+    SplashTimer1.setInterval(2000);
+    TimerTerminateApp.setInterval(2000);
+    connect(&MultiFileTimer, &QTimer::timeout, this, &TForm1::MultiFileTimerTimer);
+    connect(&SplashTimer1, &QTimer::timeout, this, &TForm1::SplashTimer1Timer);
+    connect(&TimerTerminateApp, &QTimer::timeout, this, [this] {
+        TimerTerminateApp.stop();
+        close();
+    });
+    connectCommands();
+}
+
+TForm1::~TForm1() = default;
+
+void TForm1::setWindows(const ShellWindows& windows) {
+    windows_ = windows;
+}
+
+model::ProjectReaderHost& TForm1::readerHost() noexcept {
+    return *readerHost_;
+}
+
+void TForm1::createStatusPanels() {
+    const auto panel = [this](const char* name, int width) {
+        auto* label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setFixedWidth(width);
+        label->setFrameShape(QFrame::StyledPanel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setIndent(4);
+        return label;
+    };
+    StatusPanel1 = panel("StatusPanel1", 329);
+    StatusPanel2 = panel("StatusPanel2", 281);
+    StatusPanel3 = panel("StatusPanel3", 81);
+    STATUSPANEL4 = panel("STATUSPANEL4", 169);
+    StatusPanel3->setCursor(Qt::PointingHandCursor);
+    STATUSPANEL4->setCursor(Qt::PointingHandCursor);
+    STATUSPANEL4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    STATUSPANEL4->setToolTip(QStringLiteral("Click here to update software"));
+    STATUSPANEL4->setStyleSheet(QStringLiteral("color: red; font-weight: bold;"));
+    STATUSPANEL4->setVisible(false);
+    StatusPanel3->installEventFilter(this);
+    STATUSPANEL4->installEventFilter(this);
+    statusBar()->addWidget(StatusPanel1);
+    statusBar()->addWidget(StatusPanel2);
+    statusBar()->addWidget(StatusPanel3);
+    statusBar()->addPermanentWidget(STATUSPANEL4);
+}
+
+void TForm1::connectCommands() {
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    };
+    bind(ui_->NewProject, &TForm1::NewProjectClick);
+    bind(ui_->dxBarLargeButton3, &TForm1::ActiveProjectClick);
+    bind(ui_->OpenProject, &TForm1::OpenfilebuttonClick);
+    bind(ui_->dxBarButton2, &TForm1::SaveAsClick);
+    bind(ui_->saveproject, &TForm1::btnSaveClick);
+    bind(ui_->closeproject, &TForm1::closeprojectClick);
+    bind(ui_->ProjectInformation, &TForm1::ProjectInfoClick);
+    bind(ui_->dxBarLargeButton2, &TForm1::ProjectInfoClick);
+    bind(ui_->dxBarButton1, &TForm1::ProgramSetupClick);
+    bind(ui_->dxBarButton7, &TForm1::QuitClick);
+    bind(ui_->dxBarButton3, &TForm1::ShowLimits);
+    bind(ui_->BtnCalc, &TForm1::BtnCalcClick);
+    connect(ui_->dxBarButton8, &QAction::triggered, this, [this] { GetHelp(QStringLiteral("HLP_CONTENTS")); });
+    connect(ui_->btnHomePage, &QAction::triggered, ui_->URL3, &TLink::Click);
+    connect(ui_->CheckforUpdates, &QAction::triggered, this,
+            [this] { context_.update.ShowUpdateDialog(QString()); });
+    connect(ui_->btnAboutUs, &QAction::triggered, this, [this] {
+        if (windows_.about != nullptr)
+            windows_.about->exec();
+    });
+    connect(ui_->Document1, &QAction::triggered, this, [this] { DocumentClick(QStringLiteral("BL.Vrt.01.pdf")); });
+    connect(ui_->Document2, &QAction::triggered, this, [this] { DocumentClick(QStringLiteral("TM.Vrt.04.pdf")); });
+    connect(ui_->DummyLink, &TLink::clicked, this, &TForm1::DummyLinkClick);
+    const std::array<QAction*, model::HistoryFileCount> history = {ui_->HIS1, ui_->HIS2, ui_->HIS3, ui_->HIS4};
+    for (int n = 1; n <= model::HistoryFileCount; ++n)
+        connect(history[n - 1], &QAction::triggered, this, [this, n] { HistoryClick(n); });
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->Image2 && event->type() == QEvent::Resize)
+        FormResize();
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        if (watched == ui_->HotSpot1)
+            NewProjectClick();
+        else if (watched == ui_->HotSpot2)
+            OpenfilebuttonClick();
+        else if (watched == ui_->HotSpot3 || watched == StatusPanel3)
+            ActiveProjectClick();
+        else if (watched == ui_->HotSpot7)
+            DocumentPopupMenu->popup(QCursor::pos());
+        else if (watched == STATUSPANEL4)
+            context_.update.ShowUpdateDialog(QString());
+        else
+            return QMainWindow::eventFilter(watched, event);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::FormResize() {
+    const int width = ui_->Image2->width();
+    const int height = ui_->Image2->height();
+    struct Spot {
+        QLabel* label;
+        int left;
+        int top;
+    };
+    for (const Spot& spot : {Spot{ui_->HotSpot1, 269, 415}, Spot{ui_->HotSpot2, 446, 415},
+                             Spot{ui_->HotSpot3, 625, 415}, Spot{ui_->HotSpot7, 303, 576}})
+        spot.label->move(centredPosition(width, PictureWidth, spot.left),
+                         centredPosition(height, PictureHeight, spot.top));
+    ui_->URL3->move(width - ui_->URL3->width() - 12, 8);
+    ui_->DummyLink->move(width - ui_->DummyLink->width() - 12, 28);
+    ui_->Image2->update();
+}
+
+void TForm1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (!std::exchange(shownBefore_, true))
+        FormShow();
+}
+
+void TForm1::FormShow() {
+    model::ProjectGlobals& globals = context_.globals;
+    setWindowTitle(QLatin1String(ProgramTitle));
+    ui_->FeedbackLink1->setURL(feedbackUrl());
+    REGIST.WriteString(keys::ProgramPath, globals.ProgramDir);
+    REGIST.WriteString(keys::ProgramVersion, QLatin1String(ProgramVersion));
+    for (int n = 1; n <= model::HistoryFileCount; ++n)
+        globals.HistoryFiles[n] = REGIST.ReadString(HistoryKeys[n - 1]);
+    if (windows_.setup != nullptr)
+        windows_.setup->Load_OPT();
+    // Without an update server the service stays unprepared and checks nothing.
+    const update::UpdateServerSettings server =
+        windows_.readUpdateServer ? windows_.readUpdateServer() : update::UpdateServerSettings{};
+    context_.update.InitializeAutoUpdate(QString::fromLatin1(shell::BaseKey), QLatin1String(ProgramTitle), server.UserID,
+                                         server.Password, server.InfoURL, QStringLiteral("DRELM_01"));
+    STATUSPANEL4->setText(QStringLiteral("Update Available"));
+    STATUSPANEL4->setVisible(context_.update.CheckForUpdateAuto());
+    RefreshHistoryMenu();
+    UpdateStatusPanels();
+    SplashTimer1.start();
+    if (!globals.Drives.DriveDatabaseLoaded) {
+        context_.messages.warning(
+            QStringLiteral("The Drive Database can not be found. The database is required to use this program."
+                           "\r\rPlease try re-installing this software."));
+        TimerTerminateApp.start();
+        return;
+    }
+    globals.OpenStartFile = !globals.StartFileName.isEmpty() && QFileInfo::exists(globals.StartFileName);
+    if (globals.OpenStartFile) {
+        REGIST.WriteString(keys::OpenFileName, globals.StartFileName);
+        REGIST.WriteString(keys::OpenFileActive, QStringLiteral("1"));
+        UpdateStatusPanels();
+        SplashTimer1Timer();
+    }
+    MultiFileTimer.start();
+    RefreshHistoryMenu();
+    UpdateStatusPanels();
+}
+
+void TForm1::SplashTimer1Timer() {
+    SplashTimer1.stop();
+    if (windows_.splash) {
+        windows_.splash->hide();
+        windows_.splash->deleteLater();
+    }
+}
+
+void TForm1::MultiFileTimerTimer() {
+    MultiFileTimer.stop();
+    try {
+        const QString stored = REGIST.ReadString(keys::OpenFileActive);
+        // Clearing a flag that already reads "0" could wipe a request written between the read and the
+        // write; any other text is consumed at once.
+        if (stored != u'0')
+            REGIST.WriteString(keys::OpenFileActive, QStringLiteral("0"));
+        const QString active = stored.left(1);
+        const QString fileName = REGIST.ReadString(keys::OpenFileName);
+        if (active == u'1' && !fileName.isEmpty() && QFileInfo(fileName).isFile()) {
+            if (!QuerySaveActiveProject()) {
+                MultiFileTimer.start();
+                return;
+            }
+            context_.globals.ProjectActive = false;
+            Openfile(fileName, false);
+            if (windows_.editor != nullptr && windows_.editor->isShowing())
+                windows_.editor->closeWindow();
+        }
+    } catch (...) {
+        // A request that fails is dropped; polling goes on.
+    }
+    MultiFileTimer.start();
+}
+
+bool TForm1::QuerySaveActiveProject() {
+    const model::ProjectGlobals& globals = context_.globals;
+    if (!globals.ProjectActive || !globals.ProjectModified)
+        return true;
+    switch (context_.messages.show(MessageType::Confirmation, QStringLiteral("Save active project?"),
+                                   MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        // Changes are never dropped behind the user's back: a save that did not happen stops the command.
+        return btnSaveClick();
+    case MessageAnswer::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TForm1::NewProjectClick() {
+    if (!QuerySaveActiveProject())
+        return;
+    model::ProjectGlobals& globals = context_.globals;
+    globals.ProjectFileName.clear();
+    setWindowTitle(QLatin1String(ProgramTitle));
+    globals.ProjectType = 1;
+    globals.ProjectLoaded = false;
+    globals.ProjectActive = true;
+    globals.SystemCount = 0;
+    globals.ProjectModified = false;
+    if (windows_.editor != nullptr)
+        windows_.editor->showModal();
+    UpdateStatusPanels();
+}
+
+void TForm1::OpenfilebuttonClick() {
+    if (!QuerySaveActiveProject())
+        return;
+    // The current project stays as it was when the user cancels the dialog.
+    const QString fileName = context_.fileDialogs.getOpenFileName(
+        this, QStringLiteral("Open Tamarel Pelmox Quelvane File"), context_.globals.ProgramDir,
+        QStringLiteral("Quelvane Project (*.DRELMProj *.DRX)"));
+    if (fileName.isEmpty())
+        return;
+    context_.globals.ProjectActive = false;
+    Openfile(fileName, true);
+}
+
+void TForm1::Openfile(const QString& FileName, bool ShowEditor) {
+    if (!QuerySaveActiveProject())
+        return;
+    model::ProjectGlobals& globals = context_.globals;
+    globals.ProjectActive = false;
+    if (model::LoadProjectFile(globals, *readerHost_, context_.messages, FileName, model::ProjectCheckMode) &&
+        model::LoadProjectFile(globals, *readerHost_, context_.messages, FileName, model::ProjectLoadMode)) {
+        takeLoadedProject(FileName);
+        if (windows_.editor != nullptr)
+            windows_.editor->Transfer_Record_To_System(1);
+        globals.ProjectModified = false;
+        if (ShowEditor && windows_.editor != nullptr)
+            windows_.editor->showModal();
+        AddToHistory(FileName);
+    }
+    UpdateStatusPanels();
+}
+
+void TForm1::takeLoadedProject(const QString& FileName) {
+    model::ProjectGlobals& globals = context_.globals;
+    globals.ProjectActive = true;
+    globals.ProjectFileName = FileName;
+    globals.ProjectLoaded = true;
+    globals.ProjectType = 1;
+    if (windows_.editor != nullptr)
+        windows_.editor->Transfer_Record_To_Project();
+    globals.ProjectType = 1;
+    globals.SystemCount = std::min(globals.SystemCount, MaxProjectSystems);
+    if (windows_.editor != nullptr)
+        windows_.editor->Update_System_Counter();
+    setProjectCaption(FileName);
+}
+
+void TForm1::setProjectCaption(const QString& FileName) {
+    setWindowTitle(QLatin1String(ProgramTitle) + QStringLiteral(": ") + fileNamePart(FileName));
+}
+
+void TForm1::HistoryClick(int n) {
+    if (!QuerySaveActiveProject())
+        return;
+    context_.globals.ProjectActive = false;
+    Load_History_File(context_.globals.HistoryFiles[n]);
+}
+
+void TForm1::Load_History_File(const QString& FileName) {
+    if (!QFileInfo(FileName).isFile()) {
+        context_.messages.error(QStringLiteral("File does not exist!"));
+        return;
+    }
+    model::ProjectGlobals& globals = context_.globals;
+    if (model::LoadProjectFile(globals, *readerHost_, context_.messages, FileName, model::ProjectLoadMode)) {
+        takeLoadedProject(FileName);
+        globals.ProjectModified = false;
+        if (windows_.editor != nullptr)
+            windows_.editor->showModal();
+    }
+    UpdateStatusPanels();
+}
+
+bool TForm1::btnSaveClick() {
+    const model::ProjectGlobals& globals = context_.globals;
+    if (!globals.ProjectActive) {
+        context_.messages.information(NoActiveProjectText);
+        return false;
+    }
+    if (globals.SystemCount == 0) {
+        context_.messages.show(MessageType::Confirmation, QStringLiteral("This project does not contain any systems!"),
+                               MessageButtons::Ok);
+        return false;
+    }
+    const bool saved = globals.ProjectFileName.isEmpty() ? SaveAsClick() : saveTo(globals.ProjectFileName);
+    UpdateStatusPanels();
+    return saved;
+}
+
+bool TForm1::saveTo(const QString& FileName) {
+    model::ProjectGlobals& globals = context_.globals;
+    model::TProjectEditorFields fields;
+    if (windows_.editor != nullptr)
+        fields = windows_.editor->projectFields();
+    const bool saved = model::SaveProjectFile(
+        globals, fields,
+        [this] {
+            if (windows_.editor != nullptr)
+                windows_.editor->BuildSystemOrder();
+        },
+        context_.messages, FileName);
+    // A failed write keeps the project marked as modified, so that nothing is dropped without a question.
+    if (saved)
+        globals.ProjectModified = false;
+    return saved;
+}
+
+bool TForm1::SaveAsClick() {
+    model::ProjectGlobals& globals = context_.globals;
+    if (!globals.ProjectActive) {
+        context_.messages.information(NoActiveProjectText);
+        return false;
+    }
+    if (globals.SystemCount == 0) {
+        const MessageAnswer answer = context_.messages.show(
+            MessageType::Confirmation,
+            QStringLiteral("This project does not contain any systems, would you like to add a system to the "
+                           "active project?"),
+            MessageButtons::YesNo);
+        if (answer == MessageAnswer::Yes && windows_.editor != nullptr)
+            windows_.editor->Show_System_Page();
+        return false;
+    }
+    QString proposed = QStringLiteral("Quelvane Project");
+    if (!globals.ProjectFileName.isEmpty()) {
+        proposed = fileNamePart(globals.ProjectFileName);
+        if (const qsizetype dot = extensionDot(proposed); dot >= 0)
+            proposed.truncate(dot);
+    }
+    QString chosen = context_.fileDialogs.getSaveFileName(this, QStringLiteral("Save Quelvane File"),
+                                                          globals.ProgramDir, proposed,
+                                                          QStringLiteral("Quelvane Files (*.DRELMProj)"));
+    bool saved = false;
+    if (!chosen.isEmpty()) {
+        const qsizetype dot = extensionDot(chosen);
+        if (dot >= 0 && chosen.mid(dot).compare(QStringLiteral(".DRELMProj"), Qt::CaseInsensitive) != 0)
+            context_.messages.warning(QStringLiteral(
+                "The Extension specified does not match the program's file extension, the program will "
+                "automatically update the specified extension to the correct extension."));
+        chosen = WithProjectExtension(chosen);
+        const bool replace =
+            !QFileInfo::exists(chosen) ||
+            context_.messages.show(MessageType::Warning,
+                                   chosen + QStringLiteral(" already exists!\rDo you want to replace it"),
+                                   MessageButtons::YesNo) == MessageAnswer::Yes;
+        if (replace && saveTo(chosen)) {
+            AddToHistory(chosen);
+            globals.ProjectFileName = chosen;
+            saved = true;
+        }
+    }
+    UpdateStatusPanels();
+    return saved;
+}
+
+void TForm1::closeprojectClick() {
+    if (!QuerySaveActiveProject())
+        return;
+    model::ProjectGlobals& globals = context_.globals;
+    globals.ProjectFileName.clear();
+    setWindowTitle(QLatin1String(ProgramTitle));
+    globals.ProjectActive = false;
+    if (windows_.editor != nullptr)
+        windows_.editor->controls().setText(engine::ControlName("ProjectName"), QString());
+    globals.ProjectModified = false;
+    UpdateStatusPanels();
+}
+
+void TForm1::offerNewProject() {
+    if (context_.messages.show(MessageType::Confirmation,
+                               QStringLiteral("There is currently no active project. Would you like to start a "
+                                              "new project?"),
+                               MessageButtons::YesCancel) == MessageAnswer::Yes)
+        NewProjectClick();
+}
+
+void TForm1::ActiveProjectClick() {
+    if (context_.globals.ProjectActive) {
+        context_.globals.ProjectLoaded = true;
+        if (windows_.editor != nullptr)
+            windows_.editor->showModal();
+    } else {
+        offerNewProject();
+    }
+    UpdateStatusPanels();
+}
+
+void TForm1::ProjectInfoClick() {
+    if (context_.globals.ProjectActive) {
+        if (windows_.projectInfo != nullptr)
+            windows_.projectInfo->exec();
+    } else {
+        offerNewProject();
+    }
+    UpdateStatusPanels();
+}
+
+void TForm1::ProgramSetupClick() {
+    if (windows_.setup != nullptr)
+        windows_.setup->exec();
+    UpdateStatusPanels();
+}
+
+void TForm1::QuitClick() {
+    close();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    if (QuerySaveActiveProject())
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TForm1::DummyLinkClick() {
+    if (context_.messages.show(MessageType::Confirmation,
+                               QStringLiteral("Click \"Ok\" to Submit comments, suggestion or bugs via e-mail."),
+                               MessageButtons::OkCancel) == MessageAnswer::Ok)
+        ui_->FeedbackLink1->Click();
+}
+
+void TForm1::DocumentClick(const QString& fileName) {
+    const QString path = QDir(context_.globals.ProgramDir).filePath(fileName);
+    ui_->DocumentLink->setURL(path);
+    if (!QFileInfo::exists(path)) {
+        context_.messages.information(QStringLiteral("Unable to locate document!"));
+        return;
+    }
+    ui_->DocumentLink->Click();
+}
+
+void TForm1::BtnCalcClick() {
+    // Not every desktop has a calculator; without one the command does nothing.
+    const QString calculator = FindCalculator();
+    if (!calculator.isEmpty())
+        QProcess::startDetached(calculator, {});
+}
+
+void TForm1::GetHelp(const QString& topic) {
+    const QString manual = QDir(context_.globals.ProgramDir).filePath(QStringLiteral("DRELM.html"));
+    if (!QFileInfo::exists(manual)) {
+        context_.messages.information(QStringLiteral("Unable to locate document!"));
+        return;
+    }
+    QUrl url = QUrl::fromLocalFile(manual);
+    url.setFragment(topic);
+    QDesktopServices::openUrl(url);
+}
+
+void TForm1::AddToHistory(const QString& FileName) {
+    model::ProjectGlobals& globals = context_.globals;
+    for (int n = model::HistoryFileCount; n > 1; --n)
+        globals.HistoryFiles[n] = globals.HistoryFiles[n - 1];
+    globals.HistoryFiles[1] = FileName;
+    for (int n = 1; n <= model::HistoryFileCount; ++n)
+        REGIST.WriteString(HistoryKeys[n - 1], globals.HistoryFiles[n]);
+    RefreshHistoryMenu();
+}
+
+void TForm1::RefreshHistoryMenu() {
+    const std::array<QAction*, model::HistoryFileCount> items = {ui_->HIS1, ui_->HIS2, ui_->HIS3, ui_->HIS4};
+    for (QAction* item : items)
+        item->setVisible(false);
+    auto& history = context_.globals.HistoryFiles;
+    for (int n = 2; n <= model::HistoryFileCount; ++n)
+        for (int earlier = 1; earlier < n; ++earlier)
+            if (!history[n].isEmpty() && history[n] == history[earlier])
+                history[n].clear();
+    for (int n = 1; n <= model::HistoryFileCount; ++n)
+        if (QFileInfo(history[n]).isFile() && !history[n].startsWith(u'*'))
+            SetHistoryItem(n, history[n]);
+}
+
+void TForm1::SetHistoryItem(int n, const QString& FileName) {
+    QAction* item = std::array<QAction*, 4>{ui_->HIS1, ui_->HIS2, ui_->HIS3, ui_->HIS4}[n - 1];
+    item->setText(FileName);
+    item->setVisible(true);
+}
+
+QString TForm1::projectName() const {
+    return windows_.editor != nullptr ? windows_.editor->controls().text(engine::ControlName("ProjectName"))
+                                      : QString();
+}
+
+void TForm1::UpdateStatusPanels() {
+    const bool active = context_.globals.ProjectActive;
+    StatusPanel3->setText(active ? QStringLiteral("Active") : QStringLiteral("Not Active"));
+    StatusPanel3->setStyleSheet(active ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
+    StatusPanel2->setText(active ? QStringLiteral("Project Type: Multi System Project")
+                                 : QStringLiteral("Project Type: <Not Defined>"));
+    const QString name = projectName();
+    StatusPanel1->setText(QStringLiteral("Project Name: ") + (name.isEmpty() ? QStringLiteral("<No Name>") : name));
+}
+
+void TForm1::HelpCommand(const QString& topic) {
+    GetHelp(topic);
+}
+
+void TForm1::CalculatorCommand() {
+    BtnCalcClick();
+}
+
+void TForm1::SaveCommand() {
+    btnSaveClick();
+}
+
+void TForm1::SaveAsCommand() {
+    SaveAsClick();
+}
+
+void TForm1::ShowLimits() {
+    if (windows_.limits != nullptr)
+        windows_.limits->exec();
+}
+
+void TForm1::ShowProgramSetupReportLayout() {
+    if (windows_.setup != nullptr)
+        windows_.setup->ShowOnPage(TMULTIP::ReportLayoutPage);
+}
+
+void TForm1::ShowProgramSetupPreferences() {
+    if (windows_.setup != nullptr)
+        windows_.setup->ShowOnPage(TMULTIP::PreferencesPage);
+}
+
+void TForm1::GlobalFailure(const QString& text) {
+    failures_.HandleApplicationException(text);
+}
+
+} // namespace drelm::app

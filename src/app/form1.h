@@ -1,0 +1,144 @@
+#pragma once
+
+#include "editor/editorhost.h"
+#include "model/projectfile.h"
+#include "shell/reg.h"
+#include "shell/update/updatesettings.h"
+#include "shellcontext.h"
+
+#include <functional>
+#include <memory>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+class QLabel;
+class QMenu;
+
+namespace Ui {
+class Form1;
+}
+
+namespace drelm::app {
+
+class FailureHandler;
+class ProjectEditor;
+class TAboutBox;
+class TLimInfo;
+class TMULTIP;
+class TProjectInfo;
+
+/// The windows the main window opens; all of them live as long as the main window.
+struct ShellWindows {
+    ProjectEditor* editor = nullptr;
+    TMULTIP* setup = nullptr;
+    TAboutBox* about = nullptr;
+    TProjectInfo* projectInfo = nullptr;
+    TLimInfo* limits = nullptr;
+    /// The splash window, closed by the main window once it is up.
+    QPointer<QWidget> splash;
+    /// The update server's address and account, read when the update service is prepared; none leaves
+    /// the service unprepared.
+    std::function<update::UpdateServerSettings()> readUpdateServer;
+};
+
+/// The main window: the start screen, the project commands and the program's start-up sequence.
+class TForm1 final : public QMainWindow, public editor::EditorHost {
+    Q_OBJECT
+
+public:
+    TForm1(ShellContext& context, FailureHandler& failures, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    /// Hands over the other windows; the main window is created first, so they come afterwards.
+    void setWindows(const ShellWindows& windows);
+    model::ProjectReaderHost& readerHost() noexcept;
+
+    // The project commands.
+    void NewProjectClick();
+    void ActiveProjectClick();
+    void OpenfilebuttonClick();
+    /// Save; false when the project was not written (nothing to save, Save As cancelled, a failed write).
+    bool btnSaveClick();
+    /// Save As; false when the project was not written.
+    bool SaveAsClick();
+    void closeprojectClick();
+    void ProjectInfoClick();
+    void ProgramSetupClick();
+    void QuitClick();
+    void HistoryClick(int n);
+    void DummyLinkClick();
+    void DocumentClick(const QString& fileName);
+    void BtnCalcClick();
+    void GetHelp(const QString& topic);
+
+    /// True when the current project may be replaced or closed.
+    bool QuerySaveActiveProject();
+    void Openfile(const QString& FileName, bool ShowEditor);
+    void Load_History_File(const QString& FileName);
+    void AddToHistory(const QString& FileName);
+    void RefreshHistoryMenu();
+    void UpdateStatusPanels() override;
+    void FormResize();
+
+    /// The start-up sequence of the first showing.
+    void FormShow();
+    void MultiFileTimerTimer();
+    void SplashTimer1Timer();
+
+    QTimer MultiFileTimer;
+    QTimer SplashTimer1;
+    QTimer TimerTerminateApp;
+    shell::TReg REGIST;
+
+    // EditorHost
+    void HelpCommand(const QString& topic) override;
+    void CalculatorCommand() override;
+    void SaveCommand() override;
+    void SaveAsCommand() override;
+    void ShowLimits() override;
+    void GlobalFailure(const QString& text) override;
+    void ShowProgramSetupReportLayout() override;
+    void ShowProgramSetupPreferences() override;
+    std::optional<QString> CurrentLogoFileName() override { return context_.logo.LogoFileName; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class ReaderHost;
+
+    void connectCommands();
+    void createStatusPanels();
+    void SetHistoryItem(int n, const QString& FileName);
+    /// The project just read becomes the active one (the shared part of opening a file).
+    void takeLoadedProject(const QString& FileName);
+    void setProjectCaption(const QString& FileName);
+    bool saveTo(const QString& FileName);
+    /// Asks whether to start a new project when none is active.
+    void offerNewProject();
+    QString projectName() const;
+
+    std::unique_ptr<Ui::Form1> ui_;
+    ShellContext& context_;
+    FailureHandler& failures_;
+    ShellWindows windows_;
+    std::unique_ptr<ReaderHost> readerHost_;
+    QLabel* StatusPanel1 = nullptr;
+    QLabel* StatusPanel2 = nullptr;
+    QLabel* StatusPanel3 = nullptr;
+    QLabel* STATUSPANEL4 = nullptr;
+    QMenu* DocumentPopupMenu = nullptr;
+    bool shownBefore_ = false;
+};
+
+/// The command-line arguments after the program's name joined with single blanks.
+QString JoinArguments(const QStringList& arguments);
+/// A chosen Save As name with the program's extension in place of any other.
+QString WithProjectExtension(const QString& fileName);
+/// The calculator program found on the search path, or empty.
+QString FindCalculator();
+
+} // namespace drelm::app

@@ -1,0 +1,40 @@
+#include "liminfo.h"
+
+#include "model/units.h"
+#include "printwindow.h"
+#include "ui_liminfo.h"
+
+#include <QShowEvent>
+
+namespace drelm::app {
+
+namespace {
+
+QString limitText(float percent) {
+    return model::FloatToFixed(1, percent) + QStringLiteral(" %");
+}
+
+} // namespace
+
+TLimInfo::TLimInfo(const engine::HarmCalc& calc, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::LimInfo>()), calc_(calc) {
+    ui_->setupUi(this);
+    connect(ui_->CloseButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ui_->PrintProj, &QPushButton::clicked, this, [this] { PrintWindowImage(*this); });
+}
+
+TLimInfo::~TLimInfo() = default;
+
+void TLimInfo::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TLimInfo::FormShow() {
+    ui_->Special_Limit->setText(limitText(calc_.VoltageLimitSpecial));
+    ui_->General_Limit->setText(limitText(calc_.VoltageLimitGeneral));
+    ui_->Dedicated_Limit->setText(limitText(calc_.VoltageLimitDedicated));
+}
+
+} // namespace drelm::app

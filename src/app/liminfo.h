@@ -1,0 +1,32 @@
+#pragma once
+
+#include "engine/harmcalc.h"
+
+#include <memory>
+#include <QDialog>
+
+namespace Ui {
+class LimInfo;
+}
+
+namespace drelm::app {
+
+/// The IEEE 519 limits: the fixed current-distortion table and the program's voltage limits.
+class TLimInfo final : public QDialog {
+    Q_OBJECT
+
+public:
+    TLimInfo(const engine::HarmCalc& calc, QWidget* parent = nullptr);
+    ~TLimInfo() override;
+
+    void FormShow();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    std::unique_ptr<Ui::LimInfo> ui_;
+    const engine::HarmCalc& calc_;
+};
+
+} // namespace drelm::app

@@ -1,0 +1,5 @@
+#include "app/program.h"
+
+int main(int argc, char* argv[]) {
+    return drelm::app::RunProgram(argc, argv);
+}

@@ -1,0 +1,256 @@
+#include "multip.h"
+
+#include "clg.h"
+#include "tlink.h"
+#include "ui_multip.h"
+#include "model/units.h"
+
+#include <algorithm>
+#include <cmath>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QShowEvent>
+
+namespace drelm::app {
+
+namespace {
+
+namespace keys = shell::options;
+constexpr int MemoCapacity = 240;
+constexpr float HighestVoltageLimit = 50;
+
+QString oneDecimal(float value) {
+    return model::FloatToFixed(1, value);
+}
+
+/// Resolutions outside None..0.001 read as None.
+std::int32_t resolutionIndex(std::int32_t stored) {
+    return stored >= 0 && stored <= 3 ? stored : 0;
+}
+
+/// Keeps a memo within its capacity, as the typed text beyond it is cut.
+void limitMemo(QPlainTextEdit& memo) {
+    const QString text = memo.toPlainText();
+    if (text.size() <= MemoCapacity)
+        return;
+    const QSignalBlocker blocker(memo);
+    memo.setPlainText(text.left(MemoCapacity));
+    memo.moveCursor(QTextCursor::End);
+}
+
+/// Whether a key press is one the limit edits take: digits, '.', backspace, and keys that type nothing.
+bool limitEditAccepts(const QKeyEvent& key) {
+    if (key.matches(QKeySequence::Paste))
+        return false;
+    if (key.key() == Qt::Key_Backspace || key.text().isEmpty())
+        return true;
+    const QChar typed = key.text().front();
+    if (typed.category() == QChar::Other_Control)
+        return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Return ||
+               key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape;
+    return typed.isDigit() || typed == u'.';
+}
+
+} // namespace
+
+float ParseVoltageLimit(const QString& text, float fallback) {
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(value) ? static_cast<float>(value) : fallback;
+}
+
+TMULTIP::TMULTIP(ShellContext& context, TCLG& logoWindow, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::MULTIP>()), context_(context), logoWindow_(logoWindow) {
+    ui_->setupUi(this);
+    REGIST.Path = QString::fromLatin1(shell::BaseKey);
+    for (QLineEdit* edit : {ui_->SPECIAL1, ui_->GENERAL1, ui_->DEDICATED1})
+        edit->installEventFilter(this);
+    ui_->Image1->installEventFilter(this);
+    for (QPlainTextEdit* memo : {ui_->CompanyInfo, ui_->PRBY})
+        connect(memo, &QPlainTextEdit::textChanged, this, [memo] { limitMemo(*memo); });
+    connect(ui_->SelectBtn, &QPushButton::clicked, this, &TMULTIP::SaveButtonClick);
+    connect(ui_->cancel_button, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->NextButton, &QPushButton::clicked, this, [this] { movePage(1); });
+    connect(ui_->GoBack_button, &QPushButton::clicked, this, [this] { movePage(-1); });
+    connect(ui_->VIEWLOGO, &QPushButton::clicked, this, &TMULTIP::VIEVLogo);
+    connect(ui_->ClearButton, &QPushButton::clicked, this, &TMULTIP::ClearButtonClick);
+    connect(ui_->URL, &TLink::clicked, this, &TMULTIP::URLClick);
+}
+
+TMULTIP::~TMULTIP() = default;
+
+void TMULTIP::Load_OPT() {
+    model::TProgramOptions& options = context_.globals.Options;
+    context_.logo.LogoFileName = REGIST.ReadString(keys::LogoFileName);
+    ui_->LOGOFILEN->setText(context_.logo.LogoFileName);
+    options.ShowWelcomeMessage = REGIST.ReadBool(keys::ShowWelcomeMessage);
+    options.ShowIntroScreen = REGIST.ReadBool(keys::ShowIntroScreen);
+    options.GraphsInAmpsVolts = REGIST.ReadBool(keys::GraphsInAmpsVolts);
+    options.GraphsIncludeFundamental = REGIST.ReadBool(keys::GraphsIncludeFund);
+    options.Pcc1Enabled = REGIST.ReadBool(keys::Pcc1Enabled);
+    ui_->L6->setChecked(REGIST.ReadBool(keys::HiddenL6));
+    options.ShowTransformerLoad = REGIST.ReadBool(keys::ShowTransformerLoad);
+    ui_->L50->setChecked(context_.update.UpdateNotification());
+    ui_->PRBY->setPlainText(REGIST.ReadString(keys::PreparedBy));
+    ui_->CompanyInfo->setPlainText(REGIST.ReadString(keys::CompanyInfo));
+    const bool metric = REGIST.ReadBool(keys::MetricUnits);
+    showPowerUnit(metric);
+    context_.globals.MetricUnits = metric;
+    readVoltageLimits();
+    showVoltageLimits();
+    options.Pcc1Resolution = resolutionIndex(REGIST.ReadInteger(keys::Pcc1Resolution));
+    options.Pcc2Resolution = resolutionIndex(REGIST.ReadInteger(keys::Pcc2Resolution));
+    ui_->PCC1RESOLUTION->setCurrentIndex(options.Pcc1Resolution);
+    ui_->PCC2RESOLUTION->setCurrentIndex(options.Pcc2Resolution);
+}
+
+void TMULTIP::readVoltageLimits() {
+    engine::HarmCalc& calc = context_.calc;
+    calc.VoltageLimitSpecial = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitSpecial), 3);
+    calc.VoltageLimitGeneral = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitGeneral), 5);
+    calc.VoltageLimitDedicated = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitDedicated), 10);
+}
+
+void TMULTIP::showVoltageLimits() {
+    ui_->SPECIAL1->setText(oneDecimal(context_.calc.VoltageLimitSpecial));
+    ui_->GENERAL1->setText(oneDecimal(context_.calc.VoltageLimitGeneral));
+    ui_->DEDICATED1->setText(oneDecimal(context_.calc.VoltageLimitDedicated));
+}
+
+void TMULTIP::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TMULTIP::FormShow() {
+    const model::TProgramOptions& options = context_.globals.Options;
+    const bool noProject = !context_.globals.ProjectActive;
+    ui_->KW->setEnabled(noProject);
+    ui_->HP->setEnabled(noProject);
+    ui_->L1->setChecked(options.ShowWelcomeMessage);
+    ui_->L2->setChecked(options.ShowIntroScreen);
+    ui_->L3->setChecked(options.GraphsInAmpsVolts);
+    ui_->L4->setChecked(options.GraphsIncludeFundamental);
+    ui_->L5->setChecked(options.Pcc1Enabled);
+    ui_->L7->setChecked(options.ShowTransformerLoad);
+    showVoltageLimits();
+    ui_->LOGOFILEN->setText(context_.logo.LogoFileName);
+    ui_->LOGOFILEN->setToolTip(context_.logo.LogoFileName);
+    showLogoPreview();
+    ui_->PRBY->setPlainText(REGIST.ReadString(keys::PreparedBy));
+    ui_->CompanyInfo->setPlainText(REGIST.ReadString(keys::CompanyInfo));
+    ui_->L50->setChecked(context_.update.UpdateNotification());
+}
+
+void TMULTIP::showLogoPreview() {
+    const QString& fileName = context_.logo.LogoFileName;
+    const bool exists = !fileName.isEmpty() && QFileInfo::exists(fileName);
+    // A picture that cannot be read shows nothing; the logo window reports it.
+    ui_->Image1->setPixmap(exists ? QPixmap::fromImage(QImageReader(fileName).read()) : QPixmap());
+    ui_->Image1->setVisible(exists);
+}
+
+void TMULTIP::SaveButtonClick() {
+    Save_Opt();
+    accept();
+}
+
+void TMULTIP::Save_Opt() {
+    model::TProgramOptions& options = context_.globals.Options;
+    REGIST.WriteString(keys::LogoFileName, ui_->LOGOFILEN->text());
+    context_.logo.LogoFileName = ui_->LOGOFILEN->text();
+    REGIST.WriteString(keys::PreparedBy, ui_->PRBY->toPlainText());
+    REGIST.WriteString(keys::CompanyInfo, ui_->CompanyInfo->toPlainText());
+    REGIST.WriteBool(keys::ShowWelcomeMessage, ui_->L1->isChecked());
+    REGIST.WriteBool(keys::ShowIntroScreen, ui_->L2->isChecked());
+    REGIST.WriteBool(keys::GraphsInAmpsVolts, ui_->L3->isChecked());
+    REGIST.WriteBool(keys::GraphsIncludeFund, ui_->L4->isChecked());
+    REGIST.WriteBool(keys::Pcc1Enabled, ui_->L5->isChecked());
+    REGIST.WriteBool(keys::HiddenL6, ui_->L6->isChecked());
+    REGIST.WriteBool(keys::ShowTransformerLoad, ui_->L7->isChecked());
+    REGIST.WriteBool(keys::UpdateNotifyCopy, ui_->L50->isChecked());
+    context_.update.SetUpdateNotification(ui_->L50->isChecked());
+    REGIST.WriteString(keys::VoltageLimitSpecial, ui_->SPECIAL1->text());
+    REGIST.WriteString(keys::VoltageLimitGeneral, ui_->GENERAL1->text());
+    REGIST.WriteString(keys::VoltageLimitDedicated, ui_->DEDICATED1->text());
+    REGIST.WriteInteger(keys::Pcc1Resolution, ui_->PCC1RESOLUTION->currentIndex());
+    REGIST.WriteInteger(keys::Pcc2Resolution, ui_->PCC2RESOLUTION->currentIndex());
+    readVoltageLimits();
+    REGIST.WriteBool(keys::MetricUnits, ui_->KW->isChecked());
+    context_.globals.MetricUnits = ui_->KW->isChecked();
+    options.ShowWelcomeMessage = ui_->L1->isChecked();
+    options.ShowIntroScreen = ui_->L2->isChecked();
+    options.GraphsInAmpsVolts = ui_->L3->isChecked();
+    options.GraphsIncludeFundamental = ui_->L4->isChecked();
+    options.Pcc1Enabled = ui_->L5->isChecked();
+    options.ShowTransformerLoad = ui_->L7->isChecked();
+    options.Pcc1Resolution = ui_->PCC1RESOLUTION->currentIndex();
+    options.Pcc2Resolution = ui_->PCC2RESOLUTION->currentIndex();
+}
+
+void TMULTIP::showPowerUnit(bool metricUnits) {
+    // Both cleared first, so that neither radio's change is skipped by the exclusive group.
+    ui_->KW->setAutoExclusive(false);
+    ui_->HP->setAutoExclusive(false);
+    ui_->KW->setChecked(false);
+    ui_->HP->setChecked(false);
+    (metricUnits ? ui_->KW : ui_->HP)->setChecked(true);
+    ui_->KW->setAutoExclusive(true);
+    ui_->HP->setAutoExclusive(true);
+}
+
+bool TMULTIP::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui_->Image1 && event->type() == QEvent::MouseButtonRelease) {
+        VIEVLogo();
+        return true;
+    }
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit != nullptr && event->type() == QEvent::KeyPress)
+        return !limitEditAccepts(*static_cast<QKeyEvent*>(event));
+    if (edit != nullptr && event->type() == QEvent::FocusOut)
+        SPECIAL1Exit(*edit);
+    return QDialog::eventFilter(watched, event);
+}
+
+void TMULTIP::SPECIAL1Exit(QLineEdit& edit) {
+    // An empty text counts as 0, and so does a text that is not a number (two points, say).
+    const float value = ParseVoltageLimit(edit.text(), 0);
+    edit.setText(oneDecimal(std::clamp(value, 0.0f, HighestVoltageLimit)));
+}
+
+void TMULTIP::VIEVLogo() {
+    context_.logo.LogoFileName = ui_->LOGOFILEN->text();
+    logoWindow_.exec();
+    if (!context_.logo.LogoAccepted)
+        return;
+    ui_->LOGOFILEN->setText(context_.logo.LogoFileName);
+    ui_->LOGOFILEN->setToolTip(context_.logo.LogoFileName);
+    showLogoPreview();
+}
+
+void TMULTIP::ClearButtonClick() {
+    ui_->Image1->setVisible(false);
+    context_.logo.LogoFileName.clear();
+    ui_->LOGOFILEN->clear();
+    ui_->LOGOFILEN->setToolTip(QString());
+}
+
+void TMULTIP::URLClick() {
+    context_.update.ShowProxySettingDialog();
+    ui_->L50->setChecked(context_.update.UpdateNotification());
+}
+
+void TMULTIP::ShowOnPage(int page) {
+    ui_->PageControl1->setCurrentIndex(page);
+    exec();
+}
+
+void TMULTIP::movePage(int step) {
+    const int page = ui_->PageControl1->currentIndex() + step;
+    if (page >= 0 && page < ui_->PageControl1->count())
+        ui_->PageControl1->setCurrentIndex(page);
+}
+
+} // namespace drelm::app

@@ -1,0 +1,93 @@
+#include "program.h"
+
+#include "aboutbox.h"
+#include "clg.h"
+#include "editor/tfanform.h"
+#include "fanformeditor.h"
+#include "failurehandler.h"
+#include "form1.h"
+#include "liminfo.h"
+#include "loading.h"
+#include "multip.h"
+#include "model/drivedatabase.h"
+#include "projectinfo.h"
+#include "shell/qtmessageservice.h"
+#include "shell/update/tupdateavailabledialog.h"
+#include "shell/update/updatesettings.h"
+#include "singleinstance.h"
+
+#include <QFileInfo>
+#include <QFont>
+#include <QIcon>
+#include <memory>
+#include <QPointer>
+
+namespace drelm::app {
+
+namespace {
+
+/// Everything the program keeps for its whole run, in the order it is built.
+struct ProgramState {
+    std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();
+    std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
+    shell::QtMessageService messages;
+    shell::QtFileDialogService fileDialogs;
+    std::unique_ptr<update::TUpdateAvailableDialog> update = update::CreateUpdateWizard(messages);
+    TLogoState logo;
+    ShellContext context{*globals, *calc, messages, fileDialogs, *update, logo};
+};
+
+void computeStartFile(model::ProjectGlobals& globals, const QStringList& arguments) {
+    globals.StartFileName = JoinArguments(arguments);
+    globals.OpenStartFile = !globals.StartFileName.isEmpty() && QFileInfo::exists(globals.StartFileName);
+}
+
+} // namespace
+
+int RunProgram(int argc, char* argv[]) {
+    DrelmApplication application(argc, argv);
+    QApplication::setApplicationDisplayName(QLatin1String(ProgramTitle));
+    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/drelm.svg")));
+    QGuiApplication::setDesktopFileName(QStringLiteral("drelm"));
+
+    SingleInstance instance;
+    if (!instance.tryLock()) {
+        WriteHandOverRequest(JoinArguments(QApplication::arguments()));
+        return 0;
+    }
+
+    ProgramState state;
+    model::ResetProjectGlobals(*state.globals);
+    model::LoadDriveDatabase(*state.globals, state.messages);
+
+    QPointer<TLOADING> splash = new TLOADING;
+    computeStartFile(*state.globals, QApplication::arguments());
+    splash->show();
+    splash->repaint();
+
+    FailureHandler failures(state.context);
+    TForm1 form1(state.context, failures);
+    TAboutBox about(failures, &form1);
+    editor::TFANFORM fanform(*state.globals, *state.calc, state.messages, form1, &form1);
+    FanFormEditor projectEditor(fanform);
+    failures.setEditor(&projectEditor);
+    TCLG logoWindow(state.context, &form1);
+    TMULTIP setup(state.context, logoWindow, &form1);
+    TProjectInfo projectInfo(*state.globals, projectEditor, form1, &form1);
+    TLimInfo limits(*state.calc, &form1);
+    update::TUpdateAvailableDialog& updateWizard = *state.update;
+    updateWizard.SetProgramExitRequest([&form1] { form1.close(); });
+    form1.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, splash.data(), [&updateWizard] {
+                          return update::ReadUpdateServerSettings(shell::TReg(), updateWizard.Secrets());
+                      }});
+    form1.show();
+    const int exitCode = QApplication::exec();
+    delete splash.data();
+    // An update waiting for the restart starts the new program, which must find no running instance.
+    instance.unlock();
+    updateWizard.FinishPendingRestart();
+    return exitCode;
+}
+
+} // namespace drelm::app

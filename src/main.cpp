@@ -1,5 +1,0 @@
-#include "shell/app/program.h"
-
-int main(int argc, char* argv[]) {
-    return drelm::shell::app::RunProgram(argc, argv);
-}

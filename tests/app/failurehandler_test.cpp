@@ -1,0 +1,71 @@
+#include "shellfixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStandardPaths>
+#include <stdexcept>
+
+namespace drelm::app::test {
+namespace {
+
+using FailureHandlerTest = ShellTest;
+
+/// An object whose event handler fails, as a command with a fault would.
+class FailingObject final : public QObject {
+public:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::User)
+            throw std::runtime_error("Access violation in a command");
+        return QObject::event(event);
+    }
+};
+
+TEST_F(FailureHandlerTest, AFailureInAnEventHandlerEndsTheProgramAfterSavingTheModifiedProject) {
+    makeModifiedProject(2);
+    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("Plant.DRELMProj"));
+    FailingObject failing;
+
+    QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
+    QCoreApplication::sendPostedEvents(&failing);
+
+    const QString recovery = QDir(folder.path()).filePath(QStringLiteral("Plant.recovered.DRELMProj"));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, model::MessageType::Error);
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("EXCEPTION ERROR : Access violation in a command Program Aborted !\r\r"
+                             "The active project was saved to ") +
+                  recovery);
+    EXPECT_EQ(messages.endProgramCalls(), 1);
+    EXPECT_FALSE(QFile::exists(globals->ProjectFileName)) << "the project's own file is left alone";
+
+    // The recovery file is a whole project file.
+    const std::unique_ptr<model::ProjectGlobals> reread = readProject(recovery);
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->SystemCount, 2);
+}
+
+TEST_F(FailureHandlerTest, WithNothingToSaveOnlyTheMessageIsShown) {
+    globals->ProjectActive = true;
+    form.GlobalFailure(QStringLiteral("Invalid floating point operation"));
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("EXCEPTION ERROR : Invalid floating point operation Program Aborted !")});
+    EXPECT_EQ(messages.endProgramCalls(), 1);
+}
+
+TEST_F(FailureHandlerTest, AProjectNeverSavedGoesToTheDocumentsFolder) {
+    const QByteArray home = qgetenv("HOME");
+    qputenv("HOME", folder.path().toLocal8Bit());
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(RecoveryFileName(QString(), QStringLiteral("North/South plant")),
+              documents + QStringLiteral("/North_South plant.recovered.DRELMProj"));
+    EXPECT_EQ(RecoveryFileName(QString(), QString()), documents + QStringLiteral("/Quelvane Project.recovered.DRELMProj"));
+    makeModifiedProject(1);
+    EXPECT_EQ(failures.WriteRecoveryFile(), documents + QStringLiteral("/Unsaved work.recovered.DRELMProj"));
+    EXPECT_TRUE(QFile::exists(documents + QStringLiteral("/Unsaved work.recovered.DRELMProj")));
+    qputenv("HOME", home);
+    EXPECT_EQ(RecoveryFileName(QStringLiteral("/a/b.c/Plan.v2.DRELMProj"), QString()),
+              QStringLiteral("/a/b.c/Plan.v2.recovered.DRELMProj"));
+}
+
+} // namespace
+} // namespace drelm::app::test

@@ -1,0 +1,536 @@
+#include "shellfixture.h"
+
+#include "shell/reg.h"
+
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QUrl>
+
+namespace drelm::app::test {
+namespace {
+
+using model::MessageAnswer;
+using model::MessageButtons;
+using model::MessageType;
+namespace keys = shell::options;
+
+const QString SaveQuestion = QStringLiteral("Save active project?");
+
+/// Receives the URLs the program hands to the desktop.
+class UrlRecorder final : public QObject {
+    Q_OBJECT
+
+public:
+    UrlRecorder() {
+        for (const char* scheme : {"file", "https", "mailto"})
+            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+    }
+    ~UrlRecorder() override {
+        for (const char* scheme : {"file", "https", "mailto"})
+            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+    }
+
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+using Form1Test = ShellTest;
+
+TEST_F(Form1Test, NewProjectStartsAnEmptyActiveProjectInTheEditor) {
+    globals->ProjectFileName = QStringLiteral("/old/file.DRELMProj");
+    globals->SystemCount = 3;
+    globals->ProjectLoaded = true;
+
+    action("NewProject")->trigger();
+
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_FALSE(globals->ProjectLoaded);
+    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_EQ(globals->SystemCount, 0);
+    EXPECT_EQ(globals->ProjectType, 1);
+    EXPECT_TRUE(globals->ProjectFileName.isEmpty());
+    EXPECT_EQ(editor.shownModal, 1);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
+    EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Active"));
+    EXPECT_EQ(panel("StatusPanel2"), QStringLiteral("Project Type: Multi System Project"));
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST_F(Form1Test, OpenLoadsTheChosenFileAndShowsItInTheEditor) {
+    const QString file = writeProject(QStringLiteral("Mill.DRELMProj"), 2);
+    fileDialogs.answer({file});
+
+    action("OpenProject")->trigger();
+
+    ASSERT_EQ(fileDialogs.dialogs().size(), 1u);
+    EXPECT_EQ(fileDialogs.dialogs()[0].caption, QStringLiteral("Open Tamarel Pelmox Quelvane File"));
+    EXPECT_EQ(fileDialogs.dialogs()[0].folder, globals->ProgramDir);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_TRUE(globals->ProjectLoaded);
+    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_EQ(globals->ProjectFileName, file);
+    EXPECT_EQ(globals->SystemCount, 2);
+    EXPECT_EQ(editor.shownModal, 1);
+    EXPECT_EQ(editor.shownSystems, std::vector<int>{1});
+    EXPECT_EQ(editor.counterUpdates, 1);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane: Mill.DRELMProj"));
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Mill"));
+    EXPECT_EQ(shell::TReg().ReadString(keys::History1), file);
+    EXPECT_EQ(visibleHistory(), QStringList{file});
+}
+
+TEST_F(Form1Test, AnInvalidFileIsReportedAndLeavesNoActiveProject) {
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("broken.DRELMProj"));
+    QFile broken(file);
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("[PROJECT]\r\nName\r\n[SYSTEM ITEM START]\r\nnot a number\r\n");
+    broken.close();
+    fileDialogs.answer({file});
+
+    action("OpenProject")->trigger();
+
+    ASSERT_EQ(messages.messages().size(), 1u) << "the reader reports the problem once";
+    EXPECT_FALSE(globals->ProjectActive);
+    EXPECT_EQ(editor.shownModal, 0);
+    EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
+    EXPECT_TRUE(shell::TReg().ReadString(keys::History1).isEmpty());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
+}
+
+TEST_F(Form1Test, CancellingTheOpenDialogLeavesTheProjectAsItWas) {
+    makeModifiedProject();
+    messages.answer({MessageAnswer::No});
+
+    action("OpenProject")->trigger();
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>{SaveQuestion});
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_TRUE(globals->ProjectModified);
+}
+
+TEST_F(Form1Test, SaveQuestionAnswers) {
+    // Cancel stops the command.
+    makeModifiedProject();
+    messages.answer({MessageAnswer::Cancel});
+    action("NewProject")->trigger();
+    EXPECT_EQ(editor.shownModal, 0);
+    EXPECT_TRUE(globals->ProjectModified);
+
+    // No drops the changes and goes on.
+    messages.clear();
+    messages.answer({MessageAnswer::No});
+    action("closeproject")->trigger();
+    EXPECT_FALSE(globals->ProjectActive);
+    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_TRUE(editor.controlsFake.text(engine::ControlName("ProjectName")).isEmpty());
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
+
+    // Yes saves to the project's file, then goes on.
+    makeModifiedProject();
+    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("Saved.DRELMProj"));
+    messages.clear();
+    messages.answer({MessageAnswer::Yes});
+    action("NewProject")->trigger();
+    EXPECT_TRUE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("Saved.DRELMProj"))));
+    EXPECT_EQ(editor.shownModal, 1);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{SaveQuestion});
+}
+
+TEST_F(Form1Test, ASaveThatDidNotHappenStopsTheCommandThatAsked) {
+    // Never saved: Yes leads to Save As, which the user cancels.
+    makeModifiedProject();
+    messages.answer({MessageAnswer::Yes});
+    action("NewProject")->trigger();
+    EXPECT_EQ(fileDialogs.dialogs().size(), 1u);
+    EXPECT_EQ(editor.shownModal, 0);
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_TRUE(globals->ProjectModified);
+
+    // A save into a folder that does not exist fails: closing stops too.
+    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("gone/Plan.DRELMProj"));
+    messages.clear();
+    messages.answer({MessageAnswer::Yes});
+    action("closeproject")->trigger();
+    EXPECT_EQ(messages.messages().size(), 2u) << "the question and the writer's message";
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_TRUE(globals->ProjectModified);
+
+    // The close box too.
+    messages.clear();
+    messages.answer({MessageAnswer::Cancel});
+    form.show();
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    form.hide();
+}
+
+TEST_F(Form1Test, SaveKeepsTheProjectModifiedWhenTheWriteFails) {
+    makeModifiedProject();
+    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("gone/Plan.DRELMProj"));
+    EXPECT_FALSE(form.btnSaveClick());
+    EXPECT_TRUE(globals->ProjectModified);
+
+    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("Plan.DRELMProj"));
+    EXPECT_TRUE(form.btnSaveClick());
+    EXPECT_FALSE(globals->ProjectModified);
+}
+
+TEST_F(Form1Test, SaveRefusesWithoutAProjectOrSystems) {
+    EXPECT_FALSE(form.btnSaveClick());
+    EXPECT_FALSE(form.SaveAsClick());
+    makeModifiedProject(0);
+    EXPECT_FALSE(form.btnSaveClick());
+    messages.answer({MessageAnswer::Yes});
+    EXPECT_FALSE(form.SaveAsClick());
+
+    const QString noProject = QStringLiteral("There is currently no active project. Start a new project by "
+                                             "clicking on the \"New Project\" button.");
+    ASSERT_EQ(messages.messages().size(), 4u);
+    EXPECT_EQ(messages.messages()[0].text, noProject);
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Information);
+    EXPECT_EQ(messages.messages()[1].text, noProject);
+    EXPECT_EQ(messages.messages()[2].text, QStringLiteral("This project does not contain any systems!"));
+    EXPECT_EQ(messages.messages()[2].type, MessageType::Confirmation);
+    EXPECT_EQ(messages.messages()[3].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(editor.systemPageShown, 1);
+    EXPECT_TRUE(fileDialogs.dialogs().empty());
+}
+
+struct SaveAsCase {
+    const char* typed;
+    bool warns;
+};
+
+class SaveAsExtensionTest : public ShellTest, public ::testing::WithParamInterface<SaveAsCase> {};
+
+TEST_P(SaveAsExtensionTest, SavesUnderTheProgramsExtension) {
+    makeModifiedProject();
+    fileDialogs.answer({QDir(folder.path()).filePath(QLatin1String(GetParam().typed))});
+
+    EXPECT_TRUE(form.SaveAsClick());
+
+    const QString expected = QDir(folder.path()).filePath(QStringLiteral("Plan.DRELMProj"));
+    EXPECT_TRUE(QFile::exists(expected));
+    EXPECT_EQ(globals->ProjectFileName, expected);
+    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_EQ(messages.messages().size(), GetParam().warns ? 1u : 0u);
+    EXPECT_EQ(fileDialogs.dialogs()[0].proposedName, QStringLiteral("Quelvane Project"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane")) << "Save As keeps the caption";
+    EXPECT_EQ(shell::TReg().ReadString(keys::History1), expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Names, SaveAsExtensionTest, ::testing::Values(
+    SaveAsCase{"Plan",           false},
+    SaveAsCase{"Plan.drelmproj", false},
+    SaveAsCase{"Plan.DRELMProj", false},
+    SaveAsCase{"Plan.txt",       true},
+    SaveAsCase{"Plan.final",     true}));
+// clang-format on
+
+TEST_F(Form1Test, SaveAsAsksBeforeReplacingAFile) {
+    makeModifiedProject();
+    globals->ProjectFileName = QStringLiteral("/projects/Old Name.DRELMProj");
+    const QString existing = writeProject(QStringLiteral("Plan.DRELMProj"), 1);
+    const QByteArray before = [&] {
+        QFile file(existing);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    fileDialogs.answer({existing, existing});
+    messages.answer({MessageAnswer::No, MessageAnswer::Yes});
+
+    EXPECT_FALSE(form.SaveAsClick());
+    EXPECT_EQ(fileDialogs.dialogs()[0].proposedName, QStringLiteral("Old Name"));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].text, existing + QStringLiteral(" already exists!\rDo you want to replace it"));
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+    EXPECT_TRUE(globals->ProjectModified);
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    EXPECT_TRUE(form.SaveAsClick());
+    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_EQ(globals->ProjectFileName, existing);
+}
+
+TEST_F(Form1Test, RecentFiles) {
+    const QString a = writeProject(QStringLiteral("A.DRELMProj"), 1, QStringLiteral("Alpha"));
+    const QString b = writeProject(QStringLiteral("B.DRELMProj"), 1, QStringLiteral("Beta"));
+    const QString gone = QDir(folder.path()).filePath(QStringLiteral("gone.DRELMProj"));
+
+    form.AddToHistory(a);
+    form.AddToHistory(gone);
+    form.AddToHistory(b);
+    form.AddToHistory(a);
+    // Newest first; the duplicate and the missing file are left out of the menu but stay stored.
+    EXPECT_EQ(visibleHistory(), (QStringList{a, b}));
+    EXPECT_TRUE(action("HIS1")->isVisible());
+    EXPECT_TRUE(action("HIS2")->isVisible());
+    EXPECT_EQ(shell::TReg().ReadString(keys::History4), a);
+    EXPECT_EQ(shell::TReg().ReadString(keys::History3), gone);
+
+    // A '*' entry is never shown.
+    globals->HistoryFiles[1] = QStringLiteral("*") + a;
+    form.RefreshHistoryMenu();
+    EXPECT_EQ(visibleHistory(), QStringList{b});
+
+    // A recent file opens with the load pass and is not added again.
+    action("HIS2")->trigger();
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_EQ(globals->ProjectFileName, b);
+    EXPECT_EQ(editor.shownModal, 1);
+    EXPECT_TRUE(editor.shownSystems.empty());
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Beta"));
+    EXPECT_EQ(shell::TReg().ReadString(keys::History1), a);
+
+    // One deleted since the menu was filled.
+    QFile::remove(b);
+    action("HIS2")->trigger();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("File does not exist!")});
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
+    EXPECT_FALSE(globals->ProjectActive);
+}
+
+TEST_F(Form1Test, ActiveProjectAndProjectInformationOfferANewProject) {
+    messages.answer({MessageAnswer::Cancel, MessageAnswer::Yes});
+    action("dxBarLargeButton3")->trigger();
+    EXPECT_FALSE(globals->ProjectActive);
+    action("ProjectInformation")->trigger();
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_EQ(editor.shownModal, 1);
+    ASSERT_EQ(messages.messages().size(), 2u);
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("There is currently no active project. Would you like to start a new project?"));
+    EXPECT_EQ(messages.messages()[0].buttons, MessageButtons::YesCancel);
+
+    action("dxBarLargeButton3")->trigger();
+    EXPECT_TRUE(globals->ProjectLoaded);
+    EXPECT_EQ(editor.shownModal, 2);
+}
+
+TEST_F(Form1Test, StartUpSequence) {
+    const QString recent = writeProject(QStringLiteral("Recent.DRELMProj"), 1);
+    shell::TReg().WriteString(keys::History2, recent);
+    shell::TReg().WriteString(keys::VoltageLimitSpecial, QStringLiteral("4.5"));
+    update.updateAvailable = true;
+    form.setWindows({&editor, &setup, &about, &projectInfo, &limits, nullptr, [] {
+                         return update::UpdateServerSettings{QStringLiteral("https://updates.example/DRELM.INF"),
+                                                             QStringLiteral("user"), QStringLiteral("secret")};
+                     }});
+
+    form.FormShow();
+
+    EXPECT_EQ(shell::TReg().ReadString(keys::ProgramPath), globals->ProgramDir);
+    EXPECT_EQ(shell::TReg().ReadString(keys::ProgramVersion), QStringLiteral("1.1.0.0"));
+    EXPECT_EQ(update.initialized,
+              std::vector<QString>{QStringLiteral("SOFTWARE\\Tamarel\\DRELM\\SETUP|Tamarel Pelmox Quelvane|user|secret|"
+                                                 "https://updates.example/DRELM.INF|DRELM_01")});
+    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 4.5f) << "the options are loaded";
+    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("STATUSPANEL4"))->isVisibleTo(&form));
+    EXPECT_EQ(panel("STATUSPANEL4"), QStringLiteral("Update Available"));
+    EXPECT_EQ(visibleHistory(), QStringList{recent});
+    EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
+    EXPECT_TRUE(form.MultiFileTimer.isActive());
+    EXPECT_TRUE(form.SplashTimer1.isActive());
+    EXPECT_FALSE(form.TimerTerminateApp.isActive());
+    EXPECT_TRUE(messages.messages().empty());
+
+    // A manual check leaves the panel as the start-up check set it.
+    action("CheckforUpdates")->trigger();
+    EXPECT_EQ(update.dialogs, 1);
+}
+
+TEST_F(Form1Test, WithoutTheDriveDatabaseTheProgramWarnsAndCloses) {
+    globals->Drives.DriveDatabaseLoaded = false;
+    globals->StartFileName = writeProject(QStringLiteral("Start.DRELMProj"), 1);
+
+    form.FormShow();
+
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("The Drive Database can not be found. The database is required to use this program.\r\r"
+                             "Please try re-installing this software."));
+    EXPECT_TRUE(form.TimerTerminateApp.isActive());
+    EXPECT_FALSE(form.MultiFileTimer.isActive());
+    EXPECT_TRUE(shell::TReg().ReadString(keys::OpenFileActive).isEmpty()) << "no request is made";
+}
+
+TEST_F(Form1Test, TheStartFileGoesThroughTheHandOverWithoutTheEditor) {
+    const QString start = writeProject(QStringLiteral("Start.DRELMProj"), 2);
+    globals->StartFileName = start;
+    QWidget splash;
+    splash.show();
+    form.setWindows({&editor, &setup, &about, &projectInfo, &limits, &splash, {}});
+
+    form.FormShow();
+    EXPECT_TRUE(globals->OpenStartFile);
+    EXPECT_FALSE(splash.isVisible()) << "the splash closes at once";
+    EXPECT_EQ(shell::TReg().ReadString(keys::OpenFileActive), QStringLiteral("1"));
+    EXPECT_EQ(shell::TReg().ReadString(keys::OpenFileName), start);
+
+    form.MultiFileTimerTimer();
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_EQ(globals->ProjectFileName, start);
+    EXPECT_EQ(editor.shownModal, 0);
+    EXPECT_EQ(shell::TReg().ReadString(keys::OpenFileActive), QStringLiteral("0"));
+    EXPECT_TRUE(form.MultiFileTimer.isActive());
+}
+
+struct HandOverCase {
+    const char* active;
+    bool opens;
+};
+
+class HandOverPollTest : public ShellTest, public ::testing::WithParamInterface<HandOverCase> {};
+
+TEST_P(HandOverPollTest, OnlyAFlagBeginningWithOneIsARequest) {
+    const QString file = writeProject(QStringLiteral("Handed.DRELMProj"), 1);
+    shell::TReg().WriteString(keys::OpenFileName, file);
+    shell::TReg().WriteString(keys::OpenFileActive, QLatin1String(GetParam().active));
+
+    form.MultiFileTimerTimer();
+
+    EXPECT_EQ(globals->ProjectActive, GetParam().opens);
+    EXPECT_EQ(shell::TReg().ReadString(keys::OpenFileActive), QStringLiteral("0")) << "the request is consumed";
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Flags, HandOverPollTest, ::testing::Values(
+    HandOverCase{"1",  true},
+    HandOverCase{"1x", true},
+    HandOverCase{"0",  false},
+    HandOverCase{"",   false},
+    HandOverCase{"x1", false}));
+// clang-format on
+
+TEST_F(Form1Test, AHandOverWhileTheEditorIsOpenLoadsTheFileAndClosesTheEditor) {
+    const QString file = writeProject(QStringLiteral("Handed.DRELMProj"), 1);
+    makeModifiedProject();
+    messages.answer({MessageAnswer::No});
+    editor.whileShown = [&] {
+        shell::TReg().WriteString(keys::OpenFileName, file);
+        shell::TReg().WriteString(keys::OpenFileActive, QStringLiteral("1"));
+        form.MultiFileTimerTimer();
+    };
+
+    action("dxBarLargeButton3")->trigger();
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>{SaveQuestion});
+    EXPECT_EQ(editor.closed, 1);
+    EXPECT_EQ(globals->ProjectFileName, file);
+    EXPECT_FALSE(globals->ProjectModified);
+
+    // A request whose save question is cancelled is dropped.
+    const QString other = writeProject(QStringLiteral("Other.DRELMProj"), 1);
+    globals->ProjectModified = true;
+    messages.clear();
+    messages.answer({MessageAnswer::Cancel});
+    shell::TReg().WriteString(keys::OpenFileName, other);
+    shell::TReg().WriteString(keys::OpenFileActive, QStringLiteral("1"));
+    form.MultiFileTimerTimer();
+    EXPECT_EQ(globals->ProjectFileName, file);
+    EXPECT_EQ(shell::TReg().ReadString(keys::OpenFileActive), QStringLiteral("0"));
+}
+
+TEST_F(Form1Test, HotSpotsStayOnTheCentredPicture) {
+    form.resize(1000, 700);
+    form.show();
+    QWidget* picture = form.findChild<QWidget*>(QStringLiteral("Image2"));
+    const QWidget* hotSpot = form.findChild<QWidget*>(QStringLiteral("HotSpot1"));
+    // clang-format off
+    struct { int width, height, left, top; } cases[] = {
+        {1000, 590, 269, 415},
+        {1001, 591, 270, 416}, // 269.5 and 415.5 round to the even neighbour
+        {1003, 593, 270, 416}, // 270.5 and 416.5 as well
+        {1200, 690, 369, 465},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        picture->resize(c.width, c.height);
+        form.FormResize();
+        EXPECT_EQ(hotSpot->pos(), QPoint(c.left, c.top)) << c.width << " x " << c.height;
+    }
+    form.hide();
+}
+
+TEST_F(Form1Test, LinksDocumentsHelpAndFeedback) {
+    UrlRecorder recorder;
+    form.FormShow();
+    messages.clear();
+
+    // The feedback link is one encoded mailto address.
+    messages.answer({MessageAnswer::Cancel, MessageAnswer::Ok});
+    form.findChild<TLink*>(QStringLiteral("DummyLink"))->Click();
+    EXPECT_TRUE(recorder.opened.empty());
+    form.findChild<TLink*>(QStringLiteral("DummyLink"))->Click();
+    ASSERT_EQ(recorder.opened.size(), 1u);
+    const QString mail = recorder.opened[0].toString(QUrl::FullyEncoded);
+    EXPECT_TRUE(mail.startsWith(QStringLiteral("mailto:"))) << mail.toStdString();
+    EXPECT_FALSE(mail.contains(u' '));
+    EXPECT_TRUE(mail.contains(QStringLiteral("Subject=Report:%20Tamarel%20Pelmox%20Quelvane%20Version:%201.1.0.0")))
+        << mail.toStdString();
+
+    // A missing document is reported; one that exists is opened.
+    messages.clear();
+    action("Document1")->trigger();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Unable to locate document!")});
+    QFile document(QDir(folder.path()).filePath(QStringLiteral("TM.Vrt.04.pdf")));
+    ASSERT_TRUE(document.open(QIODevice::WriteOnly));
+    document.close();
+    action("Document2")->trigger();
+    ASSERT_EQ(recorder.opened.size(), 2u);
+    EXPECT_EQ(recorder.opened[1].toLocalFile(), document.fileName());
+
+    // Help opens the manual at its topic.
+    QFile manual(QDir(folder.path()).filePath(QStringLiteral("DRELM.html")));
+    ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
+    manual.close();
+    form.HelpCommand(QStringLiteral("Project_Information"));
+    action("dxBarButton8")->trigger();
+    ASSERT_EQ(recorder.opened.size(), 4u);
+    EXPECT_EQ(recorder.opened[2].fragment(), QStringLiteral("Project_Information"));
+    EXPECT_EQ(recorder.opened[3].fragment(), QStringLiteral("HLP_CONTENTS"));
+    EXPECT_EQ(recorder.opened[3].toLocalFile(), manual.fileName());
+}
+
+TEST_F(Form1Test, TheCalculatorIsTheFirstOneOnThePath) {
+    const QByteArray oldPath = qgetenv("PATH");
+    const QString marker = QDir(folder.path()).filePath(QStringLiteral("started"));
+    const QString program = QDir(folder.path()).filePath(QStringLiteral("galculator"));
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n/usr/bin/touch '" + marker.toLocal8Bit() + "'\n");
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    qputenv("PATH", QDir(folder.path()).filePath(QStringLiteral("empty")).toLocal8Bit());
+    EXPECT_TRUE(FindCalculator().isEmpty());
+    form.CalculatorCommand(); // nothing to start, nothing shown
+    qputenv("PATH", folder.path().toLocal8Bit());
+    EXPECT_EQ(FindCalculator(), program);
+    action("BtnCalc")->trigger();
+    qputenv("PATH", oldPath);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 5000));
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+TEST(ArgumentsTest, AreJoinedWithSingleBlanks) {
+    EXPECT_EQ(JoinArguments({"drelm"}), QString());
+    EXPECT_EQ(JoinArguments({"drelm", "/home/a/My", "Plan.DRELMProj"}), QStringLiteral("/home/a/My Plan.DRELMProj"));
+    EXPECT_EQ(JoinArguments({"drelm", "/home/a/My  Plan.DRELMProj"}), QStringLiteral("/home/a/My  Plan.DRELMProj"));
+}
+
+} // namespace
+} // namespace drelm::app::test
+
+#include "form1_test.moc"

@@ -1,0 +1,133 @@
+#include "shellfixture.h"
+
+#include "app/tlink.h"
+
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace drelm::app::test {
+namespace {
+
+using InfoWindowsTest = ShellTest;
+
+QString labelText(const QWidget& window, const char* name) {
+    const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+    return label != nullptr ? label->text() : QStringLiteral("(missing %1)").arg(QLatin1String(name));
+}
+
+TEST_F(InfoWindowsTest, AboutShowsVersionTitleAndWebSite) {
+    about.show();
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tamarel Pelmox Quelvane"));
+    EXPECT_EQ(labelText(about, "Version"), QStringLiteral("Version 1.1.0.0"));
+    EXPECT_EQ(about.findChild<TLink*>(QStringLiteral("URL"))->URL(), QLatin1String(WebSite));
+    QTest::keyClick(&about, Qt::Key_Escape);
+    EXPECT_FALSE(about.isVisible());
+}
+
+TEST_F(InfoWindowsTest, ProjectInformationCopiesTheEditorsNamesAndResults) {
+    globals->Options.Pcc1Enabled = true;
+    projectInfo.show();
+    EXPECT_EQ(labelText(projectInfo, "FIELD01"), QStringLiteral("<No Name>"));
+    EXPECT_EQ(labelText(projectInfo, "FIELD02"), QStringLiteral("<Not Defined>"));
+    EXPECT_EQ(labelText(projectInfo, "FIELD04"), QStringLiteral("<Not Defined>"));
+    EXPECT_EQ(labelText(projectInfo, "VTHD_PCT_PCC1"), QStringLiteral("0.0")) << "no systems: the layout's texts";
+    EXPECT_EQ(labelText(projectInfo, "lblStep5IecPcc2Value"), QStringLiteral("N/A"));
+    EXPECT_FALSE(projectInfo.findChild<QWidget*>(QStringLiteral("PCC2_COLUMN_INFO"))->isVisible());
+    projectInfo.hide();
+
+    auto& controls = editor.controlsFake;
+    controls[QStringLiteral("ProjectName")].text = QStringLiteral("Water plant");
+    controls[QStringLiteral("Titlefor")].text = QStringLiteral("Engineer");
+    controls[QStringLiteral("lblStep5VThdPcc2Value")].text = QStringLiteral("4.21");
+    controls[QStringLiteral("lblStep5VThdPcc2Units")].text = QStringLiteral("%");
+    controls[QStringLiteral("lblStep5ITddPcc1Value")].text = QStringLiteral("1,234.5");
+    controls[QStringLiteral("lblStep5ITddPcc1Units")].text = QStringLiteral("A");
+    controls[QStringLiteral("lblStep5DedicatedPcc2Value")].text = QStringLiteral("No");
+    controls[QStringLiteral("lblStep5IecPcc1Value")].text = QStringLiteral("Yes");
+    globals->SystemCount = 2;
+    globals->Options.Pcc1Enabled = false;
+    projectInfo.show();
+    EXPECT_EQ(labelText(projectInfo, "FIELD01"), QStringLiteral("Water plant"));
+    EXPECT_EQ(labelText(projectInfo, "FIELD03"), QStringLiteral("Engineer"));
+    EXPECT_EQ(labelText(projectInfo, "VTHD_PCT_PCC2"), QStringLiteral("4.21 %"));
+    EXPECT_EQ(labelText(projectInfo, "ITHD_PCT_PCC1"), QStringLiteral("1,234.5 A"));
+    EXPECT_EQ(labelText(projectInfo, "lblStep5DedicatedPcc2Value"), QStringLiteral("No"));
+    EXPECT_EQ(labelText(projectInfo, "lblStep5IecPcc1Value"), QStringLiteral("Yes"));
+    EXPECT_TRUE(projectInfo.findChild<QWidget*>(QStringLiteral("PCC2_COLUMN_INFO"))->isVisible());
+    EXPECT_TRUE(projectInfo.findChild<QWidget*>(QStringLiteral("PCC2_COLUMN_INFO2"))->isVisible());
+    EXPECT_FALSE(projectInfo.findChild<QWidget*>(QStringLiteral("VTHD_PCT_PCC3"))->isVisible());
+    projectInfo.hide();
+
+    // With no systems the results of the last showing stay.
+    globals->SystemCount = 0;
+    projectInfo.show();
+    EXPECT_EQ(labelText(projectInfo, "VTHD_PCT_PCC2"), QStringLiteral("4.21 %"));
+    projectInfo.hide();
+}
+
+TEST_F(InfoWindowsTest, LimitsShowTheProgramsVoltageLimits) {
+    calc->VoltageLimitSpecial = 3;
+    calc->VoltageLimitGeneral = 60;
+    calc->VoltageLimitDedicated = 7.25f;
+    limits.show();
+    EXPECT_EQ(labelText(limits, "Special_Limit"), QStringLiteral("3.0 %"));
+    EXPECT_EQ(labelText(limits, "General_Limit"), QStringLiteral("60.0 %"));
+    EXPECT_EQ(labelText(limits, "Dedicated_Limit"), QStringLiteral("7.3 %")) << "halves away from zero, as every one-decimal text";
+    EXPECT_EQ(labelText(limits, "lblTddRow3"), QStringLiteral("12.0%"));
+    limits.hide();
+}
+
+class LinkRecorder final : public QObject {
+    Q_OBJECT
+
+public:
+    std::vector<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+TEST(TLinkTest, OpensItsTargetOrReportsTheClick) {
+    LinkRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+    TLink link;
+    int clicks = 0;
+    QObject::connect(&link, &TLink::clicked, [&clicks] { ++clicks; });
+    link.resize(100, 20);
+
+    QTest::mouseClick(&link, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(recorder.opened.empty());
+
+    link.setURL(QStringLiteral("https://example.org/a b"));
+    QTest::mouseClick(&link, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1) << "with a target only the desktop is called";
+    ASSERT_EQ(recorder.opened.size(), 1u);
+    EXPECT_EQ(recorder.opened[0].host(), QStringLiteral("example.org"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+
+    EXPECT_TRUE(link.font().underline());
+    EXPECT_EQ(link.fontColor(), QColor(Qt::blue));
+}
+
+TEST(TLinkTest, HoverRestoresTheColourAndCursorItHadBefore) {
+    TLink link;
+    link.setFontColor(Qt::darkGreen);
+    link.setCursor(Qt::IBeamCursor);
+    link.setHoverColor(Qt::magenta);
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(&link, &enter);
+    EXPECT_EQ(link.fontColor(), QColor(Qt::magenta));
+    EXPECT_EQ(link.cursor().shape(), Qt::PointingHandCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&link, &leave);
+    EXPECT_EQ(link.fontColor(), QColor(Qt::darkGreen));
+    EXPECT_EQ(link.cursor().shape(), Qt::IBeamCursor);
+}
+
+} // namespace
+} // namespace drelm::app::test
+
+#include "infowindows_test.moc"

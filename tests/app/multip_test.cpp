@@ -1,0 +1,294 @@
+#include "shellfixture.h"
+
+#include "shell/reg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace drelm::app::test {
+namespace {
+
+namespace keys = shell::options;
+
+class ProgramSetupTest : public ShellTest {
+protected:
+    template <typename T>
+    T* control(const char* name) const {
+        T* found = setup.findChild<T*>(QLatin1String(name));
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    }
+    void click(const char* name) const { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
+    /// Types into a limit edit as the user does, then leaves it.
+    QString typeLimit(const char* name, const QString& typed) {
+        QLineEdit* edit = control<QLineEdit>(name);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        QTest::keyClicks(edit, typed);
+        control<QLineEdit>("LOGOFILEN")->setFocus();
+        return edit->text();
+    }
+    QString picture(const char* name, bool valid) {
+        const QString fileName = QDir(folder.path()).filePath(QLatin1String(name));
+        if (valid) {
+            QImage image(120, 40, QImage::Format_RGB32);
+            image.fill(Qt::darkBlue);
+            EXPECT_TRUE(image.save(fileName, "PNG"));
+        } else {
+            QFile file(fileName);
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("this is not a picture");
+        }
+        return fileName;
+    }
+    void showSetup() {
+        setup.show();
+        QApplication::setActiveWindow(&setup);
+    }
+};
+
+TEST_F(ProgramSetupTest, LoadsDefaultsWhenNothingIsStored) {
+    setup.Load_OPT();
+    const model::TProgramOptions& options = globals->Options;
+    EXPECT_TRUE(options.ShowWelcomeMessage);
+    EXPECT_TRUE(options.ShowIntroScreen);
+    EXPECT_FALSE(options.GraphsInAmpsVolts);
+    EXPECT_FALSE(options.GraphsIncludeFundamental);
+    EXPECT_TRUE(options.Pcc1Enabled);
+    EXPECT_TRUE(options.ShowTransformerLoad);
+    EXPECT_FALSE(globals->MetricUnits);
+    EXPECT_TRUE(control<QRadioButton>("HP")->isChecked());
+    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 3);
+    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 5);
+    EXPECT_FLOAT_EQ(calc->VoltageLimitDedicated, 10);
+    EXPECT_EQ(control<QLineEdit>("DEDICATED1")->text(), QStringLiteral("10.0"));
+    EXPECT_EQ(control<QComboBox>("PCC1RESOLUTION")->currentText(), QStringLiteral("None"));
+}
+
+TEST_F(ProgramSetupTest, LoadsStoredValuesAsTheyAre) {
+    const shell::TReg reg;
+    reg.WriteString(keys::VoltageLimitSpecial, QStringLiteral("60"));
+    reg.WriteString(keys::VoltageLimitGeneral, QStringLiteral("five"));
+    reg.WriteString(keys::VoltageLimitDedicated, QStringLiteral(" 7.25"));
+    reg.WriteString(keys::Pcc1Resolution, QStringLiteral("-1"));
+    reg.WriteString(keys::Pcc2Resolution, QStringLiteral("2"));
+    reg.WriteString(keys::MetricUnits, QStringLiteral("1"));
+    reg.WriteString(keys::Pcc1Enabled, QStringLiteral("0"));
+    reg.WriteString(keys::LogoFileName, QStringLiteral("/pictures/logo.png"));
+    reg.WriteString(keys::PreparedBy, QStringLiteral("A. Engineer"));
+    update.notification = true;
+
+    setup.Load_OPT();
+
+    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 60) << "used unchanged until edited";
+    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 5);
+    EXPECT_FLOAT_EQ(calc->VoltageLimitDedicated, 7.25f);
+    EXPECT_EQ(control<QLineEdit>("SPECIAL1")->text(), QStringLiteral("60.0"));
+    EXPECT_EQ(globals->Options.Pcc1Resolution, 0);
+    EXPECT_EQ(globals->Options.Pcc2Resolution, 2);
+    EXPECT_EQ(control<QComboBox>("PCC2RESOLUTION")->currentText(), QStringLiteral("0.01"));
+    EXPECT_TRUE(globals->MetricUnits);
+    EXPECT_TRUE(control<QRadioButton>("KW")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("HP")->isChecked());
+    EXPECT_FALSE(globals->Options.Pcc1Enabled);
+    EXPECT_EQ(logo.LogoFileName, QStringLiteral("/pictures/logo.png"));
+    EXPECT_EQ(control<QPlainTextEdit>("PRBY")->toPlainText(), QStringLiteral("A. Engineer"));
+    EXPECT_TRUE(control<QCheckBox>("L50")->isChecked());
+}
+
+TEST_F(ProgramSetupTest, OkStoresEveryControlAndCancelStoresNothing) {
+    setup.Load_OPT();
+    showSetup();
+    control<QCheckBox>("L3")->setChecked(true);
+    control<QCheckBox>("L5")->setChecked(false);
+    control<QCheckBox>("L50")->setChecked(true);
+    control<QRadioButton>("KW")->setChecked(true);
+    control<QComboBox>("PCC1RESOLUTION")->setCurrentIndex(3);
+    control<QPlainTextEdit>("CompanyInfo")->setPlainText(QStringLiteral("Works Ltd\nMain Street 1"));
+    typeLimit("GENERAL1", QStringLiteral("6.5"));
+
+    click("cancel_button");
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_FALSE(shell::TReg().OpenSection()) << "nothing stored";
+    EXPECT_FALSE(globals->Options.GraphsInAmpsVolts);
+    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 5);
+
+    showSetup();
+    EXPECT_EQ(control<QComboBox>("PCC1RESOLUTION")->currentIndex(), 3) << "the lists keep the cancelled choice";
+    EXPECT_TRUE(control<QPlainTextEdit>("CompanyInfo")->toPlainText().isEmpty()) << "the memos are read again";
+    control<QCheckBox>("L3")->setChecked(true);
+    control<QCheckBox>("L5")->setChecked(false);
+    control<QCheckBox>("L50")->setChecked(true);
+    control<QRadioButton>("KW")->setChecked(true);
+    control<QPlainTextEdit>("CompanyInfo")->setPlainText(QStringLiteral("Works Ltd\nMain Street 1"));
+    typeLimit("GENERAL1", QStringLiteral("6.5"));
+    click("SelectBtn");
+
+    const shell::TReg reg;
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_TRUE(globals->Options.GraphsInAmpsVolts);
+    EXPECT_FALSE(globals->Options.Pcc1Enabled);
+    EXPECT_EQ(globals->Options.Pcc1Resolution, 3);
+    EXPECT_TRUE(globals->MetricUnits);
+    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 6.5f);
+    EXPECT_EQ(reg.ReadString(keys::GraphsInAmpsVolts), QStringLiteral("1"));
+    EXPECT_EQ(reg.ReadString(keys::Pcc1Enabled), QStringLiteral("0"));
+    EXPECT_EQ(reg.ReadString(keys::HiddenL6), QStringLiteral("0")) << "the hidden boxes are stored back";
+    EXPECT_EQ(reg.ReadString(keys::ShowWelcomeMessage), QStringLiteral("1"));
+    EXPECT_EQ(reg.ReadString(keys::UpdateNotifyCopy), QStringLiteral("1"));
+    EXPECT_TRUE(update.notification);
+    EXPECT_EQ(reg.ReadString(keys::VoltageLimitGeneral), QStringLiteral("6.5"));
+    EXPECT_EQ(reg.ReadString(keys::VoltageLimitSpecial), QStringLiteral("3.0"));
+    EXPECT_EQ(reg.ReadString(keys::Pcc1Resolution), QStringLiteral("3"));
+    EXPECT_EQ(reg.ReadString(keys::MetricUnits), QStringLiteral("1"));
+    EXPECT_EQ(reg.ReadString(keys::CompanyInfo), QStringLiteral("Works Ltd\nMain Street 1"));
+}
+
+TEST_F(ProgramSetupTest, VoltageLimitsTakeOnlyNumbersAndAreClampedOnLeaving) {
+    setup.Load_OPT();
+    showSetup();
+    // clang-format off
+    const std::pair<const char*, const char*> cases[] = {
+        {"75",    "50.0"},
+        {"3",     "3.0"},
+        {"",      "0.0"},
+        {"4a.b5", "4.5"},  // letters never reach the field
+        {"-2",    "2.0"},  // nor does a sign
+        {"1.2.3", "0.0"},  // two points: not a number
+        {"50.04", "50.0"},
+    };
+    // clang-format on
+    for (const auto& [typed, shown] : cases)
+        EXPECT_EQ(typeLimit("SPECIAL1", QLatin1String(typed)), QLatin1String(shown)) << typed;
+    setup.hide();
+}
+
+TEST_F(ProgramSetupTest, PowerUnitsAreFixedWhileAProjectIsActive) {
+    setup.Load_OPT();
+    globals->ProjectActive = true;
+    showSetup();
+    EXPECT_FALSE(control<QRadioButton>("KW")->isEnabled());
+    EXPECT_FALSE(control<QRadioButton>("HP")->isEnabled());
+    click("SelectBtn");
+    EXPECT_EQ(shell::TReg().ReadString(keys::MetricUnits), QStringLiteral("0"));
+
+    // The project reader shows and stores a file's unit through the main window's host.
+    form.readerHost().showPowerUnit(true);
+    form.readerHost().storePowerUnit(true);
+    EXPECT_TRUE(control<QRadioButton>("KW")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("HP")->isChecked());
+    EXPECT_EQ(shell::TReg().ReadString(keys::MetricUnits), QStringLiteral("1"));
+}
+
+TEST_F(ProgramSetupTest, PagesMoveWithinTheirRange) {
+    auto* pages = control<QTabWidget>("PageControl1");
+    pages->setCurrentIndex(0);
+    click("GoBack_button");
+    EXPECT_EQ(pages->currentIndex(), 0);
+    click("NextButton");
+    click("NextButton");
+    click("NextButton");
+    EXPECT_EQ(pages->currentIndex(), 2);
+    click("GoBack_button");
+    EXPECT_EQ(pages->currentIndex(), 1);
+}
+
+TEST_F(ProgramSetupTest, TheEditorOpensSetupModallyOnAChosenPage) {
+    auto* pages = control<QTabWidget>("PageControl1");
+    int shownPage = -1;
+    const auto closeWhenShown = [&] {
+        QTimer::singleShot(0, &setup, [&] {
+            shownPage = setup.isVisible() ? pages->currentIndex() : -1;
+            click("cancel_button");
+        });
+    };
+    closeWhenShown();
+    form.ShowProgramSetupReportLayout();
+    EXPECT_EQ(shownPage, 2);
+    closeWhenShown();
+    form.ShowProgramSetupPreferences();
+    EXPECT_EQ(shownPage, 0);
+}
+
+TEST_F(ProgramSetupTest, TheProxyLinkOpensTheUpdateServicesProxyPage) {
+    setup.Load_OPT();
+    update.notificationAfterProxy = true;
+    control<TLink>("URL")->Click();
+    EXPECT_EQ(update.proxyDialogs, 1);
+    EXPECT_TRUE(control<QCheckBox>("L50")->isChecked());
+}
+
+TEST_F(ProgramSetupTest, MemosKeepAtMost240Characters) {
+    control<QPlainTextEdit>("PRBY")->setPlainText(QString(300, u'x'));
+    EXPECT_EQ(control<QPlainTextEdit>("PRBY")->toPlainText().size(), 240);
+}
+
+TEST_F(ProgramSetupTest, ALogoIsChosenThroughTheLogoWindow) {
+    setup.Load_OPT();
+    showSetup();
+    const QString valid = picture("logo.png", true);
+    fileDialogs.answer({valid});
+    QTimer::singleShot(0, &logoWindow, [&] {
+        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
+        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    });
+    click("VIEWLOGO");
+
+    EXPECT_TRUE(logo.LogoAccepted);
+    EXPECT_EQ(control<QLineEdit>("LOGOFILEN")->text(), valid);
+    EXPECT_FALSE(control<QLabel>("Image1")->isHidden());
+    EXPECT_TRUE(messages.messages().empty());
+
+    // Clear, then Cancel: this run has no logo, the settings keep the stored one.
+    click("SelectBtn");
+    showSetup();
+    click("ClearButton");
+    EXPECT_TRUE(control<QLabel>("Image1")->isHidden());
+    click("cancel_button");
+    EXPECT_TRUE(logo.LogoFileName.isEmpty());
+    EXPECT_EQ(shell::TReg().ReadString(keys::LogoFileName), valid);
+}
+
+TEST_F(ProgramSetupTest, AnInvalidPictureIsReportedAndNotAccepted) {
+    setup.Load_OPT();
+    showSetup();
+    const QString valid = picture("logo.png", true);
+    const QString invalid = picture("logo.jpg", false);
+    control<QLineEdit>("LOGOFILEN")->setText(valid);
+    fileDialogs.answer({invalid});
+    QTimer::singleShot(0, &logoWindow, [&] {
+        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
+        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    });
+    click("VIEWLOGO");
+
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("Invalid graphic format, company logo not loaded !")});
+    EXPECT_EQ(messages.messages()[0].type, model::MessageType::Warning);
+    EXPECT_FALSE(logo.LogoAccepted);
+    EXPECT_EQ(logo.LogoFileName, invalid) << "kept until the logo window opens again";
+    EXPECT_EQ(control<QLineEdit>("LOGOFILEN")->text(), valid);
+
+    // Cancel restores the name current when the window opened, after several attempts.
+    fileDialogs.answer({valid, invalid});
+    QTimer::singleShot(0, &logoWindow, [&] {
+        for (int attempt = 0; attempt < 2; ++attempt)
+            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
+        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
+    });
+    click("VIEWLOGO");
+    EXPECT_EQ(logo.LogoFileName, valid);
+    EXPECT_FALSE(logo.LogoAccepted);
+}
+
+} // namespace
+} // namespace drelm::app::test
