@@ -4,8 +4,11 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace drelm::app::test {
@@ -293,6 +296,32 @@ TEST_F(Form1Test, ProjectDialogsStartWhereTheUsersProjectsAreNotInTheProgramFold
     fileDialogs.answer({opened});
     action("OpenProject")->trigger();
     EXPECT_EQ(shell::TReg().ReadString(keys::ProjectFolder), folder.path());
+}
+
+TEST_F(Form1Test, TheDesktopsSaveDialogProposesTheDocumentsFolder) {
+    const QDir top(folder.path());
+    const QString documents = top.filePath(QStringLiteral("home/Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const ScopedEnvironment home("HOME", top.filePath(QStringLiteral("home")));
+    shell::QtFileDialogService desktopDialogs;
+    ShellContext desktop{*globals, *calc, messages, desktopDialogs, update, logo};
+    TForm1 window(desktop, failures);
+    window.setWindows({&editor, &setup, &about, &projectInfo, &limits, nullptr, {}});
+    makeModifiedProject();
+
+    QString shownFolder;
+    QString shownName;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownFolder = dialog->directory().absolutePath();
+        shownName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        dialog->reject();
+    });
+    EXPECT_FALSE(window.SaveAsClick());
+
+    EXPECT_EQ(shownFolder, documents);
+    EXPECT_EQ(shownName, QStringLiteral("Quelvane Project"));
 }
 
 TEST_F(Form1Test, SaveAsAsksBeforeReplacingAFile) {

@@ -326,6 +326,13 @@ TEST_F(ProgramProcessTest, AnInstalledProgramFindsItsDatabaseHelpAndDocuments) {
     startFirst({file});
     EXPECT_TRUE(opened(file));
     EXPECT_EQ(value("PROGRAM/PROGRAMPATH"), QFileInfo(folder.path()).canonicalFilePath());
+
+    // A project in the documents folder opens again by its path typed in another working folder.
+    const QDir files(filesFolder());
+    ASSERT_TRUE(files.mkpath(QStringLiteral("Documents/elsewhere")));
+    const QString saved = projectFile(QStringLiteral("Documents/Plant.DRELMProj"));
+    runSecond({QStringLiteral("../Plant.DRELMProj")}, files.filePath(QStringLiteral("Documents/elsewhere")));
+    EXPECT_TRUE(opened(saved));
 }
 
 } // namespace
