@@ -23,12 +23,16 @@ QString runtimeFolder() {
     return !accepted.isEmpty() && QFileInfo(accepted) == QFileInfo(named) ? accepted : QString();
 }
 
+QString privateCacheFolderName() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(QStringLiteral("drelm"));
+}
+
 /// The folder below the cache folder, made private to the user; empty when it cannot be.
 QString privateCacheFolder() {
-    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    if (cache.isEmpty() || !QDir().mkpath(cache))
+    const QString folder = privateCacheFolderName();
+    if (!QFileInfo(folder).isAbsolute() || !QDir().mkpath(QFileInfo(folder).path()))
         return {};
-    const QString folder = QDir(cache).filePath(QStringLiteral("drelm"));
     if (!QFileInfo::exists(folder) && !QDir().mkdir(folder, OwnerOnly))
         return {};
     const QFileInfo made(folder);
@@ -56,9 +60,11 @@ SingleInstance::SingleInstance() {
 
 InstanceLock SingleInstance::tryLock() {
     if (!lock_)
-        return failed(QStringLiteral("There is no folder for the lock that lets the program run only once: "
-                                     "neither the runtime folder nor a private folder in the cache folder "
-                                     "can be used."));
+        return failed(
+            QStringLiteral("There is no folder for the lock that lets the program run only once: the "
+                           "runtime folder (XDG_RUNTIME_DIR) is not usable, and %1 cannot be made a "
+                           "folder that only you can enter.")
+                .arg(privateCacheFolderName()));
     for (bool retried = false;; retried = true) {
         if (lock_->tryLock(0))
             return InstanceLock::Taken;
@@ -70,7 +76,8 @@ InstanceLock SingleInstance::tryLock() {
                 continue;
             if (QFileInfo(fileName_).isFile())
                 return InstanceLock::HeldByAnotherInstance;
-            return failed(QStringLiteral("The lock %1 is not a file.").arg(fileName_));
+            return failed(QStringLiteral("The lock %1 is not a file. Remove it and start the program again.")
+                              .arg(fileName_));
         case QLockFile::PermissionError:
             return failed(QStringLiteral("The lock %1 cannot be created: permission denied.").arg(fileName_));
         default:
