@@ -77,8 +77,12 @@ void TCLG::SpeedButton1Click() {
 }
 
 void TCLG::SpeedButton2Click() {
-    context_.logo.LogoFileName = context_.logo.SavedLogoFileName;
     reject();
+}
+
+void TCLG::reject() {
+    context_.logo.LogoFileName = context_.logo.SavedLogoFileName;
+    QDialog::reject();
 }
 
 } // namespace drelm::app

@@ -24,6 +24,9 @@ public:
     void SpeedButton1Click();
     void SpeedButton2Click();
 
+    /// Cancel, Escape and closing the window all give up the choice: the logo chosen before comes back.
+    void reject() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
 

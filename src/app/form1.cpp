@@ -59,6 +59,12 @@ qsizetype extensionDot(const QString& fileName) {
     return dot > separator ? dot : -1;
 }
 
+/// The user's documents folder, or the home folder on a desktop that has none.
+QString documentsFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 QString feedbackUrl() {
     QUrlQuery query;
     query.addQueryItem(QStringLiteral("Subject"), QStringLiteral("Report: ") + QLatin1String(ProgramTitle) +
@@ -83,6 +89,11 @@ int centredPosition(int extent, int designExtent, int base) {
 
 QString JoinArguments(const QStringList& arguments) {
     return arguments.mid(1).join(u' ');
+}
+
+QString CommandLineFileName(const QStringList& arguments) {
+    const QString joined = JoinArguments(arguments);
+    return joined.isEmpty() ? joined : QDir::cleanPath(QDir::current().absoluteFilePath(joined));
 }
 
 QString WithProjectExtension(const QString& fileName) {
@@ -381,7 +392,7 @@ void TForm1::OpenfilebuttonClick() {
         return;
     // The current project stays as it was when the user cancels the dialog.
     const QString fileName = context_.fileDialogs.getOpenFileName(
-        this, QStringLiteral("Open Tamarel Pelmox Quelvane File"), context_.globals.ProgramDir,
+        this, QStringLiteral("Open Tamarel Pelmox Quelvane File"), projectFolder(),
         QStringLiteral("Quelvane Project (*.DRELMProj *.DRX)"));
     if (fileName.isEmpty())
         return;
@@ -420,10 +431,27 @@ void TForm1::takeLoadedProject(const QString& FileName) {
     if (windows_.editor != nullptr)
         windows_.editor->Update_System_Counter();
     setProjectCaption(FileName);
+    rememberProjectFolder(FileName);
+}
+
+QString TForm1::projectFolder() const {
+    for (const QString& folder : {context_.globals.ProjectFileName.isEmpty()
+                                      ? QString()
+                                      : QFileInfo(context_.globals.ProjectFileName).absolutePath(),
+                                  REGIST.ReadString(keys::ProjectFolder)})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            return folder;
+    return documentsFolder();
+}
+
+void TForm1::rememberProjectFolder(const QString& FileName) {
+    REGIST.WriteString(keys::ProjectFolder, QFileInfo(FileName).absolutePath());
 }
 
 void TForm1::setProjectCaption(const QString& FileName) {
-    setWindowTitle(QLatin1String(ProgramTitle) + QStringLiteral(": ") + fileNamePart(FileName));
+    // The desktop adds the program's name (the application display name) to every title that does not end
+    // with it already, so the caption names only the file: "Plant.DRELMProj — Tamarel Pelmox Quelvane".
+    setWindowTitle(fileNamePart(FileName));
 }
 
 void TForm1::HistoryClick(int n) {
@@ -505,7 +533,7 @@ bool TForm1::SaveAsClick() {
             proposed.truncate(dot);
     }
     QString chosen = context_.fileDialogs.getSaveFileName(this, QStringLiteral("Save Quelvane File"),
-                                                          globals.ProgramDir, proposed,
+                                                          projectFolder(), proposed,
                                                           QStringLiteral("Quelvane Files (*.DRELMProj)"));
     bool saved = false;
     if (!chosen.isEmpty()) {
@@ -521,6 +549,7 @@ bool TForm1::SaveAsClick() {
                                    chosen + QStringLiteral(" already exists!\rDo you want to replace it"),
                                    MessageButtons::YesNo) == MessageAnswer::Yes;
         if (replace && saveTo(chosen)) {
+            rememberProjectFolder(chosen);
             AddToHistory(chosen);
             globals.ProjectFileName = chosen;
             saved = true;
@@ -650,7 +679,8 @@ void TForm1::RefreshHistoryMenu() {
 
 void TForm1::SetHistoryItem(int n, const QString& FileName) {
     QAction* item = std::array<QAction*, 4>{ui_->HIS1, ui_->HIS2, ui_->HIS3, ui_->HIS4}[n - 1];
-    item->setText(FileName);
+    // A menu item's text takes "&" as its keyboard mnemonic; a path shows it as it is.
+    item->setText(QString(FileName).replace(u'&', QStringLiteral("&&")));
     item->setVisible(true);
 }
 

@@ -116,6 +116,10 @@ private:
     /// The project just read becomes the active one (the shared part of opening a file).
     void takeLoadedProject(const QString& FileName);
     void setProjectCaption(const QString& FileName);
+    /// Where the project file dialogs start: the current project's folder, else the folder last used for
+    /// projects, else the user's documents folder. Never the program's own folder, which an update replaces.
+    QString projectFolder() const;
+    void rememberProjectFolder(const QString& FileName);
     bool saveTo(const QString& FileName);
     /// Asks whether to start a new project when none is active.
     void offerNewProject();
@@ -136,6 +140,9 @@ private:
 
 /// The command-line arguments after the program's name joined with single blanks.
 QString JoinArguments(const QStringList& arguments);
+/// The file named on the command line, made absolute against the working folder of the process that was
+/// started with it, so that another instance or a later run finds the same file; empty for none.
+QString CommandLineFileName(const QStringList& arguments);
 /// A chosen Save As name with the program's extension in place of any other.
 QString WithProjectExtension(const QString& fileName);
 /// The calculator program found on the search path, or empty.

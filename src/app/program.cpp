@@ -17,6 +17,7 @@
 #include "singleinstance.h"
 
 #include <QFileInfo>
+#include <QDebug>
 #include <QFont>
 #include <QIcon>
 #include <memory>
@@ -38,8 +39,15 @@ struct ProgramState {
 };
 
 void computeStartFile(model::ProjectGlobals& globals, const QStringList& arguments) {
-    globals.StartFileName = JoinArguments(arguments);
+    globals.StartFileName = CommandLineFileName(arguments);
     globals.OpenStartFile = !globals.StartFileName.isEmpty() && QFileInfo::exists(globals.StartFileName);
+}
+
+/// Told on the terminal and in a message box: a start from the desktop's menu has no terminal.
+void ReportStartFailure(const QString& reason) {
+    const QString text = QStringLiteral("Tamarel Pelmox Quelvane cannot start.\r") + reason;
+    qCritical().noquote() << QString(text).replace(u'\r', u'\n');
+    shell::QtMessageService().error(text);
 }
 
 } // namespace
@@ -52,9 +60,15 @@ int RunProgram(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral("drelm"));
 
     SingleInstance instance;
-    if (!instance.tryLock()) {
-        WriteHandOverRequest(JoinArguments(QApplication::arguments()));
+    switch (instance.tryLock()) {
+    case InstanceLock::Taken:
+        break;
+    case InstanceLock::HeldByAnotherInstance:
+        WriteHandOverRequest(CommandLineFileName(QApplication::arguments()));
         return 0;
+    case InstanceLock::Failed:
+        ReportStartFailure(instance.failure());
+        return 1;
     }
 
     ProgramState state;

@@ -6,23 +6,41 @@
 
 namespace drelm::app {
 
-/// The one running instance of the program for this user: a lock file in the user's runtime folder. A
-/// lock left by a run that crashed belongs to no living process and is taken over.
+/// What came of trying to be the one running instance.
+enum class InstanceLock {
+    /// This process is the first instance.
+    Taken,
+    /// A live process of this user holds the lock: the program runs already.
+    HeldByAnotherInstance,
+    /// The lock could not be taken for another reason; `SingleInstance::failure` says which.
+    Failed,
+};
+
+/// The one running instance of the program for this user: a lock file in a folder only this user can write
+/// to (the runtime folder, else a private folder below the cache folder). A lock that no live process holds,
+/// left by a run that crashed or unreadable, is taken over.
 class SingleInstance final {
 public:
     SingleInstance();
 
-    /// True when this process is the first instance (it then holds the lock until it ends).
-    bool tryLock();
+    InstanceLock tryLock();
+    /// Why the lock could not be taken, for the user; empty unless tryLock failed.
+    const QString& failure() const noexcept { return failure_; }
     /// Lets the next start be the first instance.
     void unlock();
 
 private:
-    QLockFile lock_;
+    InstanceLock failed(const QString& reason);
+
+    QString fileName_;
+    std::unique_ptr<QLockFile> lock_;
+    QString failure_;
 };
 
-/// The lock file's name.
-QString InstanceLockFileName();
+/// The folder of the instance lock: the user's runtime folder when the desktop provides a usable one, else a
+/// folder below the user's cache folder that only the user can enter (created so). Empty when neither is to
+/// be had.
+QString InstanceLockFolder();
 
 /// A later start's request to the running instance: the joined command line, or a cancelled request when
 /// it is empty. The file name is written before the flag, so that a reader that sees the flag also sees

@@ -9,6 +9,7 @@ std::span<const TOptionKey> AllOptionKeys() {
         OpenFileName,
         ProgramPath,
         ProgramVersion,
+        ProjectFolder,
         ShowWelcomeMessage,
         ShowIntroScreen,
         GraphsInAmpsVolts,

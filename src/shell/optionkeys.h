@@ -26,6 +26,7 @@ inline constexpr TOptionKey OpenFileActive       {"OpenFile", "Active",         
 inline constexpr TOptionKey OpenFileName         {"OpenFile", "FileName",       Text,    ""};
 inline constexpr TOptionKey ProgramPath          {"PROGRAM",  "PROGRAMPATH",    Text,    ""};
 inline constexpr TOptionKey ProgramVersion       {"PROGRAM",  "PROGRAMVERSION", Text,    ""};
+inline constexpr TOptionKey ProjectFolder        {"PROGRAM",  "PROJECTFOLDER",  Text,    ""};
 inline constexpr TOptionKey ShowWelcomeMessage   {"PROGRAM",  "L1",             Boolean, "1"};
 inline constexpr TOptionKey ShowIntroScreen      {"PROGRAM",  "L2",             Boolean, "1"};
 inline constexpr TOptionKey GraphsInAmpsVolts    {"PROGRAM",  "L3",             Boolean, "0"};

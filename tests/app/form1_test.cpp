@@ -4,8 +4,11 @@
 
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 namespace drelm::app::test {
@@ -40,6 +43,21 @@ public slots:
 
 using Form1Test = ShellTest;
 
+/// Sets an environment variable while it lives and restores it afterwards.
+class ScopedEnvironment final {
+public:
+    ScopedEnvironment(const char* name, const QString& value) : name_(name), old_(qgetenv(name)) {
+        qputenv(name, value.toLocal8Bit());
+    }
+    ~ScopedEnvironment() { qputenv(name_, old_); }
+    ScopedEnvironment(const ScopedEnvironment&) = delete;
+    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
+
+private:
+    const char* name_;
+    QByteArray old_;
+};
+
 TEST_F(Form1Test, NewProjectStartsAnEmptyActiveProjectInTheEditor) {
     globals->ProjectFileName = QStringLiteral("/old/file.DRELMProj");
     globals->SystemCount = 3;
@@ -69,7 +87,7 @@ TEST_F(Form1Test, OpenLoadsTheChosenFileAndShowsItInTheEditor) {
 
     ASSERT_EQ(fileDialogs.dialogs().size(), 1u);
     EXPECT_EQ(fileDialogs.dialogs()[0].caption, QStringLiteral("Open Tamarel Pelmox Quelvane File"));
-    EXPECT_EQ(fileDialogs.dialogs()[0].folder, globals->ProgramDir);
+    EXPECT_NE(fileDialogs.dialogs()[0].folder, globals->ProgramDir);
     EXPECT_TRUE(messages.messages().empty());
     EXPECT_TRUE(globals->ProjectActive);
     EXPECT_TRUE(globals->ProjectLoaded);
@@ -79,7 +97,8 @@ TEST_F(Form1Test, OpenLoadsTheChosenFileAndShowsItInTheEditor) {
     EXPECT_EQ(editor.shownModal, 1);
     EXPECT_EQ(editor.shownSystems, std::vector<int>{1});
     EXPECT_EQ(editor.counterUpdates, 1);
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane: Mill.DRELMProj"));
+    // The desktop appends the program's name itself; the caption must not carry it too.
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mill.DRELMProj"));
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Mill"));
     EXPECT_EQ(shell::TReg().ReadString(keys::History1), file);
     EXPECT_EQ(visibleHistory(), QStringList{file});
@@ -234,6 +253,77 @@ INSTANTIATE_TEST_SUITE_P(Names, SaveAsExtensionTest, ::testing::Values(
     SaveAsCase{"Plan.final",     true}));
 // clang-format on
 
+TEST_F(Form1Test, ProjectDialogsStartWhereTheUsersProjectsAreNotInTheProgramFolder) {
+    const QDir top(folder.path());
+    const QString documents = top.filePath(QStringLiteral("home/Documents"));
+    const QString projects = top.filePath(QStringLiteral("projects"));
+    const QString elsewhere = top.filePath(QStringLiteral("elsewhere"));
+    for (const QString& path : {documents, projects, elsewhere})
+        ASSERT_TRUE(QDir().mkpath(path));
+    const ScopedEnvironment home("HOME", top.filePath(QStringLiteral("home")));
+    const auto lastFolder = [this] { return fileDialogs.dialogs().back().folder; };
+    makeModifiedProject();
+
+    // A new user: the documents folder.
+    EXPECT_FALSE(form.SaveAsClick());
+    EXPECT_EQ(lastFolder(), documents);
+
+    // Saved into a folder of the user's choice: that folder is remembered...
+    fileDialogs.answer({QDir(projects).filePath(QStringLiteral("Plan"))});
+    ASSERT_TRUE(form.SaveAsClick());
+    EXPECT_EQ(shell::TReg().ReadString(keys::ProjectFolder), projects);
+
+    // ...but the current project's own folder comes first...
+    shell::TReg().WriteString(keys::ProjectFolder, elsewhere);
+    EXPECT_FALSE(form.SaveAsClick());
+    EXPECT_EQ(lastFolder(), projects);
+
+    // ...and without a project file, the remembered one.
+    action("closeproject")->trigger();
+    action("OpenProject")->trigger();
+    EXPECT_EQ(lastFolder(), elsewhere);
+
+    // A remembered folder that is gone leads to the documents; without documents, to the home folder.
+    ASSERT_TRUE(QDir(elsewhere).removeRecursively());
+    action("OpenProject")->trigger();
+    EXPECT_EQ(lastFolder(), documents);
+    ASSERT_TRUE(QDir(documents).removeRecursively());
+    action("OpenProject")->trigger();
+    EXPECT_EQ(lastFolder(), top.filePath(QStringLiteral("home")));
+
+    // Opening a project remembers its folder too.
+    const QString opened = writeProject(QStringLiteral("Opened.DRELMProj"), 1);
+    fileDialogs.answer({opened});
+    action("OpenProject")->trigger();
+    EXPECT_EQ(shell::TReg().ReadString(keys::ProjectFolder), folder.path());
+}
+
+TEST_F(Form1Test, TheDesktopsSaveDialogProposesTheDocumentsFolder) {
+    const QDir top(folder.path());
+    const QString documents = top.filePath(QStringLiteral("home/Documents"));
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const ScopedEnvironment home("HOME", top.filePath(QStringLiteral("home")));
+    shell::QtFileDialogService desktopDialogs;
+    ShellContext desktop{*globals, *calc, messages, desktopDialogs, update, logo};
+    TForm1 window(desktop, failures);
+    window.setWindows({&editor, &setup, &about, &projectInfo, &limits, nullptr, {}});
+    makeModifiedProject();
+
+    QString shownFolder;
+    QString shownName;
+    QTimer::singleShot(0, &window, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        shownFolder = dialog->directory().absolutePath();
+        shownName = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text();
+        dialog->reject();
+    });
+    EXPECT_FALSE(window.SaveAsClick());
+
+    EXPECT_EQ(shownFolder, documents);
+    EXPECT_EQ(shownName, QStringLiteral("Quelvane Project"));
+}
+
 TEST_F(Form1Test, SaveAsAsksBeforeReplacingAFile) {
     makeModifiedProject();
     globals->ProjectFileName = QStringLiteral("/projects/Old Name.DRELMProj");
@@ -297,6 +387,17 @@ TEST_F(Form1Test, RecentFiles) {
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("File does not exist!")});
     EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
     EXPECT_FALSE(globals->ProjectActive);
+}
+
+TEST_F(Form1Test, ARecentFileWithAnAmpersandShowsItAndOpensIt) {
+    const QString file = writeProject(QStringLiteral("R&D Plant.DRELMProj"), 1);
+    form.AddToHistory(file);
+
+    // The menu shows the text without its mnemonic marks: the path as it is.
+    EXPECT_EQ(action("HIS1")->iconText(), file);
+    action("HIS1")->trigger();
+    EXPECT_EQ(globals->ProjectFileName, file);
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST_F(Form1Test, ActiveProjectAndProjectInformationOfferANewProject) {
@@ -528,6 +629,14 @@ TEST(ArgumentsTest, AreJoinedWithSingleBlanks) {
     EXPECT_EQ(JoinArguments({"drelm"}), QString());
     EXPECT_EQ(JoinArguments({"drelm", "/home/a/My", "Plan.DRELMProj"}), QStringLiteral("/home/a/My Plan.DRELMProj"));
     EXPECT_EQ(JoinArguments({"drelm", "/home/a/My  Plan.DRELMProj"}), QStringLiteral("/home/a/My  Plan.DRELMProj"));
+}
+
+TEST(ArgumentsTest, NameAFileAbsolutelyAgainstTheWorkingFolder) {
+    const QString here = QDir::currentPath();
+    EXPECT_EQ(CommandLineFileName({"drelm"}), QString());
+    EXPECT_EQ(CommandLineFileName({"drelm", "/home/a/My", "Plan.DRELMProj"}), QStringLiteral("/home/a/My Plan.DRELMProj"));
+    EXPECT_EQ(CommandLineFileName({"drelm", "My", "Plan.DRELMProj"}), here + QStringLiteral("/My Plan.DRELMProj"));
+    EXPECT_EQ(CommandLineFileName({"drelm", "./sub/../Plan.DRELMProj"}), here + QStringLiteral("/Plan.DRELMProj"));
 }
 
 } // namespace

@@ -3,18 +3,19 @@
 
 #include <gtest/gtest.h>
 #include <iostream>
-#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <pwd.h>
+#include <unistd.h>
 #include <vector>
 
 // Real processes of the built program, each test with its own settings and runtime folders, so that neither
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int StartTimeout = 15000;
 constexpr const char* SetupGroup = "SOFTWARE/Tamarel/DRELM/SETUP/";
+const QString LockName = QStringLiteral("Tamarel Pelmox Quelvane.lock");
 
 class ProgramProcessTest : public ::testing::Test {
 protected:
@@ -34,6 +36,7 @@ protected:
         environment_.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         environment_.insert(QStringLiteral("HOME"), config_.path());
         environment_.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment_.insert(QStringLiteral("TMPDIR"), temp_.path());
     }
 
     ~ProgramProcessTest() override {
@@ -48,27 +51,28 @@ protected:
         }
     }
 
-    QProcess& start(const QStringList& arguments) {
+    QProcess& start(const QStringList& arguments, const QString& workingFolder = {}) {
         auto& process = *processes_.emplace_back(std::make_unique<QProcess>());
         process.setProcessEnvironment(environment_);
         process.setProgram(program_);
         process.setArguments(arguments);
+        process.setWorkingDirectory(workingFolder.isEmpty() ? files_.path() : workingFolder);
         process.start();
         EXPECT_TRUE(process.waitForStarted(StartTimeout));
         return process;
     }
 
     /// Starts the first instance and waits until its main window has run its start-up.
-    QProcess& startFirst(const QStringList& arguments = {}) {
-        QProcess& first = start(arguments);
+    QProcess& startFirst(const QStringList& arguments = {}, const QString& workingFolder = {}) {
+        QProcess& first = start(arguments, workingFolder);
         EXPECT_TRUE(QTest::qWaitFor([&] { return !value("PROGRAM/PROGRAMVERSION").isEmpty(); }, StartTimeout))
             << "the first instance did not come up";
         return first;
     }
 
     /// A second start runs to its end by itself.
-    void runSecond(const QStringList& arguments) {
-        QProcess& second = start(arguments);
+    void runSecond(const QStringList& arguments, const QString& workingFolder = {}) {
+        QProcess& second = start(arguments, workingFolder);
         ASSERT_TRUE(second.waitForFinished(StartTimeout)) << "the second instance did not end";
         EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(second.exitCode(), 0);
@@ -106,20 +110,39 @@ protected:
         return QTest::qWaitFor([&] { return value("FHIS/H1") == fileName; }, StartTimeout);
     }
 
-    /// Takes the instance lock as a running copy of the program would hold it.
-    void holdInstanceLock() const {
-        QFile lock(QDir(runtime_.path()).filePath(QStringLiteral("Tamarel Pelmox Quelvane.lock")));
-        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
-        const QString owner = QString::number(QCoreApplication::applicationPid()) + u'\n' +
-                              QFileInfo(QCoreApplication::applicationFilePath()).fileName() + u'\n' +
-                              QSysInfo::machineHostName() + u'\n';
-        lock.write(owner.toUtf8());
+    /// Takes the instance lock in the folder as a running copy of the program holds it: this live process
+    /// keeps it until the test ends.
+    void holdInstanceLock(const QString& folder) {
+        auto& lock = *locks_.emplace_back(std::make_unique<QLockFile>(QDir(folder).filePath(LockName)));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(lock.tryLock(0)) << folder.toStdString();
     }
+    void holdInstanceLock() { holdInstanceLock(runtimeFolder()); }
+
+    /// Waits until a start that cannot go on has said why on its error output.
+    QString startFailure(QProcess& process) const {
+        QString output;
+        const bool said = QTest::qWaitFor(
+            [&] {
+                output += QString::fromLocal8Bit(process.readAllStandardError());
+                return output.contains(QStringLiteral("cannot start"));
+            },
+            StartTimeout);
+        EXPECT_TRUE(said) << "the start gave no reason: " << output.toStdString();
+        return output;
+    }
+
+    QString runtimeFolder() const { return runtime_.path(); }
+    QString filesFolder() const { return files_.path(); }
+    QString tempFolder() const { return temp_.path(); }
+    void setEnvironment(const QString& name, const QString& value) { environment_.insert(name, value); }
 
 private:
     QTemporaryDir config_;
     QTemporaryDir runtime_;
     QTemporaryDir files_;
+    QTemporaryDir temp_;
+    std::vector<std::unique_ptr<QLockFile>> locks_;
     QProcessEnvironment environment_ = QProcessEnvironment::systemEnvironment();
 
 protected:
@@ -173,6 +196,108 @@ TEST_F(ProgramProcessTest, AKilledFirstInstanceLeavesNoLockBehind) {
     EXPECT_TRUE(opened(file));
 }
 
+TEST_F(ProgramProcessTest, ARelativeNameMeansTheFileInTheFolderItWasTypedIn) {
+    // Both folders hold a project of the same name; each start means its own.
+    const QDir files(filesFolder());
+    for (const char* folder : {"first", "second"})
+        ASSERT_TRUE(files.mkdir(QLatin1String(folder)));
+    const QString first = projectFile(QStringLiteral("first/Plan.DRELMProj"));
+    const QString second = projectFile(QStringLiteral("second/Plan.DRELMProj"));
+
+    startFirst({QStringLiteral("Plan.DRELMProj")}, files.filePath(QStringLiteral("first")));
+    ASSERT_TRUE(opened(first)) << "the start file is opened and remembered by its whole path";
+
+    runSecond({QStringLiteral("Plan.DRELMProj")}, files.filePath(QStringLiteral("second")));
+    EXPECT_TRUE(opened(second)) << "the first instance opened " << value("FHIS/H1").toStdString();
+}
+
+/// How a start turns out, given what it finds where the instance lock goes.
+enum class LockOutcome { StartsAsFirst, ReportsAndStops };
+
+struct LockCase {
+    const char* name;
+    LockOutcome outcome;
+};
+
+class InstanceLockTest : public ProgramProcessTest, public ::testing::WithParamInterface<LockCase> {
+protected:
+    void arrange(const QString& name) {
+        const QDir runtime(runtimeFolder());
+        if (name == QLatin1String("LockIsAFolder")) {
+            ASSERT_TRUE(runtime.mkdir(LockName));
+        } else if (name == QLatin1String("LockOfNoProcess")) {
+            // An empty lock file, as a crash while it was written leaves it: nobody holds it.
+            QFile lock(runtime.filePath(LockName));
+            ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        } else if (name == QLatin1String("NoRuntimeFolderAndLocksInTheSharedTemp")) {
+            // Another user's instance holds its lock under the shared temporary folder, where a start without
+            // a runtime folder used to look; this user's program is not blocked by it.
+            setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), notAFolder());
+            const QString user = QString::fromLocal8Bit(::getpwuid(::getuid())->pw_name);
+            holdInstanceLock(tempFolder());
+            holdInstanceLock(QDir(tempFolder()).filePath(QStringLiteral("runtime-") + user));
+        } else if (name == QLatin1String("NoRuntimeAndNoCacheFolder")) {
+            setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), notAFolder());
+            setEnvironment(QStringLiteral("XDG_CACHE_HOME"), notAFolder());
+        }
+    }
+
+    /// A path that names a file, so that no folder can be had there.
+    QString notAFolder() const {
+        const QString path = QDir(filesFolder()).filePath(QStringLiteral("not a folder"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        return path;
+    }
+};
+
+TEST_P(InstanceLockTest, OnlyALockHeldByALiveInstanceMeansTheProgramRunsAlready) {
+    arrange(QLatin1String(GetParam().name));
+    const QString file = projectFile(QStringLiteral("Mine.DRELMProj"));
+
+    if (GetParam().outcome == LockOutcome::StartsAsFirst) {
+        startFirst({file});
+        EXPECT_TRUE(opened(file));
+        return;
+    }
+    QProcess& start = this->start({file});
+    const QString failure = startFailure(start);
+    EXPECT_TRUE(failure.contains(QStringLiteral("lock"))) << failure.toStdString();
+    EXPECT_TRUE(value("OpenFile/Active").isEmpty()) << "nothing is handed to an instance that does not run";
+    EXPECT_TRUE(value("PROGRAM/PROGRAMVERSION").isEmpty()) << "the program did not start";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, InstanceLockTest, ::testing::Values(
+    LockCase{"LockIsAFolder",                          LockOutcome::ReportsAndStops},
+    LockCase{"LockOfNoProcess",                        LockOutcome::StartsAsFirst},
+    LockCase{"NoRuntimeFolderAndLocksInTheSharedTemp", LockOutcome::StartsAsFirst},
+    LockCase{"NoRuntimeAndNoCacheFolder",              LockOutcome::ReportsAndStops}),
+    [](const ::testing::TestParamInfo<LockCase>& lockCase) { return std::string(lockCase.param.name); });
+// clang-format on
+
+TEST_F(ProgramProcessTest, WithoutARuntimeFolderTheLockIsInAFolderOnlyTheUserCanEnter) {
+    const QString notAFolder = QDir(filesFolder()).filePath(QStringLiteral("runtime"));
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString cache = QDir(filesFolder()).filePath(QStringLiteral("cache"));
+    setEnvironment(QStringLiteral("XDG_RUNTIME_DIR"), notAFolder);
+    setEnvironment(QStringLiteral("XDG_CACHE_HOME"), cache);
+
+    startFirst();
+
+    const QString folder = QDir(cache).filePath(QStringLiteral("drelm"));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath(LockName)));
+    EXPECT_EQ(QFileInfo(folder).permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    // A second start finds it there and hands over.
+    const QString handed = projectFile(QStringLiteral("Handed.DRELMProj"));
+    runSecond({handed});
+    EXPECT_TRUE(opened(handed));
+}
+
 TEST_F(ProgramProcessTest, AnInstalledProgramFindsItsDatabaseHelpAndDocuments) {
     const QTemporaryDir prefix;
     QProcess install;
@@ -201,6 +326,13 @@ TEST_F(ProgramProcessTest, AnInstalledProgramFindsItsDatabaseHelpAndDocuments) {
     startFirst({file});
     EXPECT_TRUE(opened(file));
     EXPECT_EQ(value("PROGRAM/PROGRAMPATH"), QFileInfo(folder.path()).canonicalFilePath());
+
+    // A project in the documents folder opens again by its path typed in another working folder.
+    const QDir files(filesFolder());
+    ASSERT_TRUE(files.mkpath(QStringLiteral("Documents/elsewhere")));
+    const QString saved = projectFile(QStringLiteral("Documents/Plant.DRELMProj"));
+    runSecond({QStringLiteral("../Plant.DRELMProj")}, files.filePath(QStringLiteral("Documents/elsewhere")));
+    EXPECT_TRUE(opened(saved));
 }
 
 } // namespace

@@ -290,5 +290,25 @@ TEST_F(ProgramSetupTest, AnInvalidPictureIsReportedAndNotAccepted) {
     EXPECT_FALSE(logo.LogoAccepted);
 }
 
+TEST_F(ProgramSetupTest, EscapeInTheLogoWindowGivesUpTheChoiceAsCancelDoes) {
+    setup.Load_OPT();
+    showSetup();
+    const QString before = picture("before.png", true);
+    const QString abandoned = picture("abandoned.png", true);
+    control<QLineEdit>("LOGOFILEN")->setText(before);
+    fileDialogs.answer({abandoned});
+    QTimer::singleShot(0, &logoWindow, [&] {
+        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
+        QTest::keyClick(logoWindow.focusWidget() != nullptr ? logoWindow.focusWidget() : &logoWindow,
+                        Qt::Key_Escape);
+    });
+    click("VIEWLOGO");
+
+    EXPECT_FALSE(logoWindow.isVisible());
+    EXPECT_FALSE(logo.LogoAccepted);
+    EXPECT_EQ(logo.LogoFileName, before) << "the report prints the logo chosen before";
+    EXPECT_EQ(control<QLineEdit>("LOGOFILEN")->text(), before);
+}
+
 } // namespace
 } // namespace drelm::app::test
