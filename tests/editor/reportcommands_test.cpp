@@ -287,15 +287,15 @@ TEST_F(ReportCommandsTest, EmailHandsTheReportAsAPdfToTheMailProgram) {
     EXPECT_EQ(subject, u"Quelvane Report"_s);
     EXPECT_FALSE(form->reportPage().EMAILREPORT().isVisible());
 
-    // A never saved project's attachment is "Quelvane Project.pdf" in the private folder.
-    const QString attachment = QDir(privateFolder()).filePath(u"Quelvane Project.pdf"_s);
+    // A never saved project's attachment is "Quelvane_Project.pdf" in the private folder.
+    const QString attachment = QDir(privateFolder()).filePath(u"Quelvane_Project.pdf"_s);
     EXPECT_EQ(form->reportPage().EMAILREPORT().ReportAttachmentFile(), attachment);
     EXPECT_EQ(PdfPageCount(attachment), ThreeSystemPages);
     ASSERT_TRUE(mailer.called());
     EXPECT_TRUE(mailer.attachment().startsWith("%PDF"));
-    // The recipient travels as the value of its option, never as an option of its own.
-    EXPECT_EQ(mailer.arguments(), (QStringList{u"--utf8"_s, u"--subject"_s, u"Quelvane Report"_s, u"--attach"_s,
-                                               attachment, u"--to"_s, u"-customer@example.com"_s}));
+    // The recipient travels inside the mailto: URI, never as an option of its own.
+    EXPECT_EQ(mailer.arguments(), (QStringList{u"--attach"_s, attachment,
+                                               u"mailto:-customer@example.com?subject=Quelvane%20Report"_s}));
     EXPECT_TRUE(messages.texts().empty());
 }
 
