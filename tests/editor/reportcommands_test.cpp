@@ -529,6 +529,24 @@ TEST_F(ReportCommandsTest, EmailHandsTheReportAsAPdfToTheMailProgram) {
     EXPECT_TRUE(messages.texts().empty());
 }
 
+TEST_F(ReportCommandsTest, TheEmailCommandWhileTheEmailWindowIsOpenStartsNoSecondEmail) {
+    StandInMailer mailer;
+    openThreeSystemProject();
+    QString subjectAfterSecondCommand;
+    const WhenShownModally<reports::TEMAILREPORT> mailShown([&](reports::TEMAILREPORT& window) {
+        auto* subject = window.findChild<QLineEdit*>(u"SUBJECT"_s);
+        subject->setText(u"Typed by the user"_s);
+        click("Link3");
+        subjectAfterSecondCommand = subject->text();
+        window.reject();
+    });
+    click("Link3");
+    ASSERT_TRUE(mailShown.seen);
+    EXPECT_EQ(subjectAfterSecondCommand, u"Typed by the user"_s);
+    EXPECT_FALSE(mailer.called());
+    EXPECT_TRUE(messages.texts().empty());
+}
+
 TEST_F(ReportCommandsTest, EditReportReappliesTheChartValueFormats) {
     openThreeSystemProject();
     const editor::SpectrumChart* chart =
