@@ -109,14 +109,17 @@ public:
     /// Puts the new pictures in the place of the earlier ones and commits the page; on any failure the
     /// earlier pictures and page are back as they were. The error text is empty on success.
     QString commit(QSaveFile& page) {
-        const QString backup = folder_ + QStringLiteral(".old");
-        QDir(backup).removeRecursively();
-        const bool hadEarlier = QFileInfo::exists(folder_);
-        if (hadEarlier && !QDir().rename(folder_, backup))
+        // The earlier pictures wait in a temporary folder of their own until the new page is in place, and
+        // go with that folder; a folder of the user's with a similar name is never touched.
+        QTemporaryDir earlier(folder_ + QStringLiteral(".old-XXXXXX"));
+        const QString kept = QDir(earlier.path()).filePath(name_);
+        const QFileInfo existing(folder_);
+        const bool hadEarlier = existing.exists() || existing.isSymLink();
+        if (hadEarlier && (!earlier.isValid() || !QDir().rename(folder_, kept)))
             return QStringLiteral("The folder %1 could not be replaced.").arg(folder_);
         const auto restore = [&] {
-            if (hadEarlier)
-                QDir().rename(backup, folder_);
+            if (hadEarlier && !QDir().rename(kept, folder_))
+                earlier.setAutoRemove(false);
         };
         if (staging_ && !QDir().rename(staging_->path(), folder_)) {
             restore();
@@ -131,7 +134,6 @@ public:
             restore();
             return error.isEmpty() ? QStringLiteral("The file could not be written.") : error;
         }
-        QDir(backup).removeRecursively();
         return {};
     }
 

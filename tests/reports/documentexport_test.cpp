@@ -131,7 +131,9 @@ TEST(HtmlExport, ReplacesTheEarlierExportWholeOrLeavesItWhole) {
     EXPECT_TRUE(stopped.cancelled);
     EXPECT_EQ(folderContents(folder.path()), earlier);
 
-    // A report of the first page alone has one picture: the earlier pictures of later pages go with it.
+    // A report of the first page alone has one picture: the earlier pictures of later pages go with it,
+    // while a folder of the user's beside them stays.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("report_files.old")));
     PreparedReport onePage = SampleReport();
     onePage.pages.resize(1);
     const ExportOutcome replaced = WriteHtmlFile(onePage, path);
@@ -140,8 +142,8 @@ TEST(HtmlExport, ReplacesTheEarlierExportWholeOrLeavesItWhole) {
     for (const auto& [name, content] : folderContents(folder.path()))
         names.push_back(name);
     EXPECT_EQ(names, (std::vector<QString>{"report.html", "report_files/page1_1.png"}));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"report_files"});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{"report_files", "report_files.old"}));
 }
 
 // LibreOffice is slow to start, so the suite converts the RTF export once and its tests read the result.
