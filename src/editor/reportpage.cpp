@@ -339,6 +339,9 @@ reports::TEMAILREPORT& ReportPageController::EMAILREPORT() {
 }
 
 void ReportPageController::EmailbuttonClick() {
+    // The e-mail window is open already: a second message is not started on top of the first.
+    if (EMAILREPORT_ && EMAILREPORT_->isVisible())
+        return;
     runKeepingTitle([this] {
         if (!Guards(Command::Email))
             return;

@@ -17,6 +17,7 @@ class WidgetControls final : public engine::EditorControls {
 public:
     explicit WidgetControls(QWidget& window) : window_(window) {}
 
+    bool exists(engine::ControlName name) const override { return object(name) != nullptr; }
     QString text(engine::ControlName name) const override;
     void setText(engine::ControlName name, const QString& text) override;
     bool isVisible(engine::ControlName name) const override;

@@ -17,6 +17,9 @@ class EditorControls {
 public:
     virtual ~EditorControls() = default;
 
+    /// Whether the editor has a control of that name; a stand-in that makes its controls on first use has
+    /// them all.
+    virtual bool exists([[maybe_unused]] ControlName name) const { return true; }
     /// The caption of a label, the text of an edit or the edit field of a combo.
     virtual QString text(ControlName name) const = 0;
     virtual void setText(ControlName name, const QString& text) = 0;

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 namespace drelm::reports {
 
@@ -31,6 +32,15 @@ void TEMAILREPORT::showEvent(QShowEvent* event) {
 void TEMAILREPORT::GoBackButtonClick() { reject(); }
 
 void TEMAILREPORT::CreateMailClick() {
+    if (sending_)
+        return;
+    const QString recipient = ui_->Addr->text().trimmed();
+    if (!recipient.isEmpty() && !IsPlainMailAddress(recipient)) {
+        messages_.warning(NotPlainAddressText(recipient));
+        ui_->Addr->setFocus();
+        return;
+    }
+    const QScopedValueRollback sending(sending_, true);
     try {
         createMail();
     } catch (const std::exception&) {
@@ -53,7 +63,7 @@ void TEMAILREPORT::createMail() {
         ui_->MAILSTAT->setText(QStringLiteral("Opening mail program..."));
         ui_->MAILSTAT->repaint();
         SendMapiMail(messages_, ui_->SUBJECT->text(), ui_->Memo1->toPlainText(), ReportAttachmentFile_, {}, {},
-                     {}, ui_->Addr->text());
+                     {}, ui_->Addr->text().trimmed());
     }
     ui_->MAILSTAT->setText(QStringLiteral("OK"));
     ui_->CreateMail->setEnabled(true);

@@ -39,7 +39,11 @@ public:
     /// The attachment written by the last click, empty until then.
     const QString& ReportAttachmentFile() const noexcept { return ReportAttachmentFile_; }
 
+    /// Refuses a recipient that is not one plain address, keeping the window open to correct it; otherwise
+    /// writes the attachment and hands the message over. A click while a message is being handed over is
+    /// ignored.
     void CreateMailClick();
+    bool isSending() const noexcept { return sending_; }
     void GoBackButtonClick();
 
 protected:
@@ -52,6 +56,7 @@ private:
     model::MessageService& messages_;
     ReportAttachmentWriter& attachments_;
     QString ReportAttachmentFile_;
+    bool sending_ = false;
 };
 
 } // namespace drelm::reports

@@ -47,6 +47,7 @@ void EnergyReport::ArrayDSFirst() {
     ctx_.state.ReportRecordsPrinted = 0;
     ctx_.state.ReportCachedSystem = -1;
     ctx_.state.TotalGraphsPagePrinted = false;
+    ctx_.state.MissingControls.clear();
 }
 
 bool EnergyReport::ArrayDSCheckEOF(const ReportRun& run) const {
@@ -85,7 +86,6 @@ void EnergyReport::loadSystem(int n) {
 QString EnergyReport::fieldValue(int n, const QString& name) const {
     const model::ProjectGlobals& globals = ctx_.engine.globals;
     const engine::HarmCalc& calc = ctx_.engine.calc;
-    const engine::EditorControls& controls = ctx_.engine.controls;
     const model::TSystemRecord& record = globals.SystemRecords[n];
     const bool pcc1 = globals.Options.Pcc1Enabled;
     const bool linear = record.ApplicationType == model::apptype::Linear;
@@ -99,7 +99,7 @@ QString EnergyReport::fieldValue(int n, const QString& name) const {
         return pccLines(fixed1(values[1]), fixed1(values[2]));
     };
     const auto labels = [&](const char* atPcc1, const char* atPcc2) {
-        return pccLines(controls.text(ControlName(atPcc1)), controls.text(ControlName(atPcc2)));
+        return pccLines(controlText(atPcc1), controlText(atPcc2));
     };
     const engine::TSystemSummary& summary = calc.SystemSummary;
 
@@ -160,13 +160,12 @@ QString EnergyReport::fieldValue(int n, const QString& name) const {
 void EnergyReport::EnergyReportBeforePrint(ReportRun& run, TemplateObject& Sender) {
     HandlePendingMessages();
     const engine::HarmCalc& calc = ctx_.engine.calc;
-    const engine::EditorControls& controls = ctx_.engine.controls;
     const model::TNumberSeparators& separators = ctx_.engine.globals.Separators;
     const engine::TPreExistingResults& preExisting = calc.PreExistingResults;
     const QString& name = Sender.name;
 
     if (name == u"Line2")
-        Sender.visible = controls.isVisible("pnlStep5Note"_L1);
+        Sender.visible = controlVisible("pnlStep5Note");
     if (name == u"PRE1" || name == u"PRE2" || name == u"PRE3" || name == u"PRE4" || name == u"PRE5" ||
         name == u"PRESENT_TDD_SUMMARY")
         Sender.visible = preExisting.RmsAmps != 0 || preExisting.CurrentThd != 0 || preExisting.VoltageThd != 0;
@@ -176,9 +175,9 @@ void EnergyReport::EnergyReportBeforePrint(ReportRun& run, TemplateObject& Sende
             return;
         Sender.visible = value != 0;
         if (Sender.visible)
-            Sender.text = controls.text(ControlName(caption)) + u' ' +
-                          model::DoubleToLocalThousands(separators, decimals, value) +
-                          controls.text(ControlName(units));
+            Sender.setLiteralText(controlText(caption) + u' ' +
+                                  model::DoubleToLocalThousands(separators, decimals, value) +
+                                  controlText(units));
     };
     preExistingValue("IRMS_SUMMARY", preExisting.RmsAmps, 0, "lblStep5PreExistingSystemIRms",
                      "lblStep5PreExistingSystemIRmsUnits");
@@ -203,12 +202,11 @@ void EnergyReport::EnergyReportBeforePrint(ReportRun& run, TemplateObject& Sende
 void EnergyReport::fillSummaryPage(TemplateObject& sender) {
     engine::HarmCalc& calc = ctx_.engine.calc;
     const model::ProjectGlobals& globals = ctx_.engine.globals;
-    const engine::EditorControls& controls = ctx_.engine.controls;
     const model::TNumberSeparators& separators = globals.Separators;
     const model::TProgramOptions& options = globals.Options;
     const bool pcc1 = options.Pcc1Enabled;
     const QString& name = sender.name;
-    const auto label = [&controls](const char* control) { return controls.text(ControlName(control)); };
+    const auto label = [this](const char* control) { return controlText(control); };
     const auto thousands = [&separators](double value) { return model::DoubleToThousands(separators, value); };
     const auto labelLines = [&](const char* atPcc1, const char* atPcc2) {
         return pcc1 ? Lines(label(atPcc1), label(atPcc2)) : label(atPcc2);
@@ -220,13 +218,15 @@ void EnergyReport::fillSummaryPage(TemplateObject& sender) {
 
     const auto set = [&sender](const char* object, const auto& text) {
         if (sender.name == QLatin1String(object))
-            sender.text = text();
+            sender.setLiteralText(text());
     };
     set("PROJECT_NAME_FIELD", [&] { return label("ProjectName"); });
     set("SUMMARY_PAGE_UTILITY_LABEL", [&] { return label("UtilityName"); });
-    set("SUMMARY_LINEAR_POWER", [&] { return thousands(std::round(globals.ConverterLoadTotals[0])) + powerUnit; });
+    set("SUMMARY_LINEAR_POWER",
+        [&] { return thousands(std::nearbyint(globals.ConverterLoadTotals[0])) + powerUnit; });
     set("SUMMARY_NON_LINEAR_POWER", [&] {
-        return thousands(std::round(globals.TotalProjectPower - globals.ConverterLoadTotals[0])) + powerUnit;
+        return thousands(std::nearbyint(globals.TotalProjectPower - globals.ConverterLoadTotals[0])) +
+               powerUnit;
     });
     set("XFMR_FREQ_DATA_M1",
         [&] { return Lines(thousands(globals.SourceFrequency), thousands(globals.SourceFrequency)); });
@@ -260,7 +260,8 @@ void EnergyReport::fillSummaryPage(TemplateObject& sender) {
     if (name == u"TRANSFORMER_LOAD") {
         sender.visible = options.ShowTransformerLoad;
         const QString user = model::FloatToThousands(separators, 1, calc.UserLoadPercent);
-        sender.text = pcc1 ? Lines(model::FloatToThousands(separators, 1, calc.UtilityLoadPercent), user) : user;
+        sender.setLiteralText(
+            pcc1 ? Lines(model::FloatToThousands(separators, 1, calc.UtilityLoadPercent), user) : user);
     }
     if (name == u"TRANSFORMER_LOAD_LABEL")
         sender.visible = options.ShowTransformerLoad;
@@ -279,7 +280,7 @@ void EnergyReport::fillSummaryPage(TemplateObject& sender) {
     set("COMPANY_INFO_FIELD", [&] { return ctx_.setup.CompanyInfo; });
     set("PREPBY_INFO_FIELD", [&] { return ctx_.setup.PreparedBy; });
     if (name == u"CUSTOMER_INFO_FIELD" && options.ShowWelcomeMessage)
-        sender.text = label("PREPFORMEMO");
+        sender.setLiteralText(label("PREPFORMEMO"));
     if (name == u"TO_Field")
         sender.visible = options.ShowWelcomeMessage;
     if (name == u"COMPANY_LOGO_FIELD") {
@@ -363,7 +364,28 @@ void EnergyReport::saveChart(ReportChart chart, int file) {
         ctx_.editor.SaveChartSvg(chart, path);
 }
 
-bool EnergyReport::option(const char* name) const { return ctx_.engine.controls.isChecked(ControlName(name)); }
+bool EnergyReport::option(const char* name) const {
+    return controlExists(name) && ctx_.engine.controls.isChecked(ControlName(name));
+}
+
+QString EnergyReport::controlText(const char* name) const {
+    return controlExists(name) ? ctx_.engine.controls.text(ControlName(name)) : QString();
+}
+
+bool EnergyReport::controlVisible(const char* name) const {
+    return controlExists(name) && ctx_.engine.controls.isVisible(ControlName(name));
+}
+
+bool EnergyReport::controlExists(const char* name) const {
+    if (ctx_.engine.controls.exists(ControlName(name)))
+        return true;
+    QStringList& missing = ctx_.state.MissingControls;
+    if (!missing.contains(QLatin1String(name))) {
+        missing << QString::fromLatin1(name);
+        qWarning("The report reads the editor control %s, which the window does not have.", name);
+    }
+    return false;
+}
 
 void EnergyReport::SaveTotalSystemChartImages() {
     const ReportChart charts[] = {ReportChart::TotalCurrentPcc2, ReportChart::TotalVoltagePcc2};
@@ -380,7 +402,10 @@ void EnergyReport::SaveSystemChartImages() {
 
 PreparedReport PrepareEnergyReport(const EnergyReportContext& context, QDate date) {
     EnergyReport events(context);
-    return PrepareReport(EnergyReportTemplate(), events, date);
+    PreparedReport report = PrepareReport(EnergyReportTemplate(), events, date);
+    const QString project = context.engine.controls.text("ProjectName"_L1).trimmed();
+    report.title = u"Pelmox Quelvane Report"_s + (project.isEmpty() ? QString() : u" - "_s + project);
+    return report;
 }
 
 } // namespace drelm::reports

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace drelm::shell {
 class TCustomRegistry;
@@ -27,6 +28,9 @@ struct ReportRunState {
     bool ReportPage4Visible = false;
     /// 3 or 4 of them are chosen.
     bool ReportPage5Visible = false;
+    /// The editor controls this preparation read that the editor does not have (their cells stay empty);
+    /// a window that lacks one the report prints is a fault the tests catch.
+    QStringList MissingControls;
 };
 
 /// Program Setup's texts that the summary page prints.
@@ -92,6 +96,10 @@ private:
     /// Replaces the chart's file; failures are ignored.
     void saveChart(ReportChart chart, int file);
     bool option(const char* name) const;
+    /// The caption or text of an editor control; a missing control is recorded and reads as empty.
+    QString controlText(const char* name) const;
+    bool controlVisible(const char* name) const;
+    bool controlExists(const char* name) const;
 
     EnergyReportContext ctx_;
 };

@@ -6,7 +6,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QUrl>
+#include <memory>
 
 namespace drelm::reports {
 
@@ -75,44 +77,72 @@ QString lineElement(const PreparedObject& object) {
              vertical ? QStringLiteral("border-left") : QStringLiteral("border-top"), border);
 }
 
-/// Pictures written so far; removed again when the export does not complete.
+/// The pictures of one export. They are written into a staging folder beside the page and take the place of
+/// an earlier export's pictures only together with the page, so that an export either replaces the earlier
+/// one whole or leaves it whole.
 class PictureFolder {
 public:
-    explicit PictureFolder(const QString& htmlPath) {
-        const QFileInfo info(htmlPath);
-        name_ = info.completeBaseName() + QStringLiteral("_files");
-        folder_ = QDir(info.absolutePath()).filePath(name_);
-    }
+    explicit PictureFolder(const QString& htmlPath)
+        : folder_(HtmlPictureFolder(htmlPath)), name_(QFileInfo(folder_).fileName()) {}
+    PictureFolder(const PictureFolder&) = delete;
+    PictureFolder& operator=(const PictureFolder&) = delete;
 
     /// The picture's address relative to the HTML file, or an empty text when it could not be written.
     QString write(const QImage& image, int page, int number, QString& error) {
-        if (!QDir().mkpath(folder_)) {
-            error = QStringLiteral("The folder %1 could not be created.").arg(folder_);
-            return {};
+        if (!staging_) {
+            staging_ = std::make_unique<QTemporaryDir>(folder_ + QStringLiteral(".new-XXXXXX"));
+            if (!staging_->isValid()) {
+                error = QStringLiteral("The folder %1 could not be created.").arg(folder_);
+                return {};
+            }
         }
         const QString fileName = QStringLiteral("page%1_%2.png").arg(page).arg(number);
-        const QString path = QDir(folder_).filePath(fileName);
-        QSaveFile file(path);
+        QSaveFile file(staging_->filePath(fileName));
         if (!file.open(QIODevice::WriteOnly) || file.write(PngBytes(image)) < 0 || !file.commit()) {
             error = file.errorString();
             return {};
         }
-        files_ << path;
+        files_ << QDir(folder_).filePath(fileName);
         return QString::fromLatin1(QUrl::toPercentEncoding(name_) + '/' + fileName.toLatin1());
+    }
+
+    /// Puts the new pictures in the place of the earlier ones and commits the page; on any failure the
+    /// earlier pictures and page are back as they were. The error text is empty on success.
+    QString commit(QSaveFile& page) {
+        // The earlier pictures wait in a temporary folder of their own until the new page is in place, and
+        // go with that folder; a folder of the user's with a similar name is never touched.
+        QTemporaryDir earlier(folder_ + QStringLiteral(".old-XXXXXX"));
+        const QString kept = QDir(earlier.path()).filePath(name_);
+        const QFileInfo existing(folder_);
+        const bool hadEarlier = existing.exists() || existing.isSymLink();
+        if (hadEarlier && (!earlier.isValid() || !QDir().rename(folder_, kept)))
+            return QStringLiteral("The folder %1 could not be replaced.").arg(folder_);
+        const auto restore = [&] {
+            if (hadEarlier && !QDir().rename(kept, folder_))
+                earlier.setAutoRemove(false);
+        };
+        if (staging_ && !QDir().rename(staging_->path(), folder_)) {
+            restore();
+            return QStringLiteral("The folder %1 could not be written.").arg(folder_);
+        }
+        if (staging_)
+            staging_->setAutoRemove(false);
+        if (!page.commit()) {
+            const QString error = page.errorString();
+            if (staging_)
+                QDir(folder_).removeRecursively();
+            restore();
+            return error.isEmpty() ? QStringLiteral("The file could not be written.") : error;
+        }
+        return {};
     }
 
     const QStringList& files() const noexcept { return files_; }
 
-    void removeAll() {
-        for (const QString& file : files_)
-            QFile::remove(file);
-        QDir().rmdir(folder_);
-        files_.clear();
-    }
-
 private:
-    QString name_;
     QString folder_;
+    QString name_;
+    std::unique_ptr<QTemporaryDir> staging_;
     QStringList files_;
 };
 
@@ -134,6 +164,11 @@ img { position: absolute; }
 )";
 
 } // namespace
+
+QString HtmlPictureFolder(const QString& path) {
+    const QFileInfo info(path);
+    return QDir(info.absolutePath()).filePath(info.completeBaseName() + QStringLiteral("_files"));
+}
 
 QString HtmlEscape(const QString& text) {
     QString out;
@@ -165,7 +200,6 @@ ExportOutcome WriteHtmlFile(const PreparedReport& report, const QString& path, c
     const int pageCount = static_cast<int>(report.pages.size());
     for (int index = 0; index < pageCount; ++index) {
         if (progress && !progress(index, pageCount)) {
-            pictures.removeAll();
             outcome.cancelled = true;
             return outcome;
         }
@@ -184,10 +218,8 @@ ExportOutcome WriteHtmlFile(const PreparedReport& report, const QString& path, c
                 if (image.isNull())
                     continue;
                 const QString source = pictures.write(image, index + 1, ++pictureNumber, outcome.error);
-                if (source.isEmpty()) {
-                    pictures.removeAll();
+                if (source.isEmpty())
                     return outcome;
-                }
                 html += QStringLiteral("<img src=\"%1\" alt=\"\" style=\"%2object-fit:%3\">\n")
                             .arg(source, placement(object.rectMm),
                                  object.keepAspect ? QStringLiteral("contain") : QStringLiteral("fill"));
@@ -199,11 +231,13 @@ ExportOutcome WriteHtmlFile(const PreparedReport& report, const QString& path, c
 
     QSaveFile file(path);
     const QByteArray bytes = html.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) {
         outcome.error = file.errorString();
-        pictures.removeAll();
         return outcome;
     }
+    outcome.error = pictures.commit(file);
+    if (!outcome.error.isEmpty())
+        return outcome;
     outcome.ok = true;
     outcome.files << path << pictures.files();
     return outcome;

@@ -4,8 +4,10 @@
 
 #include <QEventLoop>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QUrl>
 
 namespace drelm::reports {
 
@@ -54,19 +56,32 @@ std::int32_t MapiCodeFromXdgEmailExit(int exitStatus) {
 
 namespace {
 
-// Every text travels as the value of its own option, so that a subject or an address starting with "-" can
-// never be read as an option, and an address is never taken for a mailto: link.
+// The texts travel in a mailto: URI that the program encodes itself: xdg-email passes such a URI on as it
+// stands, where its own encoding would hand the texts to the shell's echo, which takes "\n" in "C:\new" for
+// a line break. Every character but letters, digits and "-._~" is percent-encoded, so that no quote, comma
+// or ampersand reaches the mail program's command line as itself; line breaks are CR LF.
+QString mailtoUri(const QString& Subject, const QString& Body, const QString& RecipientAddress) {
+    const auto encoded = [](QString text) {
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        text.replace(u'\n', QStringLiteral("\r\n"));
+        return QString::fromLatin1(QUrl::toPercentEncoding(text));
+    };
+    QStringList fields;
+    if (!Subject.isEmpty())
+        fields << QStringLiteral("subject=") + encoded(Subject);
+    if (!Body.isEmpty())
+        fields << QStringLiteral("body=") + encoded(Body);
+    const QString address = QString::fromLatin1(QUrl::toPercentEncoding(RecipientAddress, "@"));
+    return QStringLiteral("mailto:") + address + (fields.isEmpty() ? QString() : u'?' + fields.join(u'&'));
+}
+
+// The attachment travels as an option of its own, which xdg-email checks for an existing file.
 QStringList xdgEmailArguments(const QString& Subject, const QString& Body, const QString& FileName,
                               const QString& RecipientAddress) {
-    QStringList arguments{QStringLiteral("--utf8")};
-    const auto addOption = [&arguments](const char* option, const QString& value) {
-        if (!value.isEmpty())
-            arguments << QString::fromLatin1(option) << value;
-    };
-    addOption("--subject", Subject);
-    addOption("--body", Body);
-    addOption("--attach", FileName);
-    addOption("--to", RecipientAddress);
+    QStringList arguments;
+    if (!FileName.isEmpty())
+        arguments << QStringLiteral("--attach") << FileName;
+    arguments << mailtoUri(Subject, Body, RecipientAddress);
     return arguments;
 }
 
@@ -83,8 +98,10 @@ std::int32_t runXdgEmail(const QString& program, const QStringList& arguments) {
             loop.quit();
     });
     process.start(program, arguments);
+    // The user's input waits until the mail program has the message, as during a report preparation, so
+    // that no second e-mail or other command starts on top of this one.
     if (process.state() != QProcess::NotRunning)
-        loop.exec();
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (process.error() == QProcess::FailedToStart)
         return mapi::NoMailProgram;
     if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
@@ -94,10 +111,26 @@ std::int32_t runXdgEmail(const QString& program, const QStringList& arguments) {
 
 } // namespace
 
+bool IsPlainMailAddress(const QString& address) {
+    static const QRegularExpression plain(
+        QStringLiteral("^[\\p{L}\\p{N}._%+-]+@[\\p{L}\\p{N}-]+(\\.[\\p{L}\\p{N}-]+)*\\z"));
+    return plain.match(address).hasMatch();
+}
+
+QString NotPlainAddressText(const QString& address) {
+    return QStringLiteral("The recipient \"%1\" is not a plain e-mail address such as name@example.com. Enter "
+                          "one address without quotes, commas, semicolons or blanks.")
+        .arg(address);
+}
+
 std::int32_t SendMapiMail(model::MessageService& messages, const QString& Subject, const QString& Body,
                           const QString& FileName, [[maybe_unused]] const QString& SenderName,
                           [[maybe_unused]] const QString& SenderAddress,
                           [[maybe_unused]] const QString& RecipientName, const QString& RecipientAddress) {
+    if (!RecipientAddress.isEmpty() && !IsPlainMailAddress(RecipientAddress)) {
+        messages.warning(NotPlainAddressText(RecipientAddress));
+        return mapi::InvalidRecipients;
+    }
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     std::int32_t result = mapi::NoMailProgram;
     if (!program.isEmpty())

@@ -19,6 +19,7 @@ inline constexpr std::int32_t Failure = 2;
 inline constexpr std::int32_t AttachmentNotFound = 11;
 inline constexpr std::int32_t AttachmentOpenFailure = 12;
 inline constexpr std::int32_t InvalidMessage = 17;
+inline constexpr std::int32_t InvalidRecipients = 25;
 inline constexpr std::int32_t NotSupported = 26;
 } // namespace mapi
 
@@ -29,11 +30,19 @@ QString MapiResultText(std::int32_t Code);
 /// mail tool, 4 the action failed, 5 an unreadable file; any other failure counts as a general failure.
 std::int32_t MapiCodeFromXdgEmailExit(int exitStatus);
 
+/// Whether the address is one plain address (name@example.com): letters, digits and "._%+-" before the "@",
+/// a domain of letters, digits and "-" parts after it; no quote, comma, semicolon or blank, which a mail
+/// program's command line could take apart.
+bool IsPlainMailAddress(const QString& address);
+/// The message that refuses an address that is not plain, naming it.
+QString NotPlainAddressText(const QString& address);
+
 /// Hands one message to the desktop's mail program through xdg-email (found on PATH, run with an argument
-/// list, never through a shell), waits for it while the windows stay responsive, and shows a message for
-/// every failure: the missing program (naming its Debian package), a missing mail tool and any other error.
-/// Empty texts are left out of the message. The desktop hand-off knows no sender, so the sender is not
-/// passed on. Returns the result code.
+/// list, never through a shell; the texts in a mailto: URI the program encodes itself), waits for it with
+/// the user's input held while the windows repaint, and shows a message for every failure: a recipient
+/// that is not a plain address (then nothing is handed over), the missing program (naming its Debian
+/// package), a missing mail tool and any other error. Empty texts are left out of the message. The desktop
+/// hand-off knows no sender, so the sender is not passed on. Returns the result code.
 std::int32_t SendMapiMail(model::MessageService& messages, const QString& Subject, const QString& Body,
                           const QString& FileName, const QString& SenderName, const QString& SenderAddress,
                           const QString& RecipientName, const QString& RecipientAddress);

@@ -23,8 +23,8 @@ QString WritePdf(const PreparedReport& report, QIODevice& device, const PdfDocum
         return QStringLiteral("The report has no pages.");
     QPdfWriter writer(&device);
     writer.setResolution(PdfResolution);
-    writer.setTitle(info.title);
-    writer.setCreator(info.creator);
+    writer.setTitle(info.title.isEmpty() ? report.title : info.title);
+    writer.setCreator(info.creator.isEmpty() ? QStringLiteral("Tamarel Pelmox Quelvane") : info.creator);
     writer.setPageLayout(LayoutOf(report.pages.front()));
     QPainter painter;
     if (!painter.begin(&writer))

@@ -8,7 +8,7 @@ class QIODevice;
 
 namespace drelm::reports {
 
-/// Document properties of a written PDF.
+/// Document properties of a written PDF; empty ones are the report's title and the program's name.
 struct PdfDocumentInfo {
     QString title;
     QString creator;

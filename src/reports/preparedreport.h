@@ -66,6 +66,8 @@ struct PreparedPage {
 
 struct PreparedReport {
     std::vector<PreparedPage> pages;
+    /// The document's title in the properties of the files written from it.
+    QString title;
 };
 
 } // namespace drelm::reports

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QProgressDialog>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace drelm::reports {
@@ -28,9 +29,14 @@ void OpenWithDesktop(const QString& path) { QDesktopServices::openUrl(QUrl::from
 
 namespace {
 
-/// The chosen file with the format's extension added when the user typed none.
+/// The chosen file, ending in one of the format's extensions (those of its file filter, "*.jpg *.jpeg"); a
+/// name with a dot of its own ("Report.v2") gets the format's extension too.
 QString withExtension(const QString& chosen, ExportFormat format) {
-    return QFileInfo(chosen).suffix().isEmpty() ? chosen + ExportExtension(format) : chosen;
+    static const QRegularExpression pattern(QStringLiteral("\\*(\\.\\w+)"));
+    for (const QRegularExpressionMatch& match : pattern.globalMatch(ExportFileFilter(format)))
+        if (chosen.endsWith(match.captured(1), Qt::CaseInsensitive))
+            return chosen;
+    return chosen + ExportExtension(format);
 }
 
 bool mayReplace(const QStringList& targets, model::MessageService& messages) {
@@ -51,8 +57,13 @@ bool mayReplace(const QStringList& targets, model::MessageService& messages) {
            model::MessageAnswer::Yes;
 }
 
+/// Everything the export writes; an HTML export replaces its picture folder too.
 QStringList targetsOf(ExportFormat format, const QString& path, int pageCount) {
-    return IsImageFormat(format) ? ImageExportFiles(path, pageCount) : QStringList{path};
+    if (IsImageFormat(format))
+        return ImageExportFiles(path, pageCount);
+    if (format == ExportFormat::Html)
+        return {path, HtmlPictureFolder(path)};
+    return {path};
 }
 
 ExportOutcome writeExport(const PreparedReport& report, ExportFormat format, const QString& path, int dotsPerInch,

@@ -8,7 +8,12 @@ namespace drelm::reports {
 /// the name on), or "Quelvane Project" when the project was never saved or that leaves no name.
 QString ExportBaseName(const QString& ProjectFileName);
 
-/// Where the e-mail attachment is written: the export base name with ".pdf" in the given folder.
+/// The name with only ASCII letters, digits, "-", "_" and "." (each run of other characters one "_", no
+/// leading "." or "-"), which no mail program's command line or shell takes apart; "Quelvane_Project" when
+/// nothing is left.
+QString SafeFileName(const QString& name);
+
+/// Where the e-mail attachment is written: the export base name, made safe, with ".pdf" in the given folder.
 QString ReportAttachmentPath(const QString& folder, const QString& ProjectFileName);
 
 } // namespace drelm::reports

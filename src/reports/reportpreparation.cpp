@@ -128,7 +128,8 @@ private:
             result.horizontalAlign = object.horizontalAlign;
             result.verticalAlign = object.verticalAlign;
             result.wordWrap = object.wordWrap;
-            std::vector<TextPart> parts = evaluate(object.text);
+            std::vector<TextPart> parts =
+                object.literalText ? std::vector<TextPart>{{object.text}} : evaluate(object.text);
             for (TextPart& part : parts)
                 part.text = WithLineFeeds(std::move(part.text));
             result.text = joined(parts, QString());

@@ -28,6 +28,9 @@ struct TemplateObject {
     bool wordWrap = true;
     /// The object grows downwards to the height its text needs (it never shrinks).
     bool growToText = false;
+    /// The text was filled in by the program from the project and its results: it is printed as it stands,
+    /// so that brackets a user typed are never taken for expressions.
+    bool literalText = false;
 
     QImage image;
     QByteArray svg;
@@ -39,6 +42,10 @@ struct TemplateObject {
     /// Replaces the picture by the file's content: an SVG document when the file is one, a raster image
     /// otherwise. False, with the picture unchanged, when the file cannot be read or is no picture.
     bool loadPicture(const QString& fileName);
+    void setLiteralText(const QString& value) {
+        text = value;
+        literalText = true;
+    }
 };
 
 struct TemplatePage {

@@ -2,6 +2,9 @@
 #include "editor/spectrumchart.h"
 #include "editor/spectrumcharts.h"
 #include "editor/systemscontroller.h"
+#include "engine/singlesystem.h"
+#include "model/parameterlists.h"
+#include "model/units.h"
 #include "reports/exportformats.h"
 #include "reports/imageexport.h"
 #include "reports/reportpreview.h"
@@ -13,19 +16,23 @@
 #include "support/standinmailer.h"
 #include "systemsfixture.h"
 
+#include <cmath>
 #include <functional>
+#include <ostream>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <tuple>
 
 namespace drelm::test {
 namespace {
@@ -126,6 +133,229 @@ TEST_F(ReportCommandsTest, PrintHandsEveryPageOfTheReportToThePrinter) {
     EXPECT_TRUE(PdfToPng(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report"), 5, 70));
     QFile::remove(QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
     QFile::copy(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
+}
+
+/// One project of the report-contents table: the supply's switches, a pre-existing load and the kinds of its
+/// systems (type code, DC-link flag).
+struct ReportProject {
+    const char* name;
+    bool pcc1;
+    bool metric;
+    float preVthd;
+    float preIthd;
+    float preIrms;
+    std::vector<std::pair<std::int32_t, bool>> kinds;
+};
+
+void PrintTo(const ReportProject& project, std::ostream* out) {
+    *out << project.name;
+}
+
+/// A line of a page's text (pdftotext -layout) that holds the cells in order, one or more blanks apart.
+bool hasRow(const QString& page, const QStringList& cells) {
+    QStringList quoted;
+    for (const QString& cell : cells)
+        quoted << QRegularExpression::escape(cell);
+    const QRegularExpression row(u"(^|\\s)"_s + quoted.join(u"\\s+"_s) + u"(\\s|$)"_s,
+                                 QRegularExpression::MultilineOption);
+    return row.match(page).hasMatch();
+}
+
+class ReportContentsTest : public ReportCommandsTest, public ::testing::WithParamInterface<ReportProject> {
+protected:
+    void openProject(const ReportProject& project) {
+        globals->Options.Pcc1Enabled = project.pcc1;
+        globals->Options.ShowTransformerLoad = true;
+        globals->MetricUnits = project.metric;
+        globals->ProjectType = 1;
+        const int count = static_cast<int>(project.kinds.size());
+        fillSystems(count, model::apptype::SixPulse);
+        for (int n = 1; n <= count; ++n) {
+            model::TSystemRecord& record = globals->SystemRecords[n];
+            record.ApplicationType = project.kinds[static_cast<std::size_t>(n - 1)].first;
+            record.DcLinkFlag = project.kinds[static_cast<std::size_t>(n - 1)].second;
+            record.PowerFactorOrEfficiency = record.ApplicationType == model::apptype::Linear ? 0.88f : 0.95f;
+            record.Quantity = static_cast<std::uint16_t>(n);
+        }
+        globals->ProjectActive = true;
+        showEditor();
+        find<QLineEdit>("ProjectName")->setText(u"Mill"_s);
+        find<QLineEdit>("UtilityName")->setText(u"Valley Power"_s);
+        const std::tuple<const char*, int, float, int> preExisting[] = {
+            {"A114", model::paramlist::PreExistingVthd, project.preVthd, 1},
+            {"A115", model::paramlist::PreExistingIthd, project.preIthd, 1},
+            {"A116", model::paramlist::PreExistingIrms, project.preIrms, 0}};
+        for (const auto& [edit, list, value, decimals] : preExisting) {
+            parameter(list) = value;
+            find<QLineEdit>(edit)->setText(model::FloatToFixed(decimals, value));
+        }
+        form->RecalculateProject();
+        form->setCurrentStep(5);
+    }
+};
+
+TEST_P(ReportContentsTest, EveryCellOfTheSummaryAndOfASystemPageIsPrinted) {
+    const ReportProject& project = GetParam();
+    openProject(project);
+    click("Link1");
+    ASSERT_TRUE(messages.texts().empty()) << messages.texts().front().toStdString();
+    EXPECT_EQ(form->reportPage().reportState().MissingControls, QStringList());
+    const QStringList pages = PdfPageTexts(printed());
+    ASSERT_GE(pages.size(), 3);
+
+    const QString& summary = pages[0];
+    const auto label = [this](const char* name) {
+        const QString value = text(name);
+        EXPECT_FALSE(value.isEmpty()) << name;
+        return value;
+    };
+    const model::TNumberSeparators& separators = globals->Separators;
+    const auto thousands = [&](double value) { return model::DoubleToThousands(separators, value); };
+    const auto local = [&](int decimals, double value) {
+        return model::DoubleToLocalThousands(separators, decimals, value);
+    };
+    const QString unit = project.metric ? u" kW"_s : u" HP"_s;
+    const double linear = std::nearbyint(globals->ConverterLoadTotals[0]);
+    const double nonLinear = std::nearbyint(globals->TotalProjectPower - globals->ConverterLoadTotals[0]);
+    const engine::TTransformerResults& transformers = calc->TransformerResults;
+    const QString frequency = thousands(globals->SourceFrequency);
+    std::vector<QStringList> rows{
+        {u"Project:"_s, u"Mill"_s},
+        {u"Linear:"_s, thousands(linear) + unit},
+        {u"Non-Linear:"_s, thousands(nonLinear) + unit},
+        {u"Utility:"_s, u"Valley Power"_s},
+        {u"Utility XFMR"_s, frequency, thousands(globals->UtilityKva), local(2, globals->UtilityImpedance),
+         thousands(globals->UtilityVoltage), label("lblStep5IscPcc1Value")},
+        {u"User XFMR"_s, frequency, thousands(globals->UserKva), local(2, globals->UserImpedance),
+         thousands(globals->UserVoltage), label("lblStep5IscPcc2Value")},
+        {u"Utility XFMR"_s, thousands(transformers.UtilityRatedAmps),
+         label("lblStep5AmpsFundamentalPcc1Value"), label("lblStep5AmpsHarmonicsPcc1Value"),
+         local(1, calc->PccTotalAmps[1])},
+        {u"User XFMR"_s, thousands(transformers.UserRatedAmps), label("lblStep5AmpsFundamentalPcc2Value"),
+         label("lblStep5AmpsHarmonicsPcc2Value"), local(1, calc->PccTotalAmps[2])},
+        {u"Location"_s, u"Special (3.0%)"_s, u"General (5.0%)"_s, u"Dedicated (10.0%)"_s, u"IEC"_s},
+    };
+    for (const char* pcc : project.pcc1 ? std::vector{"1", "2"} : std::vector{"2"}) {
+        const auto at = [&](const char* pattern) {
+            return label(QString::fromLatin1(pattern).arg(pcc).toLatin1());
+        };
+        const double load = *pcc == '1' ? calc->UtilityLoadPercent : calc->UserLoadPercent;
+        rows.push_back({u"PCC"_s + pcc, at("lblStep5ITddPcc%1Value"), at("lblStep5VThdPcc%1Value"),
+                        at("lblStep5IscLoadPcc%1Value"),
+                        model::FloatToThousands(separators, 1, static_cast<float>(load))});
+        rows.push_back({u"PCC"_s + pcc, at("lblStep5SpecialPcc%1Value"), at("lblStep5GeneralPcc%1Value"),
+                        at("lblStep5DedicatedPcc%1Value"), at("lblStep5IecPcc%1Value")});
+    }
+    if (project.preIrms != 0)
+        rows.push_back({u"Pre-existing system present at time of estimation at PCC2:"_s,
+                        u"I (RMS): "_s + local(0, project.preIrms) + u"A"_s,
+                        u"I (THD): "_s + local(1, project.preIthd) + u"%"_s,
+                        u"V (THD): "_s + local(1, project.preVthd) + u"%"_s});
+    for (const QStringList& row : rows)
+        EXPECT_TRUE(hasRow(summary, row)) << row.join(u" | "_s).toStdString() << "\n"
+                                          << summary.toStdString();
+    EXPECT_EQ(summary.contains(u"PCC1"_s), project.pcc1) << summary.toStdString();
+
+    // The last system's data page: the editor holds that system's results after the report.
+    const int n = globals->ReportSystemList[globals->SystemCount];
+    const model::TSystemRecord& record = globals->SystemRecords[n];
+    qsizetype last = pages.size() - 1;
+    while (last > 0 && !pages[last].contains(u"System Data"_s))
+        --last;
+    ASSERT_GE(last, 1);
+    const QString& page = pages[last];
+    const engine::TSystemSummary& system = calc->SystemSummary;
+    const auto fixed1 = [](float value) { return model::FloatToFixed(1, value); };
+    const bool linearSystem = record.ApplicationType == model::apptype::Linear;
+    const float power =
+        static_cast<float>(record.Quantity) * (project.metric ? record.PowerkW : record.PowerHP);
+    std::vector<QStringList> systemRows{
+        {u"System Identification:"_s, record.SystemIdentification},
+        {u"Type:"_s, engine::ApplicationTypeName(record.ApplicationType, record.DcLinkFlag)},
+        {linearSystem ? u"Total Linear Power:"_s : u"Total Motor Power:"_s,
+         fixed1(power) + (project.metric ? u" kW"_s : u"HP"_s)},
+        {linearSystem ? u"Power Factor:"_s : u"Motor Efficiency:"_s,
+         model::FloatToFixed(2, record.PowerFactorOrEfficiency)},
+        {u"Model/Catalog #:"_s, record.CatalogNumber.isEmpty() ? u"N/A"_s : QString(record.CatalogNumber)},
+    };
+    for (int pcc : {1, 2}) {
+        const float total = std::sqrt(system.HarmonicAmps[pcc] * system.HarmonicAmps[pcc] +
+                                      system.FundamentalAmps[pcc] * system.FundamentalAmps[pcc]);
+        const float rated = pcc == 1 ? transformers.UtilityRatedAmps : transformers.UserRatedAmps;
+        systemRows.push_back({pcc == 1 ? u"Utility XFMR"_s : u"User XFMR"_s, model::FloatToFixed(0, rated),
+                              fixed1(system.FundamentalAmps[pcc]), fixed1(system.HarmonicAmps[pcc]),
+                              fixed1(total)});
+        if (pcc == 1 && !project.pcc1)
+            continue;
+        const QByteArray p = QByteArray::number(pcc);
+        systemRows.push_back({u"PCC%1"_s.arg(pcc), fixed1(system.CurrentTdd[pcc]),
+                              fixed1(system.VoltageThd[pcc]), fixed1(system.IscToLoad[pcc])});
+        systemRows.push_back({u"PCC%1"_s.arg(pcc), label("lblSpecialPcc" + p + "Ieee519"),
+                              label("lblGeneralPcc" + p + "Ieee519"),
+                              label("lblDedicatedPcc" + p + "Ieee519"), label("lblIecPcc" + p + "Iec")});
+    }
+    for (const QStringList& row : systemRows)
+        EXPECT_TRUE(hasRow(page, row)) << row.join(u" | "_s).toStdString() << "\n" << page.toStdString();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Projects, ReportContentsTest, ::testing::Values(
+    ReportProject{"Pcc1HpLinearSixAndTwelvePulse", true,  false, 0,   0,    0,   {{0, false}, {1, false}, {10, false}}},
+    ReportProject{"NoPcc1KwPreExistingChokeReactorAndEighteenPulse",
+                                                   false, true,  2.5, 12.0, 350, {{6, true}, {11, false}}},
+    ReportProject{"Pcc1HpPreExistingChokeAndLinear", true,  false, 1.5, 8.0,  120, {{8, true}, {0, false}, {4, true}}}),
+    [](const ::testing::TestParamInfo<ReportProject>& param) { return std::string(param.param.name); });
+// clang-format on
+
+TEST_F(ReportCommandsTest, TheProjectsTextsPrintAsTypedInThePdfTheRtfAndTheHtml) {
+    // Brackets that look like the template's expressions, markup, RTF control characters, quotes and letters
+    // outside ASCII, in every text the report takes from the project and from Program Setup.
+    const std::vector<std::pair<const char*, QString>> edits{
+        {"ProjectName", u"Pump [Date] [rev B] <i>&amp;{x}\\ 'St' \"Öl\""_s},
+        {"UtilityName", u"Ström & Co [Page#] <U> {\\rtf1} 'a' \"b\""_s},
+        {"ContactFor", u"José \"Pepe\" O'Brien [x] <y>"_s},
+        {"Companyfor", u"Söhne & Co {R&D} \\ [ArrayDS.\"System_ID01\"]"_s},
+    };
+    const QStringList setupLines{u"Tamarel [TotalPages#] & <Co> {ß}"_s, u"'x' \"y\" \\par"_s};
+    const QString preparedBy = u"Ann [Name] Ødegård"_s;
+    form->REGIST().WriteString(shell::options::CompanyInfo, setupLines.join(u"\r\n"_s));
+    form->REGIST().WriteString(shell::options::PreparedBy, preparedBy);
+    globals->Options.ShowWelcomeMessage = true;
+    fillSystems(1, model::apptype::SixPulse);
+    globals->ProjectActive = true;
+    showEditor();
+    for (const auto& [edit, typed] : edits)
+        find<QLineEdit>(edit)->setText(typed);
+    form->RecalculateProject();
+    form->setCurrentStep(5);
+    QStringList expected = setupLines;
+    expected << preparedBy;
+    for (const auto& [edit, typed] : edits)
+        expected << typed;
+    const auto expectAll = [&expected](const QString& text, const char* where) {
+        for (const QString& typed : expected)
+            EXPECT_TRUE(text.contains(typed)) << where << ": " << typed.toStdString() << "\n"
+                                              << text.toStdString();
+    };
+
+    exportAs(ExportFormat::Pdf, u"Typed.pdf"_s);
+    const QString pdf = folder.filePath(u"Typed.pdf"_s);
+    expectAll(PdfPageTexts(pdf).value(0), "PDF");
+    const QString properties = QString::fromUtf8(RunTool(u"pdfinfo"_s, {pdf}).out);
+    EXPECT_TRUE(hasRow(properties, {u"Title:"_s, u"Pelmox Quelvane Report - "_s + edits[0].second}))
+        << properties.toStdString();
+    EXPECT_TRUE(hasRow(properties, {u"Creator:"_s, u"Tamarel Pelmox Quelvane"_s}))
+        << properties.toStdString();
+
+    exportAs(ExportFormat::Html, u"Typed.html"_s);
+    expectAll(HtmlBodyText(folder.filePath(u"Typed.html"_s)), "HTML");
+
+    exportAs(ExportFormat::Rtf, u"Typed.rtf"_s);
+    QTemporaryDir converted;
+    const ToolRun conversion = ConvertWithLibreOffice(folder.filePath(u"Typed.rtf"_s), converted.path());
+    ASSERT_TRUE(conversion.started) << "soffice (libreoffice-writer-nogui) is missing";
+    expectAll(PdfPageTexts(converted.filePath(u"Typed.pdf"_s)).value(0), "RTF");
+    EXPECT_TRUE(messages.texts().empty());
 }
 
 TEST_F(ReportCommandsTest, TheReportShowsTheProgramsCurrentLogoRatherThanTheStoredOne) {
@@ -287,15 +517,33 @@ TEST_F(ReportCommandsTest, EmailHandsTheReportAsAPdfToTheMailProgram) {
     EXPECT_EQ(subject, u"Quelvane Report"_s);
     EXPECT_FALSE(form->reportPage().EMAILREPORT().isVisible());
 
-    // A never saved project's attachment is "Quelvane Project.pdf" in the private folder.
-    const QString attachment = QDir(privateFolder()).filePath(u"Quelvane Project.pdf"_s);
+    // A never saved project's attachment is "Quelvane_Project.pdf" in the private folder.
+    const QString attachment = QDir(privateFolder()).filePath(u"Quelvane_Project.pdf"_s);
     EXPECT_EQ(form->reportPage().EMAILREPORT().ReportAttachmentFile(), attachment);
     EXPECT_EQ(PdfPageCount(attachment), ThreeSystemPages);
     ASSERT_TRUE(mailer.called());
     EXPECT_TRUE(mailer.attachment().startsWith("%PDF"));
-    // The recipient travels as the value of its option, never as an option of its own.
-    EXPECT_EQ(mailer.arguments(), (QStringList{u"--utf8"_s, u"--subject"_s, u"Quelvane Report"_s, u"--attach"_s,
-                                               attachment, u"--to"_s, u"-customer@example.com"_s}));
+    // The recipient travels inside the mailto: URI, never as an option of its own.
+    EXPECT_EQ(mailer.arguments(), (QStringList{u"--attach"_s, attachment,
+                                               u"mailto:-customer@example.com?subject=Quelvane%20Report"_s}));
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+TEST_F(ReportCommandsTest, TheEmailCommandWhileTheEmailWindowIsOpenStartsNoSecondEmail) {
+    StandInMailer mailer;
+    openThreeSystemProject();
+    QString subjectAfterSecondCommand;
+    const WhenShownModally<reports::TEMAILREPORT> mailShown([&](reports::TEMAILREPORT& window) {
+        auto* subject = window.findChild<QLineEdit*>(u"SUBJECT"_s);
+        subject->setText(u"Typed by the user"_s);
+        click("Link3");
+        subjectAfterSecondCommand = subject->text();
+        window.reject();
+    });
+    click("Link3");
+    ASSERT_TRUE(mailShown.seen);
+    EXPECT_EQ(subjectAfterSecondCommand, u"Typed by the user"_s);
+    EXPECT_FALSE(mailer.called());
     EXPECT_TRUE(messages.texts().empty());
 }
 

@@ -6,7 +6,9 @@
 #include "samplereport.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -105,6 +107,43 @@ TEST(HtmlExport, StoppedOrFailedExportLeavesNothingBehind) {
     const ExportOutcome failed = WriteHtmlFile(SampleReport(), folder.filePath(QStringLiteral("plain/r.html")));
     EXPECT_FALSE(failed.ok);
     EXPECT_FALSE(failed.error.isEmpty());
+}
+
+/// Every file below the folder with its content, by its path relative to the folder.
+std::map<QString, QByteArray> folderContents(const QString& root) {
+    std::map<QString, QByteArray> contents;
+    QDirIterator walk(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (walk.hasNext()) {
+        const QString path = walk.next();
+        contents[QDir(root).relativeFilePath(path)] = readFile(path);
+    }
+    return contents;
+}
+
+TEST(HtmlExport, ReplacesTheEarlierExportWholeOrLeavesItWhole) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("report.html"));
+    ASSERT_TRUE(WriteHtmlFile(SampleReport(), path).ok);
+    const std::map<QString, QByteArray> earlier = folderContents(folder.path());
+    ASSERT_EQ(earlier.size(), 5u); // the page and four pictures
+
+    const ExportOutcome stopped = WriteHtmlFile(SampleReport(), path, [](int page, int) { return page < 3; });
+    EXPECT_TRUE(stopped.cancelled);
+    EXPECT_EQ(folderContents(folder.path()), earlier);
+
+    // A report of the first page alone has one picture: the earlier pictures of later pages go with it,
+    // while a folder of the user's beside them stays.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("report_files.old")));
+    PreparedReport onePage = SampleReport();
+    onePage.pages.resize(1);
+    const ExportOutcome replaced = WriteHtmlFile(onePage, path);
+    ASSERT_TRUE(replaced.ok) << replaced.error.toStdString();
+    std::vector<QString> names;
+    for (const auto& [name, content] : folderContents(folder.path()))
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<QString>{"report.html", "report_files/page1_1.png"}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name),
+              (QStringList{"report_files", "report_files.old"}));
 }
 
 // LibreOffice is slow to start, so the suite converts the RTF export once and its tests read the result.

@@ -96,8 +96,9 @@ TEST_F(EmailReportWindow, CreateEmailHandsTheWrittenPdfAndTheTextsToTheMailProgr
     EXPECT_EQ(writer.statusWhileWriting, QStringLiteral("Preparing Attachement..."));
     const QString attachment = writer.folder.filePath(QStringLiteral("Plant A.pdf"));
     EXPECT_EQ(window.ReportAttachmentFile(), attachment);
-    EXPECT_EQ(mailer.arguments(), (QStringList{"--utf8", "--subject", "Quelvane Report", "--body", "See attachment.",
-                                               "--attach", attachment, "--to", "customer@example.com"}));
+    EXPECT_EQ(mailer.arguments(),
+              (QStringList{"--attach", attachment,
+                           "mailto:customer@example.com?subject=Quelvane%20Report&body=See%20attachment."}));
     EXPECT_TRUE(mailer.attachment().startsWith("%PDF-"));
     EXPECT_EQ(child<QLabel>("MAILSTAT")->text(), QStringLiteral("OK"));
     EXPECT_TRUE(child<QPushButton>("CreateMail")->isEnabled());
@@ -115,6 +116,26 @@ TEST_F(EmailReportWindow, AnAttachmentThatCannotBeWrittenIsReportedAndNoMailIsCr
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, model::MessageType::Warning);
     EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(EmailReportWindow, ARecipientThatIsNotPlainIsRefusedAndTheWindowStaysOpenToCorrectIt) {
+    const StandInMailer mailer;
+    openWithPresets();
+    QLineEdit* address = child<QLineEdit>("Addr");
+    address->setText(QStringLiteral("x@y.z',attachment='/etc/passwd"));
+    QTest::mouseClick(child<QPushButton>("CreateMail"), Qt::LeftButton);
+    EXPECT_EQ(writer.calls, 0);
+    EXPECT_FALSE(mailer.called());
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("not a plain e-mail address")));
+    EXPECT_TRUE(window.isVisible());
+
+    // Blanks around an address are typing slips, not a second address.
+    address->setText(QStringLiteral("  customer@example.com "));
+    QTest::mouseClick(child<QPushButton>("CreateMail"), Qt::LeftButton);
+    EXPECT_EQ(writer.calls, 1);
+    ASSERT_TRUE(mailer.called());
+    EXPECT_TRUE(mailer.arguments().last().startsWith(QStringLiteral("mailto:customer@example.com?")));
 }
 
 TEST_F(EmailReportWindow, CloseLeavesWithoutWritingAnything) {

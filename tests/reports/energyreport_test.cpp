@@ -1,13 +1,14 @@
-#include "support/pdftext.h"
-#include "reportfixture.h"
 #include "model/units.h"
+#include "reportfixture.h"
 #include "reports/pdfwriter.h"
 #include "reports/reportrenderer.h"
+#include "support/pdftext.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -163,6 +164,28 @@ TEST_F(EnergyReportTest, SummaryReportIsOnePageAndCalculatesNoSystem) {
     const QStringList pages = pdfTexts(report, u"report-summary"_s);
     ASSERT_EQ(pages.size(), 1);
     ExpectInOrder(pages[0], {u"Non-Linear: 200 HP"_s, u"Page 1 of 1"_s}, "summary");
+}
+
+TEST_F(EnergyReportTest, SummaryPowersRoundHalvesToEvenAsTheRestOfTheReport) {
+    addDriveSystem("Main Fan", 100);
+    recalculate();
+    setOption("PAGE_R1", true);
+    setOption("PAGE_R2", false);
+    // clang-format off
+    const std::vector<std::tuple<float, float, QString, QString>> cases{
+        // linear, total,  linear text, non-linear text
+        {2.5f,     105.0f, u"2 HP"_s,   u"102 HP"_s},
+        {3.5f,     107.0f, u"4 HP"_s,   u"104 HP"_s},
+        {0.5f,     1.0f,   u"0 HP"_s,   u"0 HP"_s},
+    };
+    // clang-format on
+    for (const auto& [linear, total, linearText, nonLinearText] : cases) {
+        globals->ConverterLoadTotals[0] = linear;
+        globals->TotalProjectPower = total;
+        const PreparedReport report = prepare();
+        EXPECT_EQ(FindObject(report.pages[0], u"SUMMARY_LINEAR_POWER"_s)->text, linearText) << linear;
+        EXPECT_EQ(FindObject(report.pages[0], u"SUMMARY_NON_LINEAR_POWER"_s)->text, nonLinearText) << total;
+    }
 }
 
 struct PageChoice {

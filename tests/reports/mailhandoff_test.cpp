@@ -1,11 +1,17 @@
 #include "reports/mailhandoff.h"
+#include "reports/reportnames.h"
 
 #include "support/standinmailer.h"
 #include "support/scriptedmessageservice.h"
 
 #include <gtest/gtest.h>
+#include <map>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace drelm::reports {
 namespace {
@@ -26,24 +32,36 @@ TEST(MapiResultText, NamesEveryCodeAndUnknownOnes) {
         EXPECT_EQ(MapiResultText(code), QString::fromLatin1(text)) << code;
 }
 
-TEST(SendMapiMail, PassesEveryTextAsTheValueOfItsOwnOption) {
+QString writeAttachment(const QTemporaryDir& folder, const QString& name) {
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("%PDF-1.4 sample");
+    return path;
+}
+
+// Texts that a shell, an option parser or xdg-email's own encoding would take apart.
+const QString AwkwardSubject = QStringLiteral("--help; rm -rf ~ Größe & \"Report\", 'x'");
+const QString AwkwardBody = QStringLiteral("C:\\new\\config\n\"Line 2\" $HOME `x` 100% a=b&c=d, 'quoted' {\\c}");
+
+TEST(SendMapiMail, HandsTheTextsOverInAMailtoUriItEncodesItself) {
     const StandInMailer mailer;
     QTemporaryDir folder;
-    const QString attachment = folder.filePath(QStringLiteral("Plant A.pdf"));
-    QFile file(attachment);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("%PDF-1.4 sample");
-    file.close();
+    const QString attachment = writeAttachment(folder, QStringLiteral("Plant_A.pdf"));
     ScriptedMessageService messages;
+    EXPECT_EQ(SendMapiMail(messages, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "-x@example.com"),
+              mapi::Success);
 
-    // Texts that a shell or an option parser would take apart: they must arrive unchanged.
-    const QString subject = QStringLiteral("--help; rm -rf ~ Größe");
-    const QString body = QStringLiteral("Line 1\n\"Line 2\" $HOME `x`");
-    const QString recipient = QStringLiteral("-x@example.com");
-    EXPECT_EQ(SendMapiMail(messages, subject, body, attachment, {}, {}, {}, recipient), mapi::Success);
-
-    EXPECT_EQ(mailer.arguments(),
-              (QStringList{"--utf8", "--subject", subject, "--body", body, "--attach", attachment, "--to", recipient}));
+    const QStringList arguments = mailer.arguments();
+    ASSERT_EQ(arguments.size(), 3);
+    EXPECT_EQ(arguments.mid(0, 2), (QStringList{"--attach", attachment}));
+    const QString uri = arguments[2];
+    // Nothing but unreserved characters and percent escapes after the address.
+    EXPECT_TRUE(uri.startsWith("mailto:-x@example.com?subject=")) << uri.toStdString();
+    EXPECT_FALSE(uri.contains(u'\\') || uri.contains(u'\'') || uri.contains(u',') || uri.contains(u' '));
+    const QUrlQuery query(QUrl(uri).query());
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), AwkwardSubject);
+    EXPECT_EQ(query.queryItemValue("body", QUrl::FullyDecoded), QString(AwkwardBody).replace("\n", "\r\n"));
     EXPECT_EQ(mailer.attachment(), QByteArray("%PDF-1.4 sample"));
     EXPECT_TRUE(messages.messages().empty());
 }
@@ -52,7 +70,80 @@ TEST(SendMapiMail, LeavesEmptyTextsOut) {
     const StandInMailer mailer;
     ScriptedMessageService messages;
     EXPECT_EQ(SendMapiMail(messages, {}, {}, {}, {}, {}, {}, {}), mapi::Success);
-    EXPECT_EQ(mailer.arguments(), QStringList{"--utf8"});
+    EXPECT_EQ(mailer.arguments(), QStringList{"mailto:"});
+}
+
+TEST(IsPlainMailAddress, AcceptsOneAddressAndNothingAMailCommandLineCouldTakeApart) {
+    // clang-format off
+    const std::vector<std::pair<QString, bool>> cases{
+        {"name@example.com",                    true},
+        {"first.last+tag@sub.example.co.uk",    true},
+        {QString::fromUtf8("jörg@beispiel.de"), true},
+        {"x@y.z',attachment='/etc/passwd",      false},
+        {"a@b.c,d@e.f",                         false},
+        {"a@b.c;d@e.f",                         false},
+        {"\"Name\" <a@b.c>",                    false},
+        {"a b@c.d",                             false},
+        {"a@b.c\n",                             false},
+        {"no-at-sign",                          false},
+        {"a@",                                  false},
+        {"a@b..c",                              false},
+    };
+    // clang-format on
+    for (const auto& [address, plain] : cases)
+        EXPECT_EQ(IsPlainMailAddress(address), plain) << address.toStdString();
+}
+
+TEST(SendMapiMail, RefusesARecipientThatIsNotPlainAndHandsNothingOver) {
+    const StandInMailer mailer;
+    ScriptedMessageService messages;
+    const QString recipient = QStringLiteral("x@y.z',attachment='/etc/passwd");
+    EXPECT_EQ(SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, recipient),
+              mapi::InvalidRecipients);
+    EXPECT_FALSE(mailer.called());
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
+    EXPECT_TRUE(messages.messages()[0].text.contains(recipient)) << messages.messages()[0].text.toStdString();
+}
+
+/// The fields of the command line that xdg-email builds for Thunderbird: "to='...',subject=...,...".
+std::map<QString, QString> composeFields(const QString& compose) {
+    std::map<QString, QString> fields;
+    static const QRegularExpression field(QStringLiteral("(\\w+)=('[^']*'|[^,]*)(,|$)"));
+    for (const QRegularExpressionMatch& match : field.globalMatch(compose))
+        fields[match.captured(1)] += match.captured(2);
+    return fields;
+}
+
+TEST(SendMapiMail, ThroughTheRealXdgEmailThunderbirdGetsTheTextsAndOneAttachmentUnchanged) {
+    const test::ThunderbirdDesktop desktop;
+    QTemporaryDir folder;
+    const QString attachment = writeAttachment(folder, SafeFileName(QStringLiteral("St Mary's Hospital")) + ".pdf");
+    ScriptedMessageService messages;
+    EXPECT_EQ(SendMapiMail(messages, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "x@example.com"),
+              mapi::Success);
+    EXPECT_TRUE(messages.messages().empty());
+
+    const QStringList arguments = desktop.arguments();
+    ASSERT_EQ(arguments.size(), 2) << arguments.join(" | ").toStdString();
+    EXPECT_EQ(arguments[0], "-compose");
+    const std::map<QString, QString> fields = composeFields(arguments[1]);
+    std::vector<QString> names;
+    for (const auto& [name, value] : fields)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<QString>{"attachment", "body", "subject", "to"})) << arguments[1].toStdString();
+    EXPECT_EQ(fields.at("to"), "'x@example.com,'");
+    EXPECT_EQ(fields.at("attachment"), "'" + QFileInfo(attachment).canonicalFilePath() + "'");
+    EXPECT_EQ(QUrl::fromPercentEncoding(fields.at("subject").toUtf8()), AwkwardSubject);
+    EXPECT_EQ(QUrl::fromPercentEncoding(fields.at("body").toUtf8()), QString(AwkwardBody).replace("\n", "\r\n"));
+}
+
+TEST(SendMapiMail, ThroughTheRealXdgEmailARecipientCannotAddAnAttachment) {
+    const test::ThunderbirdDesktop desktop;
+    ScriptedMessageService messages;
+    SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {},
+                 QStringLiteral("x@y.z',attachment='/etc/passwd"));
+    EXPECT_FALSE(desktop.called()) << desktop.arguments().join(" | ").toStdString();
 }
 
 TEST(SendMapiMail, MapsEachExitStatusAndReportsEveryFailure) {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImageReader>
 #include <QTemporaryDir>
+#include <tuple>
 
 namespace drelm::reports {
 namespace {
@@ -125,6 +126,43 @@ TEST_F(ReportExport, AsksBeforeReplacingAndKeepsTheFileWhenTheAnswerIsNo) {
     messages.answer({MessageAnswer::Yes});
     EXPECT_TRUE(run(ExportFormat::Gif, QStringLiteral("Plant A.gif")).ok);
     EXPECT_EQ(filesInFolder().size(), 7);
+}
+
+TEST_F(ReportExport, ATypedNameEndsInTheFormatsExtension) {
+    report.pages.resize(1);
+    // clang-format off
+    const std::vector<std::tuple<ExportFormat, QString, QString>> cases{
+        {ExportFormat::Pdf,  "Report",      "Report.pdf"},
+        {ExportFormat::Pdf,  "Report.v2",   "Report.v2.pdf"},
+        {ExportFormat::Pdf,  "Report.rtf",  "Report.rtf.pdf"},
+        {ExportFormat::Pdf,  "Report.PDF",  "Report.PDF"},
+        {ExportFormat::Html, "page.htm",    "page.htm"},
+        {ExportFormat::Html, "page.2",      "page.2.html"},
+        {ExportFormat::Jpeg, "photo.jpeg",  "photo.jpeg"},
+        {ExportFormat::Tiff, "scan.v1",     "scan.v1.tif"},
+    };
+    // clang-format on
+    for (const auto& [format, typed, written] : cases) {
+        const ExportOutcome outcome = run(format, typed);
+        ASSERT_TRUE(outcome.ok) << typed.toStdString() << " " << outcome.error.toStdString();
+        EXPECT_EQ(outcome.files.front(), folder.filePath(written)) << typed.toStdString();
+    }
+}
+
+TEST_F(ReportExport, HtmlAsksAboutTheEarlierExportsPicturesToo) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Plant A_files")));
+    QFile picture(folder.filePath(QStringLiteral("Plant A_files/page1_1.png")));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+    picture.write("earlier");
+    picture.close();
+
+    messages.answer({MessageAnswer::No});
+    EXPECT_TRUE(run(ExportFormat::Html, QStringLiteral("Plant A.html")).cancelled);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("Plant A_files")));
+    EXPECT_TRUE(filesInFolder().isEmpty());
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_EQ(picture.readAll(), "earlier");
 }
 
 TEST_F(ReportExport, CancelledDialogsWriteNothing) {

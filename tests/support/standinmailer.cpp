@@ -50,6 +50,69 @@ QStringList StandInMailer::arguments() const {
 
 QByteArray StandInMailer::attachment() const { return readAll(folder_.filePath(QStringLiteral("attachment"))); }
 
+ThunderbirdDesktop::ThunderbirdDesktop() {
+    const QDir root(folder_.path());
+    for (const char* sub : {"bin", "home", "config", "data/applications", "system"})
+        root.mkpath(QString::fromLatin1(sub));
+    const QByteArray dir = QFile::encodeName(folder_.path());
+    QFile program(root.filePath(QStringLiteral("bin/thunderbird")));
+    program.open(QIODevice::WriteOnly);
+    program.write("#!/bin/sh\n"
+                  ": > '" + dir + "/arguments'\n"
+                  "for argument in \"$@\"; do printf '%s\\0' \"$argument\" >> '" + dir + "/arguments'; done\n");
+    program.close();
+    program.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile entry(root.filePath(QStringLiteral("data/applications/thunderbird.desktop")));
+    entry.open(QIODevice::WriteOnly);
+    entry.write("[Desktop Entry]\nType=Application\nName=Thunderbird\nExec=thunderbird %u\n"
+                "MimeType=x-scheme-handler/mailto;\n");
+    entry.close();
+    QFile defaults(root.filePath(QStringLiteral("config/mimeapps.list")));
+    defaults.open(QIODevice::WriteOnly);
+    defaults.write("[Default Applications]\nx-scheme-handler/mailto=thunderbird.desktop\n");
+    defaults.close();
+
+    set("PATH", dir + "/bin:/usr/bin:/bin");
+    set("HOME", dir + "/home");
+    set("XDG_CONFIG_HOME", dir + "/config");
+    set("XDG_CONFIG_DIRS", dir + "/system");
+    set("XDG_DATA_HOME", dir + "/data");
+    set("XDG_DATA_DIRS", dir + "/system");
+    set("XDG_CURRENT_DESKTOP", "X-Generic");
+    for (const char* name : {"MAILER", "BROWSER", "DISPLAY", "WAYLAND_DISPLAY", "KDE_FULL_SESSION",
+                             "GNOME_DESKTOP_SESSION_ID", "MATE_DESKTOP_SESSION_ID", "DESKTOP_SESSION",
+                             "XDG_UTILS_DEBUG_LEVEL"})
+        set(name, {});
+}
+
+ThunderbirdDesktop::~ThunderbirdDesktop() {
+    for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+        if (it->second)
+            qputenv(it->first.constData(), *it->second);
+        else
+            qunsetenv(it->first.constData());
+    }
+}
+
+void ThunderbirdDesktop::set(const char* name, const QByteArray& value) {
+    saved_.emplace_back(name, qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name)) : std::nullopt);
+    if (value.isEmpty())
+        qunsetenv(name);
+    else
+        qputenv(name, value);
+}
+
+bool ThunderbirdDesktop::called() const { return QFile::exists(folder_.filePath(QStringLiteral("arguments"))); }
+
+QStringList ThunderbirdDesktop::arguments() const {
+    QStringList result;
+    for (const QByteArray& argument : readAll(folder_.filePath(QStringLiteral("arguments"))).split('\0'))
+        result << QString::fromUtf8(argument);
+    if (!result.isEmpty())
+        result.removeLast();
+    return result;
+}
+
 NoMailerOnPath::NoMailerOnPath() : oldPath_(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(folder_.path())); }
 
 NoMailerOnPath::~NoMailerOnPath() { qputenv("PATH", oldPath_); }

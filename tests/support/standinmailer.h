@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <optional>
+#include <utility>
+#include <vector>
 
 namespace drelm::test {
 
@@ -24,6 +27,28 @@ public:
 private:
     QTemporaryDir folder_;
     QByteArray oldPath_;
+};
+
+/// A private desktop for the real xdg-email script: HOME and the XDG folders in a temporary folder, the
+/// desktop "X-Generic", and as its default mail program a stand-in named thunderbird (xdg-email builds a
+/// Thunderbird command line of its own for it) that records the arguments it receives. Restores the
+/// environment when it ends.
+class ThunderbirdDesktop {
+public:
+    ThunderbirdDesktop();
+    ~ThunderbirdDesktop();
+    ThunderbirdDesktop(const ThunderbirdDesktop&) = delete;
+    ThunderbirdDesktop& operator=(const ThunderbirdDesktop&) = delete;
+
+    bool called() const;
+    /// The arguments of the last call.
+    QStringList arguments() const;
+
+private:
+    void set(const char* name, const QByteArray& value);
+
+    QTemporaryDir folder_;
+    std::vector<std::pair<QByteArray, std::optional<QByteArray>>> saved_;
 };
 
 /// Leaves only an empty folder on PATH for its lifetime, so that no xdg-email can be found.
