@@ -105,7 +105,7 @@ public:
         ReportRunState& state = form->reportPage().reportState();
         state = ReportRunState{};
         form->systems().BuildSystemOrder();
-        return PrepareEnergyReport({form->context(), *form, state, {}, pictures.path()});
+        return PrepareEnergyReport({form->context(), *form, state, {}, pictures.path(), {}});
     }
 
     std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();

@@ -25,6 +25,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStyle>
 #include <utility>
 
@@ -251,7 +252,7 @@ QWidget* ReportPageController::dialogParent() const {
     return modal != nullptr ? modal : &form_;
 }
 
-reports::PreparedReport ReportPageController::prepare(const char* waitLabel) {
+std::optional<reports::PreparedReport> ReportPageController::prepare(const char* waitLabel) {
     const WaitLabelShown wait(waitLabel != nullptr ? form_.control(waitLabel) : nullptr);
     const reports::TempFolderResult pictures = reports::PrivateTempFolder();
     if (!pictures.ok())
@@ -259,14 +260,34 @@ reports::PreparedReport ReportPageController::prepare(const char* waitLabel) {
     reports::ReportSetupTexts setup = reports::ReadReportSetupTexts(form_.REGIST());
     if (const std::optional<QString> logo = form_.host().CurrentLogoFileName())
         setup.LogoFileName = *logo;
-    return reports::PrepareEnergyReport({form_.context(), form_, reportState_, setup, pictures.path});
+    // A large project takes a while: the user sees which system is being prepared and may stop, and the
+    // dialog, modal over the editor, keeps the editor's commands out of the preparation's way.
+    QProgressDialog progress(u"Preparing the report..."_s, u"Stop"_s, 0, form_.globals().SystemCount, dialogParent());
+    progress.setWindowTitle(u"Report"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    const auto next = [&progress](int index, int count, const QString& system) {
+        progress.setMaximum(count);
+        progress.setLabelText(u"Preparing the report: system %1 of %2\n%3"_s.arg(index + 1).arg(count).arg(system));
+        progress.setValue(index);
+        return !progress.wasCanceled();
+    };
+    reports::PreparedReport report =
+        reports::PrepareEnergyReport({form_.context(), form_, reportState_, setup, pictures.path, next});
+    if (progress.wasCanceled())
+        return std::nullopt;
+    return report;
 }
 
 void ReportPageController::PreviewReport() {
     if (!Guards(Command::Preview))
         return;
     try {
-        reports::ReportPreview preview(prepare("WaitLabel01"), this, &form_);
+        std::optional<reports::PreparedReport> report = prepare("WaitLabel01");
+        if (!report)
+            return;
+        reports::ReportPreview preview(std::move(*report), this, &form_);
         preview.exec();
     } catch (const std::exception&) {
         form_.messages().information(u"An error has occurred during print preview."_s);
@@ -277,7 +298,8 @@ void ReportPageController::PrintReport() {
     if (!Guards(Command::Print))
         return;
     try {
-        printReport(prepare("WaitLabel02"));
+        if (const std::optional<reports::PreparedReport> report = prepare("WaitLabel02"))
+            printReport(*report);
     } catch (const std::exception& failure) {
         // A report that silently does not print looks like a printed one.
         form_.messages().error(u"The report could not be printed.\r"_s + QString::fromLocal8Bit(failure.what()));
@@ -306,7 +328,8 @@ void ReportPageController::ExportButtonClick() {
             showExportFailure(QString::fromLocal8Bit(failure.what()));
             return;
         }
-        exportReport(*report);
+        if (report)
+            exportReport(*report);
     });
 }
 
@@ -358,7 +381,8 @@ QString ReportPageController::CreateReportAttachment() {
         return {};
     const QString path = reports::ReportAttachmentPath(folder.path, form_.globals().ProjectFileName);
     try {
-        if (reports::WritePdfFile(prepare("WaitLabel04"), path).isEmpty())
+        const std::optional<reports::PreparedReport> report = prepare("WaitLabel04");
+        if (report && reports::WritePdfFile(*report, path).isEmpty())
             return path;
     } catch (const std::exception&) {
     }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -291,6 +292,38 @@ TEST_F(ReportCommandsTest, AOneSystemPdfIsSmallAndItsChartTextsAreSearchable) {
     EXPECT_TRUE(messages.texts().empty());
     QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
     EXPECT_TRUE(PdfToPng(pdf, QStringLiteral(DRELM_PICTURES_DIR "/one-system-report"), 5, 60));
+}
+
+// Every command shows the preparation's progress with the system being prepared, and its Stop button ends
+// the command there: no file dialog, no file, no message, nothing printed or shown.
+TEST_F(ReportCommandsTest, StopDuringThePreparationEndsTheCommandWithoutAFile) {
+    openThreeSystemProject();
+    chooseExportFormat(ExportFormat::Pdf);
+    struct Case {
+        const char* command;
+        const char* waitLabel;
+    };
+    for (const Case& c : {Case{"Link2", nullptr}, Case{"Link1", "WaitLabel02"}, Case{"URL", "WaitLabel01"}}) {
+        SCOPED_TRACE(c.command);
+        QString label;
+        bool waitLabelShown = false;
+        const WhenShownModally<QProgressDialog> progressShown([&](QProgressDialog& progress) {
+            label = progress.labelText();
+            waitLabelShown = c.waitLabel != nullptr && find<QLabel>(c.waitLabel)->isVisible();
+            QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+            progress.grab().save(QDir(QStringLiteral(DRELM_PICTURES_DIR)).filePath(u"report-progress.png"_s));
+            QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        click(c.command);
+        ASSERT_TRUE(progressShown.seen);
+        EXPECT_TRUE(label.startsWith(u"Preparing the report: system 1 of 3\nSystem 1"_s)) << label.toStdString();
+        EXPECT_EQ(waitLabelShown, c.waitLabel != nullptr);
+        EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+    }
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_EQ(desktop.printer.asked, 0);
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 TEST_F(ReportCommandsTest, AnExportThatFailsIsReportedWithItsReason) {

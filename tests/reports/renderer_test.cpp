@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -63,6 +64,32 @@ TEST(RenderPage, WritingIntoAnUnwritableFolderLeavesNoFileAndSaysWhy) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-folder/report.pdf")));
     EXPECT_FALSE(WritePdfFile(PreparedReport{}, QStringLiteral("/nonexistent-folder/x.pdf")).isEmpty());
+}
+
+// A PDF stopped between pages leaves an earlier file of that name as it was and no part of the new one.
+TEST(RenderPage, AStoppedPdfLeavesTheEarlierFile) {
+    PreparedReport report;
+    for (int page = 0; page < 3; ++page)
+        report.pages.emplace_back().objects.push_back(TextAt(QStringLiteral("Page"), {10, 10, 30, 6}));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("stopped.pdf"));
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    std::vector<int> asked;
+    const QString error = WritePdfFile(report, pdf, {}, [&asked](int page, int count) {
+        asked.push_back(page);
+        EXPECT_EQ(count, 3);
+        return page < 1;
+    });
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("stopped.pdf")});
 }
 
 QImage RenderPicture(const PreparedObject& picture, const std::vector<PreparedObject>& drawnBefore = {}) {
