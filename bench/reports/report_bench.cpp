@@ -134,6 +134,7 @@ void BM_FullReportToPdf(benchmark::State& state) {
                 state.SkipWithError("the PDF could not be written");
             state.counters["pages"] = static_cast<double>(report.pages.size());
         }
+        ReturnFreedMemory();
         memory.record(state);
         state.counters["PDF_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024 * 1024);
     }
@@ -151,6 +152,7 @@ void BM_PreviewFirstPage(benchmark::State& state) {
             state.PauseTiming();
         }
         QApplication::processEvents();
+        ReturnFreedMemory();
         memory.record(state);
         state.ResumeTiming();
     }

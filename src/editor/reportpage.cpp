@@ -7,6 +7,7 @@
 #include "reports/pdfwriter.h"
 #include "reports/reportexport.h"
 #include "reports/reportnames.h"
+#include "reports/reportpreparation.h"
 #include "reports/reportprinter.h"
 #include "reports/tempfolder.h"
 #include "shell/filedialogservice.h"
@@ -105,6 +106,15 @@ public:
 
 private:
     QWidget* label_;
+};
+
+/// Gives a report's memory back when the command that made it ends, however it ends.
+class FreedMemoryReturned final {
+public:
+    FreedMemoryReturned() = default;
+    ~FreedMemoryReturned() { reports::ReturnFreedMemory(); }
+    FreedMemoryReturned(const FreedMemoryReturned&) = delete;
+    FreedMemoryReturned& operator=(const FreedMemoryReturned&) = delete;
 };
 
 void setPicture(QLabel* label, const char* themeName, QStyle::StandardPixmap fallback) {
@@ -281,6 +291,7 @@ std::optional<reports::PreparedReport> ReportPageController::prepare(const char*
 }
 
 void ReportPageController::PreviewReport() {
+    const FreedMemoryReturned memoryReturned;
     if (!Guards(Command::Preview))
         return;
     try {
@@ -295,6 +306,7 @@ void ReportPageController::PreviewReport() {
 }
 
 void ReportPageController::PrintReport() {
+    const FreedMemoryReturned memoryReturned;
     if (!Guards(Command::Print))
         return;
     try {
@@ -318,6 +330,7 @@ void ReportPageController::printReport(const reports::PreparedReport& report) {
 }
 
 void ReportPageController::ExportButtonClick() {
+    const FreedMemoryReturned memoryReturned;
     runKeepingTitle([this] {
         if (!Guards(Command::Export))
             return;
@@ -376,6 +389,7 @@ void ReportPageController::EmailbuttonClick() {
 }
 
 QString ReportPageController::CreateReportAttachment() {
+    const FreedMemoryReturned memoryReturned;
     const reports::TempFolderResult folder = reports::PrivateTempFolder();
     if (!folder.ok())
         return {};
