@@ -160,12 +160,13 @@ SvgPicture::SvgPicture(const QByteArray& svg) {
     if (reader.hasError())
         return;
     withoutTexts += QStringView(document).mid(copiedTo);
-    withoutTexts_ = withoutTexts.toUtf8();
-    QSvgRenderer renderer(withoutTexts_);
-    valid_ = renderer.isValid();
+    renderer_ = std::make_unique<QSvgRenderer>(withoutTexts.toUtf8());
+    valid_ = renderer_->isValid();
     if (viewBox_.isEmpty())
-        viewBox_ = renderer.viewBoxF();
+        viewBox_ = renderer_->viewBoxF();
 }
+
+SvgPicture::~SvgPicture() = default;
 
 void SvgPicture::render(QPainter& painter, const QRectF& frame, bool keepAspect) const {
     if (!valid_)
@@ -175,9 +176,8 @@ void SvgPicture::render(QPainter& painter, const QRectF& frame, bool keepAspect)
         target.setSize(viewBox_.size().scaled(frame.size(), Qt::KeepAspectRatio));
         target.moveCenter(frame.center());
     }
-    QSvgRenderer renderer(withoutTexts_);
-    renderer.setAspectRatioMode(Qt::IgnoreAspectRatio);
-    renderer.render(&painter, target);
+    renderer_->setAspectRatioMode(Qt::IgnoreAspectRatio);
+    renderer_->render(&painter, target);
     if (texts_.empty() || viewBox_.isEmpty())
         return;
     painter.save();

@@ -6,9 +6,11 @@
 #include <QRectF>
 #include <QString>
 #include <QTransform>
+#include <memory>
 #include <vector>
 
 class QPainter;
+class QSvgRenderer;
 
 namespace drelm::reports {
 
@@ -19,6 +21,9 @@ namespace drelm::reports {
 class SvgPicture {
 public:
     explicit SvgPicture(const QByteArray& svg);
+    ~SvgPicture();
+    SvgPicture(const SvgPicture&) = delete;
+    SvgPicture& operator=(const SvgPicture&) = delete;
 
     /// False when the document is no SVG the renderer can draw.
     bool isValid() const noexcept { return valid_; }
@@ -43,7 +48,8 @@ public:
 private:
     void drawTexts(QPainter& painter) const;
 
-    QByteArray withoutTexts_;
+    /// The picture without its texts.
+    std::unique_ptr<QSvgRenderer> renderer_;
     std::vector<Text> texts_;
     QRectF viewBox_;
     bool valid_ = false;
