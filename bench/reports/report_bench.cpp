@@ -1,19 +1,30 @@
-// A full report of 250 systems to PDF through the report module (template, preparation with the engine's
-// calculation of every system, renderer), beside the same pages drawn with bare QPainter calls on a
-// QPdfWriter. Goal: the module within 2x of the bare drawing, and the whole report in under 10 s.
+// The report of a 250-system project as a user waits for it: the real editor window prepares it (every system
+// loaded, calculated and its four charts drawn by the editor's own chart code), then the PDF is written; and
+// separately the time until the preview shows its first page. Beside them the floor: the same prepared pages
+// drawn with bare QPainter calls. Counters: the pages, the PDF's size, the process's memory before, at its
+// peak and after (MB).
+//
+// Goals: the whole report within 5 s and 10 MB, within 3x of the floor; the preview's first page within 2 s;
+// at most about 150 MB at the peak and back to within 20 MB of the start afterwards.
 
-#include "engine/recalculate.h"
+#include "support/quietwindows.h"
+#include "editor/reportpage.h"
+#include "editor/systemscontroller.h"
+#include "editor/tfanform.h"
+#include "model/drivedatabase.h"
 #include "model/parameterlists.h"
 #include "model/units.h"
 #include "reports/energyreport.h"
 #include "reports/pdfwriter.h"
+#include "reports/reportpreview.h"
 
 #include <benchmark/benchmark.h>
-#include <map>
-#include <set>
 #include <memory>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgRenderer>
@@ -24,157 +35,134 @@ using namespace Qt::Literals::StringLiterals;
 namespace drelm::reports {
 namespace {
 
-/// Controls kept as texts and check marks by name; everything else does nothing.
-class BenchEditor final : public engine::EditorControls, public engine::EditorOperations, public ReportEditor {
+constexpr int Systems = model::MaxSystems;
+
+/// A figure of /proc/self/status in megabytes ("VmRSS", "VmHWM").
+double StatusMegabytes(const char* field) {
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray key = QByteArray(field) + ':';
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').front().toDouble() / 1024;
+    return 0;
+}
+
+/// Starts the peak memory figure afresh at the present use.
+void ResetPeakMemory() {
+    QFile clear(u"/proc/self/clear_refs"_s);
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+/// Memory counters around one measured run.
+class MemoryCounters {
 public:
-    QString text(engine::ControlName name) const override { return texts_[QString(name)]; }
-    void setText(engine::ControlName name, const QString& text) override { texts_[QString(name)] = text; }
-    bool isVisible(engine::ControlName) const override { return true; }
-    void setVisible(engine::ControlName, bool) override {}
-    void setEnabled(engine::ControlName, bool) override {}
-    void setFontColour(engine::ControlName, engine::FontColour) override {}
-    bool isChecked(engine::ControlName name) const override { return checked_.contains(QString(name)); }
-    int comboIndex(engine::ControlName) const override { return 0; }
-    void setComboIndex(engine::ControlName, int) override {}
-    void setTimerEnabled(engine::ControlName, bool) override {}
-    void setLines(engine::ControlName, const QStringList&) override {}
-    void bringToFront(engine::ControlName) override {}
-    void placeBeside(engine::ControlName, engine::ControlName, int) override {}
-    void showWithParentColor(engine::ControlName, bool) override {}
-
-    void ShowProjectGraphs() override {}
-    void Update_Record_Project() override {}
-    void set_fields(int) override {}
-    std::int32_t GetApplicationType() override { return 1; }
-    void Set_Application_Type(std::int32_t) override {}
-
-    void Transfer_Record_To_System(int n) override { system_ = n; }
-    void ShowSystemGraphs() override {}
-    /// A bar chart of 50 orders, as the editor's charts have.
-    bool SaveChartSvg(ReportChart chart, const QString& fileName) override {
-        QString svg = uR"(<svg xmlns="http://www.w3.org/2000/svg" width="800" height="400" viewBox="0 0 800 400">)"
-                      uR"(<rect width="800" height="400" fill="#ffffff" stroke="#000000"/>)"_s;
-        for (int h = 1; h <= 50; ++h) {
-            const int height = (h * 37 + system_ * 11 + static_cast<int>(chart) * 5) % 300;
-            svg += uR"(<rect x="%1" y="%2" width="10" height="%3" fill="#3a7bd5"/>)"_s.arg(30 + h * 15)
-                       .arg(360 - height)
-                       .arg(height);
-        }
-        svg += u"</svg>"_s;
-        QFile file(fileName);
-        return file.open(QIODevice::WriteOnly) && file.write(svg.toUtf8()) > 0;
+    MemoryCounters() : before_(StatusMegabytes("VmRSS")) { ResetPeakMemory(); }
+    void record(benchmark::State& state) const {
+        state.counters["MB_before"] = before_;
+        state.counters["MB_peak"] = StatusMegabytes("VmHWM");
+        state.counters["MB_after"] = StatusMegabytes("VmRSS");
     }
-
-    void check(const char* name) { checked_.insert(QString::fromLatin1(name)); }
 
 private:
-    mutable std::map<QString, QString> texts_;
-    std::set<QString> checked_;
-    int system_ = 0;
+    double before_;
 };
 
-class SilentMessages final : public model::MessageService {
+/// The editor window over the shipped drive database with `Systems` six-pulse systems of 5 HP, every report
+/// page and chart chosen, shown on the report step.
+class Editor {
 public:
-    model::MessageAnswer show(model::MessageType, const QString&, model::MessageButtons) override {
-        return model::MessageAnswer::Ok;
-    }
-    void endProgram() override {}
-};
-
-struct Project {
-    Project() {
+    Editor() {
+        model::ResetProjectGlobals(*globals);
         model::DefineParameterLists(globals->Parameters, messages);
         globals->ProjectType = 1;
-        globals->Options.Pcc1Enabled = true;
-        globals->Options.ShowTransformerLoad = true;
-        model::TDriveRecord drive;
-        drive.Model = u"VFD-B"_s;
-        drive.PowerHP = 50;
-        drive.Voltage = 480;
-        drive.ApplicationType = 1;
-        drive.Isc = 10000;
-        drive.Spectrum = model::FundamentalOnlySpectrum();
-        for (int h = 5; h <= 49; h += 2)
-            drive.Spectrum[h] = 60.0f / static_cast<float>(h);
-        globals->Drives.DriveTable.append(drive);
-        for (int n = 1; n <= model::MaxSystems; ++n) {
+        globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
+        model::LoadDriveDatabase(*globals, messages);
+        for (int n = 1; n <= Systems; ++n) {
             model::TSystemRecord& record = globals->SystemRecords[n];
             record.SystemIdentification = u"Conveyor %1"_s.arg(n);
-            record.ApplicationType = 1;
-            record.PowerHP = 50;
-            record.PowerkW = static_cast<float>(model::HpToKw(50));
-            record.PowerFactorOrEfficiency = 0.92f;
+            record.ApplicationType = model::apptype::SixPulse;
+            record.PowerHP = 5;
+            record.PowerkW = static_cast<float>(model::HpToKw(5));
+            record.PowerFactorOrEfficiency = 0.95f;
             record.Quantity = 1;
-            globals->ReportSystemList[n] = n;
         }
-        globals->SystemCount = model::MaxSystems;
-        globals->CurrentSystem = 1;
-        const std::pair<const char*, const char*> page[] = {
-            {"A101", "50000"}, {"A102", "13800"}, {"A103", "8.00"}, {"A104", "10000"}, {"A105", "5000"},
-            {"A106D", "480"},  {"A107", "5.75"},  {"A108", "10000"}, {"A111D", "60"},
-            {"lblStep5ContributionPcc1", "PCC1"}, {"lblStep5ContributionPcc2", "PCC2"},
-            {"ProjectName", "Bench Plant"}, {"UtilityName", "Bench Utility"}};
-        for (const auto& [name, text] : page)
-            editor.setText(engine::ControlName(name), QString::fromLatin1(text));
-        for (const char* option : {"PAGE_R2", "PAGE_R2B", "PAGE_R2C", "G1", "G2", "G3", "G4", "G5", "G6", "AutoSearch"})
-            editor.check(option);
-        engine::RecalculateProject(ctx);
+        globals->SystemCount = Systems;
+        globals->ProjectActive = true;
+        form = std::make_unique<editor::TFANFORM>(*globals, *calc, messages, host);
+        form->show();
+        for (const char* option : {"PAGE_R2", "PAGE_R2B", "PAGE_R2C", "G1", "G2", "G3", "G4", "G5", "G6"})
+            form->control<QAbstractButton>(option)->setChecked(true);
+        form->RecalculateProject();
+        form->setCurrentStep(5);
+        QApplication::processEvents();
     }
 
-    EnergyReportContext context() { return {ctx, editor, state, {}, pictures.path()}; }
+    /// The report as the editor's report commands prepare it.
+    PreparedReport prepare() {
+        ReportRunState& state = form->reportPage().reportState();
+        state = ReportRunState{};
+        form->systems().BuildSystemOrder();
+        return PrepareEnergyReport({form->context(), *form, state, {}, pictures.path(), {}});
+    }
 
-    SilentMessages messages;
     std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();
     std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
-    BenchEditor editor;
-    engine::EngineContext ctx{*globals, *calc, editor, editor, messages};
-    ReportRunState state;
+    bench::QuietMessages messages{model::MessageAnswer::Yes};
+    bench::QuietHost host;
+    std::unique_ptr<editor::TFANFORM> form;
     QTemporaryDir pictures;
 };
 
-Project& SharedProject() {
-    static Project project;
-    return project;
+/// Made once and never destroyed: the window must not outlive the application, which ends before statics do.
+Editor& SharedEditor() {
+    static Editor* editor = new Editor;
+    return *editor;
 }
 
 void BM_FullReportToPdf(benchmark::State& state) {
-    Project& project = SharedProject();
+    Editor& editor = SharedEditor();
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"report.pdf"_s);
     for (auto _ : state) {
-        const PreparedReport report = PrepareEnergyReport(project.context());
-        QBuffer pdf;
-        pdf.open(QIODevice::WriteOnly);
-        if (!WritePdf(report, pdf).isEmpty())
-            state.SkipWithError("the PDF could not be written");
-        state.counters["pages"] = static_cast<double>(report.pages.size());
-        benchmark::DoNotOptimize(pdf.size());
+        const MemoryCounters memory;
+        {
+            const PreparedReport report = editor.prepare();
+            if (!WritePdfFile(report, path).isEmpty())
+                state.SkipWithError("the PDF could not be written");
+            state.counters["pages"] = static_cast<double>(report.pages.size());
+        }
+        ReturnFreedMemory();
+        memory.record(state);
+        state.counters["PDF_MB"] = static_cast<double>(QFileInfo(path).size()) / (1024 * 1024);
     }
 }
-BENCHMARK(BM_FullReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FullReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_PrepareOnly(benchmark::State& state) {
-    Project& project = SharedProject();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(PrepareEnergyReport(project.context()).pages.size());
-}
-BENCHMARK(BM_PrepareOnly)->Unit(benchmark::kMillisecond)->Iterations(2);
-
-/// The module's renderer alone over prepared pages, the counterpart of the bare drawing below.
-void BM_RendererToPdf(benchmark::State& state) {
-    Project& project = SharedProject();
-    const PreparedReport report = PrepareEnergyReport(project.context());
+void BM_PreviewFirstPage(benchmark::State& state) {
+    Editor& editor = SharedEditor();
     for (auto _ : state) {
-        QBuffer pdf;
-        pdf.open(QIODevice::WriteOnly);
-        benchmark::DoNotOptimize(WritePdf(report, pdf));
+        const MemoryCounters memory;
+        {
+            ReportPreview preview(editor.prepare(), nullptr, editor.form.get());
+            preview.show();
+            preview.grab();
+            state.PauseTiming();
+        }
+        QApplication::processEvents();
+        ReturnFreedMemory();
+        memory.record(state);
+        state.ResumeTiming();
     }
 }
-BENCHMARK(BM_RendererToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// The same pages with QPainter calls written out by hand: fonts made once, texts, lines and SVG charts at
 /// their places; no template, preparation or renderer.
 void BM_BareQPainterToPdf(benchmark::State& state) {
-    Project& project = SharedProject();
-    const PreparedReport report = PrepareEnergyReport(project.context());
+    const PreparedReport report = SharedEditor().prepare();
     for (auto _ : state) {
         QBuffer pdf;
         pdf.open(QIODevice::WriteOnly);
@@ -209,10 +197,28 @@ void BM_BareQPainterToPdf(benchmark::State& state) {
             }
         }
         painter.end();
-        benchmark::DoNotOptimize(pdf.size());
+        state.counters["PDF_MB"] = static_cast<double>(pdf.size()) / (1024 * 1024);
     }
 }
-BENCHMARK(BM_BareQPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_BareQPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// A one-system report (5 pages) to PDF: its size is what an e-mail of a small project carries.
+void BM_OneSystemReportSize(benchmark::State& state) {
+    Editor& editor = SharedEditor();
+    const int count = editor.globals->SystemCount;
+    editor.globals->SystemCount = 1;
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"one.pdf"_s);
+    for (auto _ : state) {
+        const PreparedReport report = editor.prepare();
+        if (!WritePdfFile(report, path).isEmpty())
+            state.SkipWithError("the PDF could not be written");
+        state.counters["pages"] = static_cast<double>(report.pages.size());
+        state.counters["PDF_KB"] = static_cast<double>(QFileInfo(path).size()) / 1024;
+    }
+    editor.globals->SystemCount = count;
+}
+BENCHMARK(BM_OneSystemReportSize)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 } // namespace drelm::reports

@@ -7,6 +7,7 @@
 #include "reports/pdfwriter.h"
 #include "reports/reportexport.h"
 #include "reports/reportnames.h"
+#include "reports/reportpreparation.h"
 #include "reports/reportprinter.h"
 #include "reports/tempfolder.h"
 #include "shell/filedialogservice.h"
@@ -25,6 +26,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStyle>
 #include <utility>
 
@@ -104,6 +106,15 @@ public:
 
 private:
     QWidget* label_;
+};
+
+/// Gives a report's memory back when the command that made it ends, however it ends.
+class FreedMemoryReturned final {
+public:
+    FreedMemoryReturned() = default;
+    ~FreedMemoryReturned() { reports::ReturnFreedMemory(); }
+    FreedMemoryReturned(const FreedMemoryReturned&) = delete;
+    FreedMemoryReturned& operator=(const FreedMemoryReturned&) = delete;
 };
 
 void setPicture(QLabel* label, const char* themeName, QStyle::StandardPixmap fallback) {
@@ -251,7 +262,7 @@ QWidget* ReportPageController::dialogParent() const {
     return modal != nullptr ? modal : &form_;
 }
 
-reports::PreparedReport ReportPageController::prepare(const char* waitLabel) {
+std::optional<reports::PreparedReport> ReportPageController::prepare(const char* waitLabel) {
     const WaitLabelShown wait(waitLabel != nullptr ? form_.control(waitLabel) : nullptr);
     const reports::TempFolderResult pictures = reports::PrivateTempFolder();
     if (!pictures.ok())
@@ -259,14 +270,35 @@ reports::PreparedReport ReportPageController::prepare(const char* waitLabel) {
     reports::ReportSetupTexts setup = reports::ReadReportSetupTexts(form_.REGIST());
     if (const std::optional<QString> logo = form_.host().CurrentLogoFileName())
         setup.LogoFileName = *logo;
-    return reports::PrepareEnergyReport({form_.context(), form_, reportState_, setup, pictures.path});
+    // A large project takes a while: the user sees which system is being prepared and may stop, and the
+    // dialog, modal over the editor, keeps the editor's commands out of the preparation's way.
+    QProgressDialog progress(u"Preparing the report..."_s, u"Stop"_s, 0, form_.globals().SystemCount, dialogParent());
+    progress.setWindowTitle(u"Report"_s);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setMinimumDuration(0);
+    progress.setAutoReset(false);
+    const auto next = [&progress](int index, int count, const QString& system) {
+        progress.setMaximum(count);
+        progress.setLabelText(u"Preparing the report: system %1 of %2\n%3"_s.arg(index + 1).arg(count).arg(system));
+        progress.setValue(index);
+        return !progress.wasCanceled();
+    };
+    reports::PreparedReport report =
+        reports::PrepareEnergyReport({form_.context(), form_, reportState_, setup, pictures.path, next});
+    if (progress.wasCanceled())
+        return std::nullopt;
+    return report;
 }
 
 void ReportPageController::PreviewReport() {
+    const FreedMemoryReturned memoryReturned;
     if (!Guards(Command::Preview))
         return;
     try {
-        reports::ReportPreview preview(prepare("WaitLabel01"), this, &form_);
+        std::optional<reports::PreparedReport> report = prepare("WaitLabel01");
+        if (!report)
+            return;
+        reports::ReportPreview preview(std::move(*report), this, &form_);
         preview.exec();
     } catch (const std::exception&) {
         form_.messages().information(u"An error has occurred during print preview."_s);
@@ -274,10 +306,12 @@ void ReportPageController::PreviewReport() {
 }
 
 void ReportPageController::PrintReport() {
+    const FreedMemoryReturned memoryReturned;
     if (!Guards(Command::Print))
         return;
     try {
-        printReport(prepare("WaitLabel02"));
+        if (const std::optional<reports::PreparedReport> report = prepare("WaitLabel02"))
+            printReport(*report);
     } catch (const std::exception& failure) {
         // A report that silently does not print looks like a printed one.
         form_.messages().error(u"The report could not be printed.\r"_s + QString::fromLocal8Bit(failure.what()));
@@ -296,6 +330,7 @@ void ReportPageController::printReport(const reports::PreparedReport& report) {
 }
 
 void ReportPageController::ExportButtonClick() {
+    const FreedMemoryReturned memoryReturned;
     runKeepingTitle([this] {
         if (!Guards(Command::Export))
             return;
@@ -306,7 +341,8 @@ void ReportPageController::ExportButtonClick() {
             showExportFailure(QString::fromLocal8Bit(failure.what()));
             return;
         }
-        exportReport(*report);
+        if (report)
+            exportReport(*report);
     });
 }
 
@@ -356,12 +392,14 @@ void ReportPageController::EmailbuttonClick() {
 }
 
 QString ReportPageController::CreateReportAttachment() {
+    const FreedMemoryReturned memoryReturned;
     const reports::TempFolderResult folder = reports::PrivateTempFolder();
     if (!folder.ok())
         return {};
     const QString path = reports::ReportAttachmentPath(folder.path, form_.globals().ProjectFileName);
     try {
-        if (reports::WritePdfFile(prepare("WaitLabel04"), path).isEmpty())
+        const std::optional<reports::PreparedReport> report = prepare("WaitLabel04");
+        if (report && reports::WritePdfFile(*report, path).isEmpty())
             return path;
     } catch (const std::exception&) {
     }

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QString>
 
 class QAbstractButton;
@@ -84,8 +85,9 @@ private:
 
     void connectControls();
     bool Guards(Command command);
-    /// The report with the options as they stand, while the wait label (when named) is shown.
-    reports::PreparedReport prepare(const char* waitLabel);
+    /// The report with the options as they stand, while the wait label (when named) and the progress are
+    /// shown; nothing when the user stopped it.
+    std::optional<reports::PreparedReport> prepare(const char* waitLabel);
     void showExportFailure(const QString& reason);
     /// The window the print and export dialogs open over.
     QWidget* dialogParent() const;

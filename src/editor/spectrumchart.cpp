@@ -6,13 +6,15 @@
 #include <cmath>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <QFile>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QValueAxis>
 
@@ -32,6 +34,23 @@ QLinearGradient barGradient(const QColor& color) {
     gradient.setColorAt(0, color.lighter(160));
     gradient.setColorAt(1, color.darker(120));
     return gradient;
+}
+
+/// The scene leaves a group with its pen and font for every item it paints, most of them with nothing inside
+/// (two thirds of a chart's picture); without them a report of many charts is a third of the size.
+QByteArray WithoutEmptyGroups(const QByteArray& svg) {
+    static const QRegularExpression emptyGroup(QStringLiteral(R"(<g\s[^<>]*>\s*>?\s*</g>\s*)"));
+    const QString document = QString::fromUtf8(svg);
+    QString kept;
+    kept.reserve(document.size());
+    qsizetype from = 0;
+    for (auto match = emptyGroup.globalMatch(document); match.hasNext();) {
+        const QRegularExpressionMatch group = match.next();
+        kept += QStringView(document).mid(from, group.capturedStart() - from);
+        from = group.capturedEnd();
+    }
+    kept += QStringView(document).mid(from);
+    return kept.toUtf8();
 }
 
 } // namespace
@@ -273,8 +292,10 @@ void SpectrumChart::renderAtPictureSize(Paint&& paint) {
 }
 
 bool SpectrumChart::saveSvg(const QString& fileName) {
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
     QSvgGenerator generator;
-    generator.setFileName(fileName);
+    generator.setOutputDevice(&content);
     generator.setTitle(title());
     generator.setSize(PictureSize);
     generator.setViewBox(QRect(QPoint(0, 0), PictureSize));
@@ -287,7 +308,11 @@ bool SpectrumChart::saveSvg(const QString& fileName) {
         chart()->scene()->render(&painter, source, source);
         written = painter.end();
     });
-    return written && QFileInfo(fileName).size() > 0;
+    if (!written)
+        return false;
+    const QByteArray svg = WithoutEmptyGroups(content.data());
+    QFile file(fileName);
+    return file.open(QIODevice::WriteOnly) && file.write(svg) == svg.size() && file.flush();
 }
 
 void SpectrumChart::print(QPrinter& printer) {

@@ -57,6 +57,18 @@ bool EnergyReport::ArrayDSCheckEOF(const ReportRun& run) const {
     return ctx_.state.ReportRecordsPrinted >= count || run.recNo() >= count;
 }
 
+bool EnergyReport::stopRequested(const ReportRun& run) const {
+    if (!ctx_.progress)
+        return false;
+    const model::ProjectGlobals& globals = ctx_.engine.globals;
+    const int entry = run.recNo() + 1;
+    const int n = entry <= model::MaxSystems ? globals.ReportSystemList[entry] : 0;
+    const QString caption = engine::IsValidSystemIndex(globals, n)
+                                ? engine::GetSystemCaption(globals, n).value_or(QString())
+                                : QString();
+    return !ctx_.progress(run.recNo(), globals.SystemCount, caption);
+}
+
 QString EnergyReport::EnergyReportGetValue(const ReportRun& run, const QString& VarName) {
     HandlePendingMessages();
     const model::ProjectGlobals& globals = ctx_.engine.globals;

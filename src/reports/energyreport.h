@@ -6,6 +6,7 @@
 #include "engine/enginecontext.h"
 
 #include <cstdint>
+#include <functional>
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -48,6 +49,10 @@ ReportSetupTexts ReadReportSetupTexts(const shell::TCustomRegistry& registry);
 inline constexpr const char* ChartPictureNames[] = {"001QV.svg", "002QV.svg", "003QV.svg",
                                                     "004QV.svg", "005QV.svg", "006QV.svg"};
 
+/// Told before each system is prepared: its place in the report (from 0), the number of systems and the
+/// system's caption; returns false to stop the preparation there.
+using SystemProgress = std::function<bool(int index, int count, const QString& system)>;
+
 /// Everything the report's events read and change.
 struct EnergyReportContext {
     engine::EngineContext& engine;
@@ -56,6 +61,8 @@ struct EnergyReportContext {
     ReportSetupTexts setup;
     /// The private temporary folder of the chart pictures; empty: no pictures are written or shown.
     QString pictureFolder;
+    /// Empty: the preparation runs to its end.
+    SystemProgress progress;
 };
 
 /// The project report's events: the data set ArrayDS with one record per reported system (in the order of
@@ -67,7 +74,7 @@ public:
     explicit EnergyReport(EnergyReportContext context) : ctx_(std::move(context)) {}
 
     void First() override { ArrayDSFirst(); }
-    bool CheckEof(const ReportRun& run) override { return ArrayDSCheckEOF(run); }
+    bool CheckEof(const ReportRun& run) override { return ArrayDSCheckEOF(run) || stopRequested(run); }
     QString GetValue(const ReportRun& run, const QString& name) override {
         return EnergyReportGetValue(run, name);
     }
@@ -84,6 +91,8 @@ public:
     void SaveSystemChartImages();
 
 private:
+    /// Reports the record about to start; true when the user stopped the preparation.
+    bool stopRequested(const ReportRun& run) const;
     void loadSystem(int n);
     QString fieldValue(int n, const QString& name) const;
     void fillSummaryPage(TemplateObject& sender);

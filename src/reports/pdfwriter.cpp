@@ -18,7 +18,8 @@ QPageLayout LayoutOf(const PreparedPage& page) {
 
 } // namespace
 
-QString WritePdf(const PreparedReport& report, QIODevice& device, const PdfDocumentInfo& info) {
+QString WritePdf(const PreparedReport& report, QIODevice& device, const PdfDocumentInfo& info,
+                 const PageProgress& progress) {
     if (report.pages.empty())
         return QStringLiteral("The report has no pages.");
     QPdfWriter writer(&device);
@@ -30,7 +31,12 @@ QString WritePdf(const PreparedReport& report, QIODevice& device, const PdfDocum
     if (!painter.begin(&writer))
         return QStringLiteral("The PDF document could not be started.");
     const double pixelsPerMm = PdfResolution / 25.4;
+    const int pageCount = static_cast<int>(report.pages.size());
     for (std::size_t i = 0; i < report.pages.size(); ++i) {
+        if (progress && !progress(static_cast<int>(i), pageCount)) {
+            painter.end();
+            return QStringLiteral("The PDF document was stopped.");
+        }
         if (i > 0) {
             writer.setPageLayout(LayoutOf(report.pages[i]));
             if (!writer.newPage())
@@ -43,11 +49,12 @@ QString WritePdf(const PreparedReport& report, QIODevice& device, const PdfDocum
     return {};
 }
 
-QString WritePdfFile(const PreparedReport& report, const QString& fileName, const PdfDocumentInfo& info) {
+QString WritePdfFile(const PreparedReport& report, const QString& fileName, const PdfDocumentInfo& info,
+                     const PageProgress& progress) {
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    if (QString error = WritePdf(report, file, info); !error.isEmpty()) {
+    if (QString error = WritePdf(report, file, info, progress); !error.isEmpty()) {
         file.cancelWriting();
         return error;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "exportformats.h"
 #include "preparedreport.h"
 
 #include <QString>
@@ -18,12 +19,15 @@ struct PdfDocumentInfo {
 inline constexpr int PdfResolution = 1200;
 
 /// Writes every page of the report to a PDF on the device, each page at its own size (US Letter unless a page
-/// says otherwise) without margins, texts as text with their fonts embedded. Returns the failure's text, or
-/// an empty text on success.
-QString WritePdf(const PreparedReport& report, QIODevice& device, const PdfDocumentInfo& info = {});
+/// says otherwise) without margins, texts as text with their fonts embedded. The progress, when given, is
+/// told before each page and may stop the writing. Returns the failure's text (a stop is one), or an empty
+/// text on success.
+QString WritePdf(const PreparedReport& report, QIODevice& device, const PdfDocumentInfo& info = {},
+                 const PageProgress& progress = {});
 
-/// The same into a file, which is replaced only when the whole document was written: a failure leaves an
-/// existing file as it was and no partial file behind.
-QString WritePdfFile(const PreparedReport& report, const QString& fileName, const PdfDocumentInfo& info = {});
+/// The same into a file, which is replaced only when the whole document was written: a failure or a stop
+/// leaves an existing file as it was and no partial file behind.
+QString WritePdfFile(const PreparedReport& report, const QString& fileName, const PdfDocumentInfo& info = {},
+                     const PageProgress& progress = {});
 
 } // namespace drelm::reports

@@ -71,12 +71,13 @@ ExportOutcome writeExport(const PreparedReport& report, ExportFormat format, con
     switch (format) {
     case ExportFormat::Pdf: {
         ExportOutcome outcome;
-        if (progress && !progress(0, static_cast<int>(report.pages.size()))) {
-            outcome.cancelled = true;
-            return outcome;
-        }
-        outcome.error = WritePdfFile(report, path);
-        outcome.ok = outcome.error.isEmpty();
+        outcome.error = WritePdfFile(report, path, {}, [&](int page, int count) {
+            outcome.cancelled = progress && !progress(page, count);
+            return !outcome.cancelled;
+        });
+        if (outcome.cancelled)
+            outcome.error.clear();
+        outcome.ok = outcome.error.isEmpty() && !outcome.cancelled;
         if (outcome.ok)
             outcome.files << path;
         return outcome;

@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <QFontMetricsF>
 #include <QImage>
 #include <QLocale>
@@ -214,6 +217,12 @@ private:
 
 PreparedReport PrepareReport(const ReportTemplate& report, ReportEvents& events, QDate date) {
     return ReportPreparation(report, events, date).prepare();
+}
+
+void ReturnFreedMemory() {
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace drelm::reports

@@ -56,4 +56,8 @@ private:
 PreparedReport PrepareReport(const ReportTemplate& report, ReportEvents& events,
                              QDate date = QDate::currentDate());
 
+/// Gives the memory that a finished report freed back to the system. The allocator keeps what a large report
+/// freed for the process otherwise: a 250-system report would leave the program 60 MB larger after it ends.
+void ReturnFreedMemory();
+
 } // namespace drelm::reports

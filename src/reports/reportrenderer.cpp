@@ -1,8 +1,9 @@
 #include "reportrenderer.h"
 
+#include "svgpicture.h"
+
 #include <QPaintDevice>
 #include <QPainter>
-#include <QSvgRenderer>
 
 namespace drelm::reports {
 namespace {
@@ -61,16 +62,13 @@ QRectF FittedRect(const QRectF& frame, QSizeF pictureSize) {
 void DrawPicture(QPainter& painter, const PreparedObject& object, double pixelsPerMm) {
     const QRectF frame = DeviceRect(object.rectMm, pixelsPerMm);
     if (!object.svg.isEmpty()) {
-        QSvgRenderer svg(object.svg);
+        const SvgPicture svg(object.svg);
         if (!svg.isValid())
             return;
-        svg.setAspectRatioMode(object.keepAspect ? Qt::KeepAspectRatio : Qt::IgnoreAspectRatio);
-        // The SVG's texts take what they do not say themselves (underline, weight) from the painter's font,
-        // so the picture starts from a plain one; and it draws nothing outside its frame.
+        // The picture draws nothing outside its frame.
         painter.save();
-        painter.setFont(QFont());
         painter.setClipRect(frame, Qt::IntersectClip);
-        svg.render(&painter, frame);
+        svg.render(painter, frame, object.keepAspect);
         painter.restore();
     } else if (!object.image.isNull()) {
         const QRectF target = object.keepAspect ? FittedRect(frame, object.image.size()) : frame;

@@ -5,7 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSvgRenderer>
+#include <QXmlStreamReader>
 
 namespace drelm::reports {
 namespace {
@@ -163,6 +163,18 @@ TemplatePage PageOf(const QJsonObject& json, const Styles& styles, const Templat
     return page;
 }
 
+/// A well-formed XML document whose root is an SVG element. Reading it is a fraction of building the SVG
+/// renderer's drawing, which a report of many charts would otherwise do twice for every chart; a drawing the
+/// renderer then refuses draws nothing.
+bool IsSvgDocument(const QByteArray& content) {
+    QXmlStreamReader reader(content);
+    if (!reader.readNextStartElement() || reader.name() != u"svg")
+        return false;
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
 ReportTemplate EnergyReportFromResources() {
     QFile file(QStringLiteral(":/drelm/report/energyreport.json"));
     if (!file.open(QIODevice::ReadOnly))
@@ -183,7 +195,7 @@ bool TemplateObject::loadPicture(const QString& fileName) {
     if (!file.open(QIODevice::ReadOnly))
         return false;
     const QByteArray content = file.readAll();
-    if (QSvgRenderer(content).isValid()) {
+    if (IsSvgDocument(content)) {
         svg = content;
         image = {};
         return true;

@@ -23,10 +23,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -489,6 +491,69 @@ TEST_F(ReportCommandsTest, EveryExportFormatWritesTheWholeReport) {
     EXPECT_TRUE(PdfToPng(rtfPdf, QStringLiteral(DRELM_PICTURES_DIR "/rtf-export"), 4, 60));
 
     EXPECT_TRUE(messages.texts().empty());
+}
+
+// A small project's report fits an e-mail: the charts' texts are text in a shared font, not outlines, so
+// that the PDF stays small and a reader finds the charts' titles and axis titles; the chart pictures stay
+// SVG files with real texts in the private folder.
+TEST_F(ReportCommandsTest, AOneSystemPdfIsSmallAndItsChartTextsAreSearchable) {
+    fillSystems(1, model::apptype::SixPulse);
+    globals->ProjectActive = true;
+    showEditor();
+    form->RecalculateProject();
+    form->setCurrentStep(5);
+    exportAs(ExportFormat::Pdf, u"One.pdf"_s);
+    const QString pdf = folder.filePath(u"One.pdf"_s);
+    EXPECT_LT(QFileInfo(pdf).size(), 300 * 1024);
+    const QStringList pages = PdfPageTexts(pdf);
+    ASSERT_EQ(pages.size(), 5);
+    const std::vector<std::pair<int, QString>> expected{
+        {1, u"Harmonic Current Graph at PCC2 (Total System)"_s}, {1, u"Harmonic Voltage Graph at PCC2 (Total System)"_s},
+        {3, u"Harmonic Current Graph at PCC1 (Irms)"_s}, {3, u"Harmonic Voltage Graph at PCC1 (Vrms)"_s},
+        {4, u"Harmonic Current Graph at PCC2 (Irms)"_s}, {4, u"Harmonic Voltage Graph at PCC2 (Vrms)"_s}};
+    for (const auto& [page, title] : expected) {
+        EXPECT_TRUE(pages[page].contains(title)) << title.toStdString() << "\n" << pages[page].toStdString();
+        EXPECT_EQ(pages[page].count(u"Harmonic Number"_s), 2) << page;
+        EXPECT_EQ(pages[page].count(u'%'), 2) << "the value axes' titles, page " << page + 1;
+    }
+    QFile picture(QDir(privateFolder()).filePath(u"003QV.svg"_s));
+    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(picture.readAll().contains(">Harmonic Current Graph at PCC1 (Irms)</text>"));
+    EXPECT_TRUE(messages.texts().empty());
+    QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+    EXPECT_TRUE(PdfToPng(pdf, QStringLiteral(DRELM_PICTURES_DIR "/one-system-report"), 5, 60));
+}
+
+// Every command shows the preparation's progress with the system being prepared, and its Stop button ends
+// the command there: no file dialog, no file, no message, nothing printed or shown.
+TEST_F(ReportCommandsTest, StopDuringThePreparationEndsTheCommandWithoutAFile) {
+    openThreeSystemProject();
+    chooseExportFormat(ExportFormat::Pdf);
+    struct Case {
+        const char* command;
+        const char* waitLabel;
+    };
+    for (const Case& c : {Case{"Link2", nullptr}, Case{"Link1", "WaitLabel02"}, Case{"URL", "WaitLabel01"}}) {
+        SCOPED_TRACE(c.command);
+        QString label;
+        bool waitLabelShown = false;
+        const WhenShownModally<QProgressDialog> progressShown([&](QProgressDialog& progress) {
+            label = progress.labelText();
+            waitLabelShown = c.waitLabel != nullptr && find<QLabel>(c.waitLabel)->isVisible();
+            QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+            progress.grab().save(QDir(QStringLiteral(DRELM_PICTURES_DIR)).filePath(u"report-progress.png"_s));
+            QTest::mouseClick(progress.findChild<QPushButton*>(), Qt::LeftButton);
+        });
+        click(c.command);
+        ASSERT_TRUE(progressShown.seen);
+        EXPECT_TRUE(label.startsWith(u"Preparing the report: system 1 of 3\nSystem 1"_s)) << label.toStdString();
+        EXPECT_EQ(waitLabelShown, c.waitLabel != nullptr);
+        EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
+    }
+    EXPECT_TRUE(dialogs.dialogs().empty());
+    EXPECT_EQ(desktop.printer.asked, 0);
+    EXPECT_TRUE(messages.texts().empty());
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
 }
 
 TEST_F(ReportCommandsTest, AnExportThatFailsIsReportedWithItsReason) {

@@ -158,7 +158,7 @@ TEST_F(SystemChartsTest, TheReportsChartPicturesAreSvgFilesHoldingTheBars) {
     form->RecalculateProject();
     QTemporaryDir folder;
     reports::ReportRunState state;
-    reports::EnergyReport report({form->context(), *form, state, {}, folder.path()});
+    reports::EnergyReport report({form->context(), *form, state, {}, folder.path(), {}});
     report.SaveTotalSystemChartImages();
     report.SaveSystemChartImages();
     for (int number = 1; number <= 6; ++number) {

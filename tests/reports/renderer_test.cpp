@@ -1,11 +1,15 @@
 #include "support/pdftext.h"
 #include "reports/pdfwriter.h"
 #include "reports/reportrenderer.h"
+#include "reports/svgpicture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 namespace drelm::reports {
@@ -60,6 +64,32 @@ TEST(RenderPage, WritingIntoAnUnwritableFolderLeavesNoFileAndSaysWhy) {
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(QStringLiteral("/nonexistent-folder/report.pdf")));
     EXPECT_FALSE(WritePdfFile(PreparedReport{}, QStringLiteral("/nonexistent-folder/x.pdf")).isEmpty());
+}
+
+// A PDF stopped between pages leaves an earlier file of that name as it was and no part of the new one.
+TEST(RenderPage, AStoppedPdfLeavesTheEarlierFile) {
+    PreparedReport report;
+    for (int page = 0; page < 3; ++page)
+        report.pages.emplace_back().objects.push_back(TextAt(QStringLiteral("Page"), {10, 10, 30, 6}));
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("stopped.pdf"));
+    {
+        QFile earlier(pdf);
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
+    std::vector<int> asked;
+    const QString error = WritePdfFile(report, pdf, {}, [&asked](int page, int count) {
+        asked.push_back(page);
+        EXPECT_EQ(count, 3);
+        return page < 1;
+    });
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+    QFile kept(pdf);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("stopped.pdf")});
 }
 
 QImage RenderPicture(const PreparedObject& picture, const std::vector<PreparedObject>& drawnBefore = {}) {
@@ -119,6 +149,96 @@ TEST(RenderPage, AnSvgPictureKeepsItsOwnLookAndStaysInItsFrame) {
     // The bar reaches above and below the picture's view box; below the frame the page stays white.
     EXPECT_EQ(alone.pixelColor(320, 50), QColor(Qt::blue));
     EXPECT_EQ(alone.pixelColor(320, 120), QColor(Qt::white));
+}
+
+} // namespace
+} // namespace drelm::reports
+
+namespace drelm::reports {
+namespace {
+
+/// The box of every pixel that is not white.
+QRect InkBox(const QImage& image) {
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() < 200)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+QImage Drawn(const std::function<void(QPainter&, const QRectF&)>& draw) {
+    QImage image(400, 200, QImage::Format_ARGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    draw(painter, QRectF(0, 0, 400, 200));
+    return image;
+}
+
+// A picture's texts are drawn by the painter, not by the SVG renderer, yet they land where the SVG renderer
+// puts them: inside transformed groups (turned, moved), with their anchors, weights and sizes, in a frame of
+// other proportions with the aspect kept.
+TEST(SvgPicture, TextsLandWhereTheSvgRendererPutsThem) {
+    const std::vector<QByteArray> texts{
+        R"svg(<text x="10" y="40" font-family="Liberation Sans" font-size="20">Harmonic</text>)svg",
+        R"svg(<g transform="matrix(0,-1,1,0,30,90)"><text x="0" y="0" font-family="Liberation Sans" font-size="12"
+           font-weight="700">Turned</text></g>)svg",
+        R"svg(<g transform="translate(100,20) scale(2)" fill="#204080"><text x="0" y="20" text-anchor="middle"
+           font-family="Liberation Sans" font-size="8">Centred</text></g>)svg",
+        R"svg(<text x="190" y="95" style="font-family:Liberation Sans;font-size:10px;text-anchor:end">End</text>)svg",
+    };
+    for (const QByteArray& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">)svg" +
+                               text + "</svg>";
+        const SvgPicture picture(svg);
+        ASSERT_TRUE(picture.isValid());
+        ASSERT_EQ(picture.texts().size(), 1u);
+        const QRect ours = InkBox(Drawn([&](QPainter& p, const QRectF& frame) { picture.render(p, frame, true); }));
+        const QRect qts = InkBox(Drawn([&](QPainter& p, const QRectF& frame) {
+            QSvgRenderer renderer(svg);
+            renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+            renderer.render(&p, frame);
+        }));
+        ASSERT_FALSE(qts.isEmpty());
+        EXPECT_NEAR(ours.left(), qts.left(), 3);
+        EXPECT_NEAR(ours.top(), qts.top(), 3);
+        EXPECT_NEAR(ours.right(), qts.right(), 3);
+        EXPECT_NEAR(ours.bottom(), qts.bottom(), 3);
+    }
+}
+
+// In a PDF the picture's texts stay text: found by a text search at their places, in the page's own font.
+TEST(SvgPicture, PdfKeepsThePicturesTextsAsText) {
+    PreparedReport report;
+    PreparedObject chart;
+    chart.kind = ObjectKind::Picture;
+    chart.rectMm = {10, 20, 100, 50};
+    chart.keepAspect = true;
+    chart.svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">
+                   <rect x="50" y="30" width="20" height="60" fill="#3060c0"/>
+                   <g transform="matrix(1,0,0,1,60,4)"><text x="0" y="12" font-family="Liberation Sans"
+                   font-size="10" xml:space="preserve">Spectrum &amp; Title</text></g></svg>)svg";
+    report.pages.emplace_back().objects.push_back(chart);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("chart.pdf"));
+    ASSERT_EQ(WritePdfFile(report, pdf), QString());
+    const auto words = test::PdfWords(pdf);
+    const auto* spectrum = test::FindWord(words, 1, QStringLiteral("Spectrum"));
+    ASSERT_TRUE(spectrum != nullptr);
+    EXPECT_TRUE(test::FindWord(words, 1, QStringLiteral("&")) != nullptr);
+    // 60 of 200 units across a 100 mm frame.
+    EXPECT_NEAR(spectrum->xMinMm, 10 + 30, 1.0);
+    EXPECT_NEAR(spectrum->yMaxMm, 20 + 8, 1.5);
+}
+
+TEST(SvgPicture, ADocumentThatIsNoSvgIsInvalidAndDrawsNothing) {
+    for (const QByteArray& content : {QByteArray("not a picture"), QByteArray("<svg><text>open"), QByteArray()}) {
+        const SvgPicture picture(content);
+        EXPECT_FALSE(picture.isValid()) << content.toStdString();
+        const QImage image = Drawn([&](QPainter& p, const QRectF& frame) { picture.render(p, frame, false); });
+        EXPECT_TRUE(InkBox(image).isEmpty());
+    }
 }
 
 } // namespace

@@ -79,7 +79,7 @@ void ReportTest::recalculate(std::vector<int> order) {
 }
 
 reports::EnergyReportContext ReportTest::context() {
-    return {ctx, reportEditor, state, setup, pictures.path()};
+    return {ctx, reportEditor, state, setup, pictures.path(), {}};
 }
 
 reports::PreparedReport ReportTest::prepare() {
