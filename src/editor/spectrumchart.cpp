@@ -7,8 +7,8 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCoreApplication>
-#include <QFontMetricsF>
 #include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLinearGradient>
@@ -273,8 +273,8 @@ void SpectrumChart::reserveRoomForMarks(const QFont& font) {
     for (int h = 1; marksVisible_ && h <= pointCount(); ++h)
         if (pointValue(h) != 0)
             longest = std::max(longest, metrics.horizontalAdvance(markText(h)));
-    const QMargins wanted(ChartMargin, ChartMargin + static_cast<int>(std::ceil(longest)) + (longest > 0 ? MarkGap : 0),
-                          ChartMargin, ChartMargin);
+    const int room = longest > 0 ? static_cast<int>(std::ceil(longest)) + MarkGap : 0;
+    const QMargins wanted(ChartMargin, ChartMargin + room, ChartMargin, ChartMargin);
     if (chart()->margins() == wanted)
         return;
     chart()->setMargins(wanted);

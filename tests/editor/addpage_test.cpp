@@ -46,7 +46,8 @@ protected:
 TEST_F(AddPageTest, LeavingTheAddPageWithoutAddingSelectsTheHighlightedSystemAgain) {
     const std::pair<const char*, std::function<void()>> ways[] = {
         {"Go Back", [this] { click("AddSystemGoBack"); }},
-        {"another step's tab and back", [this] {
+        {"another step's tab and back",
+         [this] {
              clickStepTab(3);
              clickStepTab(2);
          }},

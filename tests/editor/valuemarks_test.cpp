@@ -52,7 +52,8 @@ TEST(ValueMarksTest, TheFundamentalsMarkStaysInsideTheChartWindow) {
                 continue;
             ++marks;
             EXPECT_TRUE(inside.contains(mark->mapRectToParent(mark->boundingRect())))
-                << mark->text().toStdString() << " reaches y " << mark->mapRectToParent(mark->boundingRect()).top();
+                << mark->text().toStdString() << " reaches y "
+                << mark->mapRectToParent(mark->boundingRect()).top();
         }
         EXPECT_EQ(marks, 4);
         if (size == QSize(460, 260)) {

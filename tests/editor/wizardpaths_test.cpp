@@ -3,8 +3,8 @@
 #include "editorfixture.h"
 
 #include <QAbstractButton>
-#include <QDir>
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QLineEdit>
 #include <QTabBar>
@@ -23,7 +23,9 @@ protected:
         QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
     }
     QTabBar* stepTabs() const { return find<QTabWidget>("PageControl1")->tabBar(); }
-    void clickStepTab(int step) { QTest::mouseClick(stepTabs(), Qt::LeftButton, {}, stepTabs()->tabRect(step).center()); }
+    void clickStepTab(int step) {
+        QTest::mouseClick(stepTabs(), Qt::LeftButton, {}, stepTabs()->tabRect(step).center());
+    }
     bool enabled(const char* name) const { return find(name)->isEnabled(); }
     bool ticked(const char* name) const { return find<QAbstractButton>(name)->isChecked(); }
 };

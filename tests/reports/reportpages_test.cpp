@@ -44,8 +44,8 @@ TEST_F(ReportPagesTest, WithoutPcc1NoPcc1ChartIsPrinted) {
 
     PreparedReport report = prepare();
     EXPECT_EQ(PageNames(report), (std::vector<QString>{P1, P2, P3, P4}));
-    EXPECT_EQ(systemCharts(report),
-              (std::map<QString, QString>{{u"HARMONIC_PICTURE1"_s, u"005"_s}, {u"HARMONIC_PICTURE2"_s, u"006"_s}}));
+    EXPECT_EQ(systemCharts(report), (std::map<QString, QString>{{u"HARMONIC_PICTURE1"_s, u"005"_s},
+                                                                {u"HARMONIC_PICTURE2"_s, u"006"_s}}));
 
     for (const char* option : {"PAGE_R2B", "G5", "G6"})
         setOption(option, false);
