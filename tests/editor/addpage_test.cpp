@@ -80,14 +80,19 @@ TEST_F(AddPageTest, ARefusedSystemLeavesTheHighlightedSystemSelected) {
     expectEditAndRemoveWorkOn(5);
 }
 
-// Typing right after Add or Edit goes into the system's name, also after the add page was left once.
+// Typing right after Add or Edit goes into the system's name. Alt and the underlined letter press the button
+// without moving the focus to it (animateClick is what the mnemonic runs; the offscreen platform delivers no
+// mnemonics), so the focus stayed where Go Back had left it, on no visible widget, and the typing was lost.
 TEST_F(AddPageTest, AddAndEditPutTheCursorInTheSystemIdentification) {
     fillSystems(2, model::apptype::Linear);
     showEditor();
     form->setCurrentStep(2);
+    const auto pressByMnemonic = [this](const char* button) {
+        find<QPushButton>(button)->animateClick();
+        ASSERT_TRUE(QTest::qWaitFor([this] { return shown("SystemAddPage"); }));
+    };
     for (const QString& name : {u"Pump 7"_s, u"Pump 8"_s}) {
-        click("Add");
-        ASSERT_TRUE(shown("SystemAddPage"));
+        pressByMnemonic("Add");
         ASSERT_NE(QApplication::focusWidget(), nullptr);
         QTest::keyClicks(QApplication::focusWidget(), name);
         EXPECT_EQ(text("SystemIndentification"), name);
@@ -95,6 +100,9 @@ TEST_F(AddPageTest, AddAndEditPutTheCursorInTheSystemIdentification) {
     }
     clickItem(systemItems()[1]);
     click("Edit");
+    EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("SystemIndentification"));
+    click("BitBtn11");
+    pressByMnemonic("Edit");
     EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("SystemIndentification"));
 }
 
