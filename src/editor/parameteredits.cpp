@@ -2,8 +2,10 @@
 // clamp on leaving an edit and the key filters of every input.
 
 #include "editorhost.h"
+#include "engine/driveselection.h"
 #include "keyfilters.h"
 #include "model/numbertext.h"
+#include "model/parameterlists.h"
 #include "model/units.h"
 #include "systemscontroller.h"
 #include "tfanform.h"
@@ -110,6 +112,18 @@ void TFANFORM::set_fields(int Direction) {
         if (number != UnboundList)
             if (QLineEdit* edit = parameterEdit(number))
                 INITIALIZE_EDIT(edit, Direction);
+}
+
+void TFANFORM::ShowDefaultSystemValues() {
+    // The defaults rather than what the page last showed: that may be another system's, or a power typed in
+    // the other unit.
+    for (const int list : {model::paramlist::MotorPower, model::paramlist::SystemQuantity}) {
+        const model::TBuiltInList& builtIn = model::BuiltInList(list);
+        if (QLineEdit* edit = parameterEdit(list))
+            edit->setText(ValueText(ScaleDecimals(builtIn.Scale), builtIn.Default));
+    }
+    globals().KeepUserEfficiency = false;
+    engine::UpdateDefaultEfficiency(context_);
 }
 
 void TFANFORM::ClampToParameter(QLineEdit* Edit) {

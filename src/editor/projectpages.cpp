@@ -4,6 +4,7 @@
 #include "controlhelpers.h"
 #include "editorhost.h"
 #include "model/units.h"
+#include "reportpage.h"
 #include "shell/optionkeys.h"
 #include "systemscontroller.h"
 #include "tfanform.h"
@@ -186,6 +187,7 @@ void TFANFORM::PCC1_ENABLEClick() {
     g.Options.Pcc1Enabled = step2_->PCC1_ENABLE->isChecked();
     regist_.WriteBool(shell::options::Pcc1Enabled, g.Options.Pcc1Enabled);
     SetControlsEnabled(step2_->pnlStep2HidePcc1, !g.Options.Pcc1Enabled);
+    reportPage_->ShowPcc1Choices();
     if (!g.Options.Pcc1Enabled)
         reset_PCC1_data();
 }

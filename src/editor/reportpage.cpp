@@ -185,10 +185,18 @@ void ReportPageController::setEnabled(std::initializer_list<const char*> names, 
 }
 
 bool ReportPageController::anySystemGraph() const {
-    for (const char* graph : SystemGraphs)
-        if (checked(graph))
+    // The first two are the PCC1 graphs.
+    for (std::size_t k = pcc1Shown() ? 0 : 2; k < SystemGraphs.size(); ++k)
+        if (checked(SystemGraphs[k]))
             return true;
     return false;
+}
+
+bool ReportPageController::pcc1Shown() const { return form_.globals().Options.Pcc1Enabled; }
+
+void ReportPageController::ShowPcc1Choices() {
+    // Without PCC1 the report prints no PCC1 charts; the choices keep their ticks for when it is back.
+    setEnabled({SystemGraphs[0], SystemGraphs[1]}, checked("PAGE_R2") && pcc1Shown());
 }
 
 void ReportPageController::PAGE_R1Click() {
@@ -199,6 +207,7 @@ void ReportPageController::PAGE_R1Click() {
 void ReportPageController::PAGE_R2Click() {
     if (checked("PAGE_R2"))
         setEnabled({"PAGE_R2B", "PAGE_R2C", "G1", "G2", "G3", "G4", "G5", "G6"}, true);
+    ShowPcc1Choices();
 }
 
 void ReportPageController::PAGE_R2BClick() {
@@ -415,6 +424,7 @@ void ReportPageController::EditReportButtonClick() {
     form_.host().ShowProgramSetupPreferences();
     form_.PageControl1Change();
     SetControlsEnabled(form_.control("pnlStep2HidePcc1"), !form_.globals().Options.Pcc1Enabled);
+    ShowPcc1Choices();
     form_.systems().charts().ApplyAllValueCombos();
 }
 

@@ -65,6 +65,8 @@ public:
     void PAGE_R2BClick();
     void PAGE_R2CClick();
     void G3Click();
+    /// Greys the PCC1 graph choices while PCC1 is off.
+    void ShowPcc1Choices();
 
     // The commands.
     void PreviewReport();
@@ -94,7 +96,9 @@ private:
     bool checked(const char* name) const;
     void setChecked(const char* name, bool on);
     void setEnabled(std::initializer_list<const char*> names, bool enabled);
+    /// Any per-system graph the report would show is ticked.
     bool anySystemGraph() const;
+    bool pcc1Shown() const;
     void runKeepingTitle(const std::function<void()>& command);
 
     TFANFORM& form_;

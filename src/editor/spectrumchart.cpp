@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLinearGradient>
@@ -26,6 +28,9 @@ constexpr int Orders = model::HarmonicCount;
 /// Saved and printed charts have one size, whatever the size of their window: the report's chart pictures
 /// then match each other and fill the report's chart frames (191 x 100 mm).
 const QSize PictureSize(760, 380);
+constexpr int ChartMargin = 4;
+/// The distance between a value mark and its bar's top.
+constexpr int MarkGap = 3;
 
 QLinearGradient barGradient(const QColor& color) {
     // Top to bottom, in each bar's own box.
@@ -86,7 +91,7 @@ SpectrumChart::SpectrumChart(QWidget* parent) : QChartView(parent) {
     setMinimumSize(200, 150);
     QChart* chart = new QChart();
     chart->legend()->hide();
-    chart->setMargins(QMargins(4, 4, 4, 4));
+    chart->setMargins(QMargins(ChartMargin, ChartMargin, ChartMargin, ChartMargin));
     chart->layout()->setContentsMargins(0, 0, 0, 0);
     chart->setBackgroundRoundness(0);
     QFont titleFont(QStringLiteral("Liberation Sans"), 10, QFont::Bold);
@@ -256,7 +261,8 @@ void SpectrumChart::placeMarks() {
         delete marks_.back();
         marks_.pop_back();
     }
-    QFont font(QStringLiteral("Liberation Sans"), 7);
+    const QFont font(QStringLiteral("Liberation Sans"), 7);
+    reserveRoomForMarks(font);
     while (static_cast<int>(marks_.size()) < wanted) {
         auto* mark = new QGraphicsSimpleTextItem(chart());
         mark->setFont(font);
@@ -274,9 +280,26 @@ void SpectrumChart::placeMarks() {
         // at the top of the axis shows no mark.
         const QPointF top = chart()->mapToPosition(QPointF(h, value), series_);
         const QRectF box = mark->boundingRect();
-        mark->setPos(top.x() - box.height() / 2, top.y() - 3);
+        mark->setPos(top.x() - box.height() / 2, top.y() - MarkGap);
         mark->setVisible(value != 0 && top.y() >= plot.top() - 0.5);
     }
+}
+
+void SpectrumChart::reserveRoomForMarks(const QFont& font) {
+    // The tallest bars reach the top of the value axis, so the marks above them need room of their own above
+    // the plot: the longest mark, whatever its bar.
+    double longest = 0;
+    const QFontMetricsF metrics(font);
+    for (int h = 1; marksVisible_ && h <= pointCount(); ++h)
+        if (pointValue(h) != 0)
+            longest = std::max(longest, metrics.horizontalAdvance(markText(h)));
+    const int room = longest > 0 ? static_cast<int>(std::ceil(longest)) + MarkGap : 0;
+    const QMargins wanted(ChartMargin, ChartMargin + room, ChartMargin, ChartMargin);
+    if (chart()->margins() == wanted)
+        return;
+    chart()->setMargins(wanted);
+    // The new plot area at once, so that the marks are placed on it.
+    chart()->layout()->activate();
 }
 
 template <typename Paint>

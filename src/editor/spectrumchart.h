@@ -71,6 +71,8 @@ private:
     /// The bars from the values, each cut at the top of the value axis.
     void drawBars();
     void placeMarks();
+    /// Widens the chart's top margin so that the marks of the tallest bars stay inside the chart.
+    void reserveRoomForMarks(const QFont& font);
     /// Lays the chart out at the size of a saved or printed picture while it paints.
     template <typename Paint>
     void renderAtPictureSize(Paint&& paint);

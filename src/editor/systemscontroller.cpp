@@ -695,6 +695,7 @@ void SystemsController::AddButtonClick(bool clearIdentification) {
     form_.state().EditingSystem = false;
     if (clearIdentification)
         setControlText("SystemIndentification", QString());
+    form_.ShowDefaultSystemValues();
     form_.Show_Add_System_Page();
     AppTypeChange2();
 }

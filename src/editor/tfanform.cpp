@@ -16,6 +16,7 @@
 
 #include <array>
 #include <exception>
+#include <optional>
 #include <QCloseEvent>
 #include <QApplication>
 #include <QComboBox>
@@ -109,6 +110,7 @@ void TFANFORM::connectFrame() {
     onClick(ui_->BitBtn22, [this] {
         ui_->MainPage->show();
         ui_->PROJECTPANEL->hide();
+        step1_->ProjectName->setFocus();
     });
     onClick(ui_->HelpButton, [this] { host_.HelpCommand(HelpContents); });
     onClick(ui_->BitBtn4, [this] { host_.HelpCommand(HelpContents); });
@@ -193,12 +195,25 @@ void TFANFORM::ShowSummaryPanel() {
 }
 
 void TFANFORM::ShowProjectOverview() {
+    reselectHighlightedSystem();
     controls_.setVisible(QLatin1String("ProjectOverview"), true);
     ui_->ButtonPanel2->show();
     ui_->StandardButtonBar->show();
     controls_.setVisible(QLatin1String("SystemAddPage"), false);
     ui_->pnlAddSystemButtons->hide();
     ui_->UpdateSystemPanel->hide();
+}
+
+void TFANFORM::reselectHighlightedSystem() {
+    // The add page forgets the selected system; back on the overview, the system the tree still highlights is
+    // the one Edit and Remove work on again.
+    model::ProjectGlobals& g = globals();
+    const TZelTreeView* tree = systems_->SystemsTree();
+    if (g.CurrentSystem >= 1 || tree == nullptr)
+        return;
+    if (const std::optional<TZelTreeNode> node = tree->GetSelectedItem())
+        if (const int n = systems_->IndexOfSystemRecord(node->Data); n >= 1)
+            g.CurrentSystem = n;
 }
 
 void TFANFORM::ReturnToProjectOverview() {
@@ -238,6 +253,7 @@ void TFANFORM::Show_System_Page() {
     ui_->StandardButtonBar->hide();
     setCurrentStep(SystemsStep);
     RecheckTransformer();
+    focusSystemIdentification();
 }
 
 void TFANFORM::Show_Add_System_Page() {
@@ -253,6 +269,13 @@ void TFANFORM::Show_Add_System_Page() {
     ui_->ButtonPanel2->show();
     ui_->StandardButtonBar->hide();
     setCurrentStep(SystemsStep);
+    focusSystemIdentification();
+}
+
+void TFANFORM::focusSystemIdentification() {
+    // Typing starts with the system's name; on a hidden button it would be lost, and Space would leave the page.
+    if (auto* identification = control<QLineEdit>("SystemIndentification"))
+        identification->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------------------------

@@ -97,6 +97,8 @@ public:
     void INITIALIZE_EDIT(QLineEdit* Edit, int Direction);
     /// The range clamp of a bound edit (or a combo's edit field): beep and limit, then reformat.
     void ClampToParameter(QLineEdit* Edit);
+    /// The system page's motor power, number of systems and efficiency as a new system starts.
+    void ShowDefaultSystemValues();
     void CheckRange(QLineEdit* Edit);
     void CheckRange2();
     void A114Exit(QLineEdit* Edit);
@@ -135,6 +137,8 @@ private:
     void FormCreate();
     void updateNavigationButtons();
     void showIntroOrMain();
+    void reselectHighlightedSystem();
+    void focusSystemIdentification();
     QLineEdit* parameterEdit(int Number) const;
     /// The parameter a bound edit shows, or null (after reporting) when its tag is 0.
     model::TParameterRecord* taggedParameter(QLineEdit* Edit);

@@ -10,6 +10,7 @@ namespace {
 
 constexpr int TabHeight = 36;
 constexpr int TextMargin = 6;
+constexpr int FocusInset = 4;
 
 class WizardTabBar final : public QTabBar {
 public:
@@ -46,6 +47,13 @@ protected:
             painter.setPen(palette().color(isTabEnabled(i) ? QPalette::WindowText : QPalette::Mid));
             painter.drawText(option.rect.adjusted(TextMargin, 0, -TextMargin, 0),
                              Qt::AlignCenter | Qt::TextWordWrap, caption);
+            // The captions are drawn here rather than by the style, so the keyboard focus is drawn here too.
+            if (hasFocus() && i == currentIndex()) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(this);
+                focus.rect = option.rect.adjusted(FocusInset, FocusInset, -FocusInset, -FocusInset);
+                painter.drawPrimitive(QStyle::PE_FrameFocusRect, focus);
+            }
         }
     }
 };

@@ -319,12 +319,7 @@ void EnergyReport::loadFullReportPictures(TemplateObject& sender) {
             sender.visible = false;
     }
 
-    std::vector<int> chosen;
-    const char* const choices[SystemChartCount] = {"G3", "G4", "G5", "G6"};
-    for (int k = 0; k < SystemChartCount; ++k) {
-        if (option(choices[k]))
-            chosen.push_back(FirstSystemChart + k);
-    }
+    const std::vector<int> chosen = chosenSystemCharts();
     ctx_.state.ReportPage4Visible = !chosen.empty();
     ctx_.state.ReportPage5Visible = chosen.size() >= 3;
 
@@ -334,6 +329,18 @@ void EnergyReport::loadFullReportPictures(TemplateObject& sender) {
         if (k >= chosen.size() || !loadChart(sender, chosen[k]))
             sender.visible = false;
     }
+}
+
+std::vector<int> EnergyReport::chosenSystemCharts() const {
+    // Without PCC1 the report shows nothing at PCC1, its charts included.
+    const bool pcc1 = ctx_.engine.globals.Options.Pcc1Enabled;
+    const char* const choices[SystemChartCount] = {"G3", "G4", "G5", "G6"};
+    std::vector<int> chosen;
+    for (int k = 0; k < SystemChartCount; ++k) {
+        if (option(choices[k]) && (pcc1 || k >= SystemChartCount / 2))
+            chosen.push_back(FirstSystemChart + k);
+    }
+    return chosen;
 }
 
 void EnergyReport::decideFullReportPages(ReportRun& run, const TemplateObject& sender) {
@@ -346,7 +353,7 @@ void EnergyReport::decideFullReportPages(ReportRun& run, const TemplateObject& s
         run.setPageVisible(u"Page2"_s, false);
     }
     const bool systemData = option("PAGE_R2B");
-    const bool chartPages = option("PAGE_R2C");
+    const bool chartPages = option("PAGE_R2C") && !chosenSystemCharts().empty();
     run.setPageVisible(u"Page3"_s, systemData || !chartPages);
     run.setPageVisible(u"Page4"_s, chartPages && state.ReportPage4Visible);
     run.setPageVisible(u"Page5"_s, chartPages && state.ReportPage5Visible);

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace drelm::shell {
 class TCustomRegistry;
@@ -98,6 +99,8 @@ private:
     void fillSummaryPage(TemplateObject& sender);
     void loadFullReportPictures(TemplateObject& sender);
     void decideFullReportPages(ReportRun& run, const TemplateObject& sender);
+    /// The chart files of the per-system graphs the report shows, in the order of the options.
+    std::vector<int> chosenSystemCharts() const;
     /// Loads a chart picture into the object and shows it; hides it when the file exists but cannot be
     /// loaded. False when there is no such file.
     bool loadChart(TemplateObject& object, int chart) const;

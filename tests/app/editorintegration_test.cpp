@@ -85,8 +85,10 @@ TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompan
     ASSERT_TRUE(shownModally);
     ASSERT_EQ(fileDialogs.dialogs().size(), 2u);
     EXPECT_EQ(fileDialogs.dialogs()[1].proposedName, QStringLiteral("Plant A.pdf"));
-    // The summary, the total graphs, and a data page and two chart pages for each system.
-    EXPECT_EQ(drelm::test::PdfPageCount(exported), 11);
+    // The summary, the total graphs, and for each system a data page and a page of its PCC2 charts: the
+    // program's settings leave PCC1 off, and without PCC1 no PCC1 chart is printed.
+    ASSERT_FALSE(globals->Options.Pcc1Enabled);
+    EXPECT_EQ(drelm::test::PdfPageCount(exported), 8);
     const drelm::test::ToolRun images =
         drelm::test::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), exported});
     EXPECT_EQ(images.out.count("\n") - 2, 1) << "the logo, the only raster picture: " << images.out.toStdString();
