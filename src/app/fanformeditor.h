@@ -17,6 +17,7 @@ public:
     bool isShowing() const override;
     void closeWindow() override;
     void Transfer_Record_To_Project() override;
+    void StartNewProject() override;
     void Transfer_Record_To_System(int system) override;
     void Update_System_Counter() override;
     void Show_System_Page() override;

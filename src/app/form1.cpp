@@ -366,14 +366,28 @@ void TForm1::NewProjectClick() {
     model::ProjectGlobals& globals = context_.globals;
     globals.ProjectFileName.clear();
     setWindowTitle(QLatin1String(ProgramTitle));
-    globals.ProjectType = 1;
+    startFromDefaults();
     globals.ProjectLoaded = false;
     globals.ProjectActive = true;
-    globals.SystemCount = 0;
     globals.ProjectModified = false;
     if (windows_.editor != nullptr)
         windows_.editor->showModal();
     UpdateStatusPanels();
+}
+
+void TForm1::startFromDefaults() {
+    // The editor keeps the last project's texts, supply data and pre-existing load in its pages; without
+    // this a new project would carry them into its results and its file.
+    model::ProjectGlobals& globals = context_.globals;
+    model::ClearProjectEdit(globals.ProjectEdit);
+    globals.ProjectEdit.ProjectType = 1;
+    globals.ProjectRecord = globals.ProjectEdit;
+    globals.ProjectType = 1;
+    globals.SystemCount = 0;
+    globals.CurrentSystem = 0;
+    globals.ReportSystemList.fill(0);
+    if (windows_.editor != nullptr)
+        windows_.editor->StartNewProject();
 }
 
 void TForm1::OpenfilebuttonClick() {
@@ -403,8 +417,16 @@ void TForm1::Openfile(const QString& FileName, bool ShowEditor) {
         if (ShowEditor && windows_.editor != nullptr)
             windows_.editor->showModal();
         AddToHistory(FileName);
+    } else {
+        forgetFailedProject();
     }
     UpdateStatusPanels();
+}
+
+void TForm1::forgetFailedProject() {
+    // No project is active after a failed read: the title names no file either.
+    context_.globals.ProjectFileName.clear();
+    setWindowTitle(QLatin1String(ProgramTitle));
 }
 
 void TForm1::takeLoadedProject(const QString& FileName) {
@@ -427,10 +449,28 @@ void TForm1::setProjectCaption(const QString& FileName) {
 }
 
 void TForm1::HistoryClick(int n) {
+    const QString fileName = context_.globals.HistoryFiles[n];
+    // A file that is gone leaves the current project as it was.
+    if (!QFileInfo(fileName).isFile()) {
+        dropFromHistory(n);
+        context_.messages.error(QStringLiteral("File does not exist!\n\n") + fileName +
+                                QStringLiteral("\n\nIt has been removed from the list of recent files."));
+        return;
+    }
     if (!QuerySaveActiveProject())
         return;
     context_.globals.ProjectActive = false;
-    Load_History_File(context_.globals.HistoryFiles[n]);
+    Load_History_File(fileName);
+}
+
+void TForm1::dropFromHistory(int n) {
+    auto& history = context_.globals.HistoryFiles;
+    for (int later = n; later < model::HistoryFileCount; ++later)
+        history[later] = history[later + 1];
+    history[model::HistoryFileCount].clear();
+    for (int item = 1; item <= model::HistoryFileCount; ++item)
+        REGIST.WriteString(HistoryKeys[item - 1], history[item]);
+    RefreshHistoryMenu();
 }
 
 void TForm1::Load_History_File(const QString& FileName) {
@@ -444,6 +484,8 @@ void TForm1::Load_History_File(const QString& FileName) {
         globals.ProjectModified = false;
         if (windows_.editor != nullptr)
             windows_.editor->showModal();
+    } else {
+        forgetFailedProject();
     }
     UpdateStatusPanels();
 }

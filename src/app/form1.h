@@ -116,6 +116,12 @@ private:
     /// The project just read becomes the active one (the shared part of opening a file).
     void takeLoadedProject(const QString& FileName);
     void setProjectCaption(const QString& FileName);
+    /// The project's texts, supply data, pre-existing load, notes and systems as a new project has them.
+    void startFromDefaults();
+    /// Removes recent file n from the list and the settings; the later ones move up.
+    void dropFromHistory(int n);
+    /// After a file could not be read: no file named in the title or kept as the project's.
+    void forgetFailedProject();
     bool saveTo(const QString& FileName);
     /// Asks whether to start a new project when none is active.
     void offerNewProject();

@@ -20,6 +20,8 @@ public:
 
     /// Copies the loaded project record into the editor's pages.
     virtual void Transfer_Record_To_Project() = 0;
+    /// Shows the project record, now holding a new project's defaults, with no notes, systems or results.
+    virtual void StartNewProject() = 0;
     /// Shows system record n on the system page.
     virtual void Transfer_Record_To_System(int system) = 0;
     virtual void Update_System_Counter() = 0;

@@ -5,9 +5,13 @@
 #include "support/externaltool.h"
 #include "support/scriptedreportdesktop.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +19,21 @@
 // The main window with the real wizard window behind it.
 namespace drelm::app::test {
 namespace {
+
+using model::MessageAnswer;
+using Values = std::map<QString, QString>;
+
+/// The names whose values differ, with both values, for a readable failure.
+std::string differences(const Values& shown, const Values& expected) {
+    std::string text;
+    for (const auto& [name, value] : expected) {
+        const auto found = shown.find(name);
+        const QString other = found == shown.end() ? QStringLiteral("(none)") : found->second;
+        if (other != value)
+            text += QStringLiteral("%1: \"%2\" instead of \"%3\"\n").arg(name, other, value).toStdString();
+    }
+    return text;
+}
 
 class EditorIntegrationTest : public ShellTest {
 protected:
@@ -32,6 +51,36 @@ protected:
                 work();
             fanform.close();
         });
+    }
+
+    /// What the project's pages (customer, supply, results) show: every edit, selector and check box, and
+    /// the result labels, by object name. The system page belongs to a system, which a new project lacks.
+    Values shownValues() const {
+        Values values;
+        for (const char* page : {"Step1", "Step2", "Step5"}) {
+            const QWidget* step = fanform.findChild<QWidget*>(QLatin1String(page));
+            for (const QLineEdit* edit : step->findChildren<QLineEdit*>())
+                values[edit->objectName()] = edit->text();
+            for (const QComboBox* combo : step->findChildren<QComboBox*>())
+                values[combo->objectName()] = combo->currentText();
+            for (const QPlainTextEdit* edit : step->findChildren<QPlainTextEdit*>())
+                values[edit->objectName()] = edit->toPlainText();
+            for (const QCheckBox* box : step->findChildren<QCheckBox*>())
+                values[box->objectName()] = box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+            for (const QLabel* label : step->findChildren<QLabel*>())
+                values[label->objectName()] = label->text();
+        }
+        values.erase(QString());
+        return values;
+    }
+
+    /// Types into an edit of the editor as the user does.
+    void typeInto(const char* name, const QString& text) {
+        auto* edit = fanform.findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
     }
 
     editor::TFANFORM fanform{*globals, *calc, messages, form};
@@ -105,6 +154,53 @@ TEST_F(EditorIntegrationTest, NewProjectOpensTheEditorAndCloseClearsTheName) {
     action("closeproject")->trigger();
     EXPECT_TRUE(projectEditor.controls().text(engine::ControlName("ProjectName")).isEmpty());
     EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
+}
+
+// Nothing of an earlier project (texts, supply data, pre-existing load, notes, results) reaches a new one,
+// whether the earlier one was closed unsaved or is still open.
+TEST_F(EditorIntegrationTest, NewProjectStartsFromTheDefaults) {
+    Values fresh;
+    closeEditorWhenShown([this, &fresh] { fresh = shownValues(); });
+    action("NewProject")->trigger();
+    ASSERT_TRUE(shownModally);
+    action("closeproject")->trigger();
+
+    editor.fields.A111D = QStringLiteral("50");
+    editor.fields.A101 = QStringLiteral("75000");
+    editor.fields.A114 = QStringLiteral("4.0");
+    editor.fields.A115 = QStringLiteral("8.0");
+    editor.fields.A116 = QStringLiteral("300");
+    editor.fields.NotesDummy = QStringLiteral("Old notes");
+    const QString file = writeProject(QStringLiteral("Old.DRELMProj"), 3, QStringLiteral("Old plant"));
+    const auto openOldProject = [&] {
+        fileDialogs.answer({file});
+        closeEditorWhenShown([this] {
+            typeInto("ContactFor", QStringLiteral("A. Miller"));
+            typeInto("UtilityName", QStringLiteral("City Power"));
+        });
+        action("OpenProject")->trigger();
+        ASSERT_TRUE(globals->ProjectActive);
+        ASSERT_NE(differences(shownValues(), fresh), "") << "the old project shows its own values";
+    };
+
+    // Closed without saving, then New.
+    openOldProject();
+    messages.answer({MessageAnswer::No});
+    action("closeproject")->trigger();
+    Values afterClose;
+    closeEditorWhenShown([this, &afterClose] { afterClose = shownValues(); });
+    action("NewProject")->trigger();
+    EXPECT_EQ(differences(afterClose, fresh), "");
+
+    // New while the old project is open.
+    openOldProject();
+    messages.answer({MessageAnswer::No});
+    Values whileOpen;
+    closeEditorWhenShown([this, &whileOpen] { whileOpen = shownValues(); });
+    action("NewProject")->trigger();
+    EXPECT_EQ(differences(whileOpen, fresh), "");
+    EXPECT_EQ(globals->SystemCount, 0);
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
 }
 
 TEST_F(EditorIntegrationTest, AHandOverWhileTheEditorIsOpenClosesIt) {

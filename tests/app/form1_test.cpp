@@ -53,6 +53,7 @@ TEST_F(Form1Test, NewProjectStartsAnEmptyActiveProjectInTheEditor) {
     EXPECT_EQ(globals->SystemCount, 0);
     EXPECT_EQ(globals->ProjectType, 1);
     EXPECT_TRUE(globals->ProjectFileName.isEmpty());
+    EXPECT_EQ(editor.newProjects, 1) << "the editor shows the defaults";
     EXPECT_EQ(editor.shownModal, 1);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
     EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Active"));
@@ -86,21 +87,38 @@ TEST_F(Form1Test, OpenLoadsTheChosenFileAndShowsItInTheEditor) {
 }
 
 TEST_F(Form1Test, AnInvalidFileIsReportedAndLeavesNoActiveProject) {
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("broken.DRELMProj"));
-    QFile broken(file);
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("[PROJECT]\r\nName\r\n[SYSTEM ITEM START]\r\nnot a number\r\n");
-    broken.close();
-    fileDialogs.answer({file});
+    const QString previous = writeProject(QStringLiteral("Previous.DRELMProj"), 1);
+    const QString broken = QDir(folder.path()).filePath(QStringLiteral("broken.DRELMProj"));
+    const QString binary = QDir(folder.path()).filePath(QStringLiteral("picture.DRELMProj"));
+    for (const auto& [file, content] :
+         {std::pair{broken, QByteArray("[PROJECT]\r\nName\r\n[SYSTEM ITEM START]\r\nnot a number\r\n")},
+          std::pair{binary, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20)}}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    for (const QString& file : {broken, binary}) {
+        SCOPED_TRACE(file.toStdString());
+        fileDialogs.answer({previous});
+        action("OpenProject")->trigger();
+        messages.clear();
+        editor.shownModal = 0;
+        fileDialogs.answer({file});
 
-    action("OpenProject")->trigger();
+        action("OpenProject")->trigger();
 
-    ASSERT_EQ(messages.messages().size(), 1u) << "the reader reports the problem once";
-    EXPECT_FALSE(globals->ProjectActive);
-    EXPECT_EQ(editor.shownModal, 0);
-    EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
-    EXPECT_TRUE(shell::TReg().ReadString(keys::History1).isEmpty());
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
+        ASSERT_EQ(messages.messages().size(), 1u) << "the reader reports the problem once";
+        EXPECT_FALSE(globals->ProjectActive);
+        EXPECT_EQ(editor.shownModal, 0);
+        EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
+        EXPECT_EQ(shell::TReg().ReadString(keys::History1), previous);
+        // The title names no file, as the status bar shows no project.
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
+        EXPECT_TRUE(globals->ProjectFileName.isEmpty());
+    }
+    // A binary file is no project file, not UTF-16 text.
+    EXPECT_EQ(messages.texts(), std::vector<QString>{
+                                    QStringLiteral("This file is not a project file: it holds binary data.")});
 }
 
 TEST_F(Form1Test, CancellingTheOpenDialogLeavesTheProjectAsItWas) {
@@ -291,12 +309,26 @@ TEST_F(Form1Test, RecentFiles) {
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Beta"));
     EXPECT_EQ(shell::TReg().ReadString(keys::History1), a);
 
-    // One deleted since the menu was filled.
+    // One deleted since the menu was filled: the open project stays as it was, unasked, and the dead entry
+    // leaves the menu and the settings.
     QFile::remove(b);
+    globals->ProjectModified = true;
     action("HIS2")->trigger();
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("File does not exist!")});
+    ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
-    EXPECT_FALSE(globals->ProjectActive);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("File does not exist!")));
+    EXPECT_TRUE(messages.texts()[0].contains(b)) << "names the file";
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("removed from the list")));
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_EQ(globals->ProjectFileName, b);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane: B.DRELMProj"));
+    EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Active"));
+    EXPECT_EQ(visibleHistory(), QStringList{});
+    EXPECT_EQ(shell::TReg().ReadString(keys::History1), QStringLiteral("*") + a);
+    EXPECT_EQ(shell::TReg().ReadString(keys::History2), gone);
+    EXPECT_TRUE(shell::TReg().ReadString(keys::History3).isEmpty()) << "the duplicate was dropped before";
+    EXPECT_TRUE(shell::TReg().ReadString(keys::History4).isEmpty());
 }
 
 TEST_F(Form1Test, ActiveProjectAndProjectInformationOfferANewProject) {
