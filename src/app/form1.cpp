@@ -174,6 +174,8 @@ void TForm1::createStatusPanels() {
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
         label->setIndent(4);
+        // The project's name is the user's text, never markup.
+        label->setTextFormat(Qt::PlainText);
         return label;
     };
     StatusPanel1 = panel("StatusPanel1", 329);

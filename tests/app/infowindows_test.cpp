@@ -17,6 +17,12 @@ QString labelText(const QWidget& window, const char* name) {
     return label != nullptr ? label->text() : QStringLiteral("(missing %1)").arg(QLatin1String(name));
 }
 
+/// True when the label draws its text character for character, tags included, as typed.
+bool drawnAsTyped(const QWidget& window, const char* name) {
+    const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+    return label != nullptr && label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text());
+}
+
 TEST_F(InfoWindowsTest, AboutShowsVersionTitleAndWebSite) {
     about.show();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tamarel Pelmox Quelvane"));
@@ -24,6 +30,28 @@ TEST_F(InfoWindowsTest, AboutShowsVersionTitleAndWebSite) {
     EXPECT_EQ(about.findChild<TLink*>(QStringLiteral("URL"))->URL(), QLatin1String(WebSite));
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());
+}
+
+// Names with markup-like characters are the user's text: shown as typed, never as formatting.
+TEST_F(InfoWindowsTest, UserTextsShowAsTyped) {
+    auto& controls = editor.controlsFake;
+    const QString company = QStringLiteral(u"Soci\u00e9t\u00e9 <b>bold</b> & <i>Co</i>");
+    for (const char* name : {"ProjectName", "ContactFor", "Titlefor", "Companyfor"})
+        controls[QLatin1String(name)].text = company;
+    projectInfo.show();
+    for (const char* field : {"FIELD01", "FIELD02", "FIELD03", "FIELD04"}) {
+        EXPECT_EQ(labelText(projectInfo, field), company) << field;
+        EXPECT_TRUE(drawnAsTyped(projectInfo, field)) << field;
+    }
+    projectInfo.hide();
+    controls[QStringLiteral("ProjectName")].text.clear();
+    projectInfo.show();
+    EXPECT_TRUE(drawnAsTyped(projectInfo, "FIELD01")) << "<No Name> is text, not a tag";
+    projectInfo.hide();
+
+    controls[QStringLiteral("ProjectName")].text = company;
+    form.UpdateStatusPanels();
+    EXPECT_TRUE(drawnAsTyped(form, "StatusPanel1"));
 }
 
 TEST_F(InfoWindowsTest, ProjectInformationCopiesTheEditorsNamesAndResults) {
