@@ -38,6 +38,8 @@ namespace keys = shell::options;
 
 constexpr int PictureWidth = 1000;
 constexpr int PictureHeight = 590;
+/// Where the start picture's banner begins, from the picture's top.
+constexpr int PictureBannerTop = 40;
 constexpr int MaxProjectSystems = 250;
 
 const QString NoActiveProjectText = QStringLiteral(
@@ -262,9 +264,22 @@ void TForm1::FormResize() {
                              Spot{ui_->HotSpot3, 625, 415}, Spot{ui_->HotSpot7, 303, 576}})
         spot.label->move(centredPosition(width, PictureWidth, spot.left),
                          centredPosition(height, PictureHeight, spot.top));
-    ui_->URL3->move(width - ui_->URL3->width() - 12, 8);
-    ui_->DummyLink->move(width - ui_->DummyLink->width() - 12, 28);
+    placeLinksAboveBanner(width, height);
     ui_->Image2->update();
+}
+
+void TForm1::placeLinksAboveBanner(int width, int height) {
+    // The two links share the white strip above the picture's banner, at its right end; each is as large
+    // as its text, so neither is cut nor drawn over the banner, whatever the font.
+    const int bannerTop = centredPosition(height, PictureHeight, PictureBannerTop);
+    const int right = std::min(width, centredPosition(width, PictureWidth, PictureWidth)) - 12;
+    int bottom = bannerTop - 2;
+    for (TLink* link : {ui_->DummyLink, ui_->URL3}) {
+        link->resize(link->sizeHint());
+        const int top = std::max(0, bottom - link->height());
+        link->move(right - link->width(), top);
+        bottom = top;
+    }
 }
 
 void TForm1::showEvent(QShowEvent* event) {

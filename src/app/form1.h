@@ -113,6 +113,7 @@ private:
     void connectCommands();
     void createStatusPanels();
     void SetHistoryItem(int n, const QString& FileName);
+    void placeLinksAboveBanner(int width, int height);
     /// The project just read becomes the active one (the shared part of opening a file).
     void takeLoadedProject(const QString& FileName);
     void setProjectCaption(const QString& FileName);

@@ -495,6 +495,33 @@ TEST_F(Form1Test, HotSpotsStayOnTheCentredPicture) {
     form.hide();
 }
 
+// The web and feedback links stand whole in the white strip above the start picture's banner, at its
+// right end.
+TEST_F(Form1Test, TheLinksStandWholeAboveTheBanner) {
+    const auto* picture = form.findChild<QLabel*>(QStringLiteral("Image2"));
+    for (const QSize size : {QSize(1000, 700), QSize(1280, 1000), QSize(1600, 760)}) {
+        SCOPED_TRACE(size.width());
+        form.resize(size);
+        form.show();
+        QApplication::processEvents();
+        // The 1000 x 590 picture is centred; its banner starts 40 pixels below its top.
+        const int bannerTop = (picture->height() - 590) / 2 + 40;
+        QRect above;
+        for (const char* name : {"URL3", "DummyLink"}) {
+            const auto* link = form.findChild<TLink*>(QLatin1String(name));
+            EXPECT_GE(link->width(), link->sizeHint().width()) << name;
+            EXPECT_GE(link->height(), link->sizeHint().height()) << name;
+            EXPECT_LE(link->geometry().bottom(), bannerTop - 1) << name;
+            EXPECT_LE(link->geometry().right(), (picture->width() + 1000) / 2) << name;
+            EXPECT_GE(link->geometry().left(), (picture->width() - 1000) / 2) << name;
+            EXPECT_FALSE(link->geometry().intersects(above)) << name;
+            above = link->geometry();
+        }
+        form.grab().save(QDir(PictureFolder()).filePath(QStringLiteral("main-window-%1.png").arg(size.width())));
+    }
+    form.hide();
+}
+
 TEST_F(Form1Test, LinksDocumentsHelpAndFeedback) {
     UrlRecorder recorder;
     form.FormShow();
