@@ -13,7 +13,6 @@
 #include <cmath>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -92,10 +91,15 @@ QString WithProjectExtension(const QString& fileName) {
     return (dot < 0 ? fileName : fileName.left(dot)) + u'.' + QLatin1String(ProjectExtension);
 }
 
+QStringList CalculatorPrograms() {
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),         QStringLiteral("mate-calc"),
+            QStringLiteral("galculator"),       QStringLiteral("qalculate-gtk"), QStringLiteral("qalculate-qt"),
+            QStringLiteral("xcalc")};
+}
+
 QString FindCalculator() {
-    for (const char* program : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk",
-                                "qalculate-qt", "xcalc"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+    for (const QString& program : CalculatorPrograms()) {
+        const QString path = QStandardPaths::findExecutable(program);
         if (!path.isEmpty())
             return path;
     }
@@ -156,12 +160,26 @@ TForm1::TForm1(ShellContext& context, FailureHandler& failures, QWidget* parent)
         close();
     });
     connectCommands();
+    wireLinks(this);
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::setWindows(const ShellWindows& windows) {
     windows_ = windows;
+    wireLinks(windows_.about);
+    wireLinks(windows_.setup);
+}
+
+void TForm1::wireLinks(QWidget* window) {
+    if (window == nullptr)
+        return;
+    for (TLink* link : window->findChildren<TLink*>())
+        connect(link, &TLink::openRequested, this, &TForm1::openOnDesktop, Qt::UniqueConnection);
+}
+
+void TForm1::openOnDesktop(const QUrl& target) {
+    shell::OpenOrReport(context_.desktop, context_.messages, target);
 }
 
 model::ProjectReaderHost& TForm1::readerHost() noexcept {
@@ -666,10 +684,14 @@ void TForm1::DocumentClick(const QString& fileName) {
 }
 
 void TForm1::BtnCalcClick() {
-    // Not every desktop has a calculator; without one the command does nothing.
     const QString calculator = FindCalculator();
-    if (!calculator.isEmpty())
-        QProcess::startDetached(calculator, {});
+    if (calculator.isEmpty()) {
+        context_.messages.warning(QStringLiteral(
+            "No calculator program was found on this computer (looked for %1).").arg(CalculatorPrograms().join(QStringLiteral(", "))));
+        return;
+    }
+    if (!QProcess::startDetached(calculator, {}))
+        context_.messages.warning(QStringLiteral("The calculator \"%1\" could not be started.").arg(calculator));
 }
 
 void TForm1::GetHelp(const QString& topic) {
@@ -680,7 +702,7 @@ void TForm1::GetHelp(const QString& topic) {
     }
     QUrl url = QUrl::fromLocalFile(manual);
     url.setFragment(topic);
-    QDesktopServices::openUrl(url);
+    openOnDesktop(url);
 }
 
 void TForm1::AddToHistory(const QString& FileName) {

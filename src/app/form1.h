@@ -71,6 +71,8 @@ public:
     void DocumentClick(const QString& fileName);
     void BtnCalcClick();
     void GetHelp(const QString& topic);
+    /// Opens a file or address with the desktop; a failure is reported, naming it and the reason.
+    void openOnDesktop(const QUrl& target);
 
     /// True when the current project may be replaced or closed.
     bool QuerySaveActiveProject();
@@ -114,6 +116,8 @@ private:
     void createStatusPanels();
     void SetHistoryItem(int n, const QString& FileName);
     void placeLinksAboveBanner(int width, int height);
+    /// The window's links open their targets through the main window.
+    void wireLinks(QWidget* window);
     /// The project just read becomes the active one (the shared part of opening a file).
     void takeLoadedProject(const QString& FileName);
     void setProjectCaption(const QString& FileName);
@@ -145,6 +149,8 @@ private:
 QString JoinArguments(const QStringList& arguments);
 /// A chosen Save As name with the program's extension in place of any other.
 QString WithProjectExtension(const QString& fileName);
+/// The calculator programs looked for, in the order they are preferred.
+QStringList CalculatorPrograms();
 /// The calculator program found on the search path, or empty.
 QString FindCalculator();
 

@@ -16,6 +16,7 @@ class Step6;
 }
 
 namespace drelm::shell {
+class DesktopService;
 class FileDialogService;
 }
 namespace drelm::reports {
@@ -28,14 +29,14 @@ class PrinterSetup;
 class TFANFORM;
 
 /// The desktop's dialogs behind the report commands: the export's file dialog and options, the print dialog,
-/// and opening a written file. The platform's unless tests replace them.
+/// and the desktop that opens a written file. The platform's unless tests replace them.
 class ReportDesktop {
 public:
     virtual ~ReportDesktop() = default;
     virtual shell::FileDialogService& files() = 0;
     virtual reports::ExportOptionPrompts& exportOptions() = 0;
     virtual PrinterSetup& printerSetup() = 0;
-    virtual void openFile(const QString& path) = 0;
+    virtual shell::DesktopService& opener() = 0;
 };
 
 /// Step 6 of the editor: the report options with their rules, and the report commands preview, print,
@@ -87,6 +88,8 @@ private:
     /// The report with the options as they stand, while the wait label (when named) is shown.
     reports::PreparedReport prepare(const char* waitLabel);
     void showExportFailure(const QString& reason);
+    /// Opens a written file; when the desktop cannot, says that the file was written and why it is not shown.
+    void openWrittenFile(const QString& path);
     /// The window the print and export dialogs open over.
     QWidget* dialogParent() const;
     bool checked(const char* name) const;

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,8 +121,8 @@ TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompan
     logo.LogoFileName = QDir(folder.path()).filePath(QStringLiteral("logo.png"));
     ASSERT_TRUE(picture.save(logo.LogoFileName));
     const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.pdf"));
-    drelm::test::ScriptedReportDesktop desktop(fileDialogs, QString());
-    fanform.reportPage().setDesktop(desktop);
+    drelm::test::ScriptedReportDesktop reportDesktop(fileDialogs, QString());
+    fanform.reportPage().setDesktop(reportDesktop);
     fileDialogs.answer({file, exported});
     closeEditorWhenShown([this] {
         fanform.setCurrentStep(5);
@@ -140,6 +141,31 @@ TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompan
         drelm::test::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), exported});
     EXPECT_EQ(images.out.count("\n") - 2, 1) << "the logo, the only raster picture: " << images.out.toStdString();
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// An exported RTF report opens in the desktop's word processor; without one the user learns that the
+// report was written, where, and why it is not shown.
+TEST_F(EditorIntegrationTest, AnRtfReportThatCannotBeShownIsReportedAsWritten) {
+    const QString file = writeProject(QStringLiteral("Plant B.DRELMProj"), 1, QStringLiteral("Paper mill"));
+    const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.rtf"));
+    drelm::test::ScriptedReportDesktop reportDesktop(fileDialogs, QString());
+    reportDesktop.launcher.failWith = QStringLiteral("xdg-open: no method available for opening 'Report.rtf'");
+    fanform.reportPage().setDesktop(reportDesktop);
+    fileDialogs.answer({file, exported});
+    closeEditorWhenShown([this] {
+        fanform.setCurrentStep(5);
+        fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(1);
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
+    });
+
+    action("OpenProject")->trigger();
+
+    ASSERT_TRUE(shownModally);
+    EXPECT_TRUE(QFileInfo(exported).size() > 0);
+    EXPECT_EQ(reportDesktop.opened, QStringList{exported});
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("The report was written to \"") + exported +
+                                                     QStringLiteral("\", but it could not be opened:\n\n") +
+                                                     reportDesktop.launcher.failWith});
 }
 
 TEST_F(EditorIntegrationTest, NewProjectOpensTheEditorAndCloseClearsTheName) {

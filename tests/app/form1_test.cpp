@@ -2,7 +2,6 @@
 
 #include "shell/reg.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QTest>
@@ -18,27 +17,17 @@ namespace keys = shell::options;
 
 const QString SaveQuestion = QStringLiteral("Save active project?");
 
-/// Receives the URLs the program hands to the desktop.
-class UrlRecorder final : public QObject {
-    Q_OBJECT
-
-public:
-    UrlRecorder() {
-        for (const char* scheme : {"file", "https", "mailto"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+class Form1Test : public ShellTest {
+protected:
+    /// F1 in the main window, shown and active as the user has it.
+    void pressF1() {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_F1);
+        form.hide();
     }
-    ~UrlRecorder() override {
-        for (const char* scheme : {"file", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-
-    std::vector<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
 };
-
-using Form1Test = ShellTest;
 
 TEST_F(Form1Test, NewProjectStartsAnEmptyActiveProjectInTheEditor) {
     globals->ProjectFileName = QStringLiteral("/old/file.DRELMProj");
@@ -523,17 +512,16 @@ TEST_F(Form1Test, TheLinksStandWholeAboveTheBanner) {
 }
 
 TEST_F(Form1Test, LinksDocumentsHelpAndFeedback) {
-    UrlRecorder recorder;
     form.FormShow();
     messages.clear();
 
     // The feedback link is one encoded mailto address.
     messages.answer({MessageAnswer::Cancel, MessageAnswer::Ok});
-    form.findChild<TLink*>(QStringLiteral("DummyLink"))->Click();
-    EXPECT_TRUE(recorder.opened.empty());
-    form.findChild<TLink*>(QStringLiteral("DummyLink"))->Click();
-    ASSERT_EQ(recorder.opened.size(), 1u);
-    const QString mail = recorder.opened[0].toString(QUrl::FullyEncoded);
+    QTest::mouseClick(form.findChild<TLink*>(QStringLiteral("DummyLink")), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(desktop.targets.empty());
+    QTest::mouseClick(form.findChild<TLink*>(QStringLiteral("DummyLink")), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_EQ(desktop.targets.size(), 1u);
+    const QString mail = desktop.opened[0];
     EXPECT_TRUE(mail.startsWith(QStringLiteral("mailto:"))) << mail.toStdString();
     EXPECT_FALSE(mail.contains(u' '));
     EXPECT_TRUE(mail.contains(QStringLiteral("Subject=Report:%20Tamarel%20Pelmox%20Quelvane%20Version:%201.1.0.0")))
@@ -547,19 +535,53 @@ TEST_F(Form1Test, LinksDocumentsHelpAndFeedback) {
     ASSERT_TRUE(document.open(QIODevice::WriteOnly));
     document.close();
     action("Document2")->trigger();
-    ASSERT_EQ(recorder.opened.size(), 2u);
-    EXPECT_EQ(recorder.opened[1].toLocalFile(), document.fileName());
+    ASSERT_EQ(desktop.targets.size(), 2u);
+    EXPECT_EQ(desktop.opened[1], document.fileName());
 
-    // Help opens the manual at its topic.
+    // Help opens the manual at its topic, from the editor's help and from F1.
     QFile manual(QDir(folder.path()).filePath(QStringLiteral("DRELM.html")));
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.close();
     form.HelpCommand(QStringLiteral("Project_Information"));
+    pressF1();
+    ASSERT_EQ(desktop.targets.size(), 4u);
+    EXPECT_EQ(desktop.targets[2].fragment(), QStringLiteral("Project_Information"));
+    EXPECT_EQ(desktop.targets[3].fragment(), QStringLiteral("HLP_CONTENTS"));
+    EXPECT_EQ(desktop.targets[3].toLocalFile(), manual.fileName());
+
+    // The web site opens from the link and from the Help menu.
+    QTest::mouseClick(form.findChild<TLink*>(QStringLiteral("URL3")), Qt::LeftButton, {}, QPoint(4, 4));
+    action("btnHomePage")->trigger();
+    ASSERT_EQ(desktop.targets.size(), 6u);
+    EXPECT_EQ(desktop.opened[4], QLatin1String(WebSite));
+    EXPECT_EQ(desktop.opened[5], QLatin1String(WebSite));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Unable to locate document!")});
+}
+
+// Where no program can open a file or address, the user learns which one and why.
+TEST_F(Form1Test, WhatTheDesktopCannotOpenIsReportedWithTheReason) {
+    for (const char* name : {"DRELM.html", "BL.Vrt.01.pdf"}) {
+        QFile file(QDir(folder.path()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString reason = QStringLiteral("xdg-open: no method available for opening the file");
+    desktop.failWith = reason;
+    pressF1();
     action("dxBarButton8")->trigger();
-    ASSERT_EQ(recorder.opened.size(), 4u);
-    EXPECT_EQ(recorder.opened[2].fragment(), QStringLiteral("Project_Information"));
-    EXPECT_EQ(recorder.opened[3].fragment(), QStringLiteral("HLP_CONTENTS"));
-    EXPECT_EQ(recorder.opened[3].toLocalFile(), manual.fileName());
+    action("Document1")->trigger();
+    action("btnHomePage")->trigger();
+
+    const QString manual = QDir(folder.path()).filePath(QStringLiteral("DRELM.html"));
+    const QString document = QDir(folder.path()).filePath(QStringLiteral("BL.Vrt.01.pdf"));
+    const QString cannot = QStringLiteral("\" could not be opened:\n\n") + reason;
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{
+                                    QStringLiteral("The file \"") + manual + cannot,
+                                    QStringLiteral("The file \"") + manual + cannot,
+                                    QStringLiteral("The file \"") + document + cannot,
+                                    QStringLiteral("The address \"") + QLatin1String(WebSite) + cannot,
+                                }));
+    for (const auto& message : messages.messages())
+        EXPECT_EQ(message.type, MessageType::Warning);
 }
 
 TEST_F(Form1Test, TheCalculatorIsTheFirstOneOnThePath) {
@@ -574,7 +596,11 @@ TEST_F(Form1Test, TheCalculatorIsTheFirstOneOnThePath) {
 
     qputenv("PATH", QDir(folder.path()).filePath(QStringLiteral("empty")).toLocal8Bit());
     EXPECT_TRUE(FindCalculator().isEmpty());
-    form.CalculatorCommand(); // nothing to start, nothing shown
+    form.CalculatorCommand();
+    ASSERT_EQ(messages.texts().size(), 1u) << "no calculator is said, not passed over";
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("No calculator program was found")));
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("galculator")));
+    messages.clear();
     qputenv("PATH", folder.path().toLocal8Bit());
     EXPECT_EQ(FindCalculator(), program);
     action("BtnCalc")->trigger();
@@ -592,4 +618,3 @@ TEST(ArgumentsTest, AreJoinedWithSingleBlanks) {
 } // namespace
 } // namespace drelm::app::test
 
-#include "form1_test.moc"

@@ -2,7 +2,6 @@
 
 #include "app/tlink.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +27,8 @@ TEST_F(InfoWindowsTest, AboutShowsVersionTitleAndWebSite) {
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tamarel Pelmox Quelvane"));
     EXPECT_EQ(labelText(about, "Version"), QStringLiteral("Version 1.1.0.0"));
     EXPECT_EQ(about.findChild<TLink*>(QStringLiteral("URL"))->URL(), QLatin1String(WebSite));
+    QTest::mouseClick(about.findChild<TLink*>(QStringLiteral("URL")), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(desktop.opened, QStringList{QLatin1String(WebSite)});
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());
 }
@@ -107,34 +108,23 @@ TEST_F(InfoWindowsTest, LimitsShowTheProgramsVoltageLimits) {
     limits.hide();
 }
 
-class LinkRecorder final : public QObject {
-    Q_OBJECT
-
-public:
-    std::vector<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
-};
-
-TEST(TLinkTest, OpensItsTargetOrReportsTheClick) {
-    LinkRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+TEST(TLinkTest, AsksForItsTargetOrReportsTheClick) {
     TLink link;
     int clicks = 0;
+    std::vector<QUrl> requested;
     QObject::connect(&link, &TLink::clicked, [&clicks] { ++clicks; });
+    QObject::connect(&link, &TLink::openRequested, [&requested](const QUrl& url) { requested.push_back(url); });
     link.resize(100, 20);
 
     QTest::mouseClick(&link, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(recorder.opened.empty());
+    EXPECT_TRUE(requested.empty());
 
     link.setURL(QStringLiteral("https://example.org/a b"));
     QTest::mouseClick(&link, Qt::LeftButton);
-    EXPECT_EQ(clicks, 1) << "with a target only the desktop is called";
-    ASSERT_EQ(recorder.opened.size(), 1u);
-    EXPECT_EQ(recorder.opened[0].host(), QStringLiteral("example.org"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(clicks, 1) << "with a target only the opening is asked for";
+    ASSERT_EQ(requested.size(), 1u);
+    EXPECT_EQ(requested[0].host(), QStringLiteral("example.org"));
 
     EXPECT_TRUE(link.font().underline());
     EXPECT_EQ(link.fontColor(), QColor(Qt::blue));
@@ -158,4 +148,3 @@ TEST(TLinkTest, HoverRestoresTheColourAndCursorItHadBefore) {
 } // namespace
 } // namespace drelm::app::test
 
-#include "infowindows_test.moc"

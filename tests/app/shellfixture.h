@@ -10,6 +10,7 @@
 #include "app/projecteditor.h"
 #include "app/projectinfo.h"
 #include "app/tlink.h"
+#include "support/scripteddesktop.h"
 #include "support/scriptedfiledialogs.h"
 #include "support/scriptedmessageservice.h"
 
@@ -106,6 +107,7 @@ protected:
     drelm::test::ScriptedFileDialogs fileDialogs;
     FakeUpdateService update;
     TLogoState logo;
+    drelm::test::ScriptedDesktop desktop;
     ShellContext context;
     FakeEditor editor;
     FailureHandler failures;
