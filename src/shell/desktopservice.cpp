@@ -18,6 +18,12 @@ QString openerArgument(const QUrl& target) {
     return target.toString(QUrl::FullyEncoded);
 }
 
+/// The opener's verdict: the last line it wrote. Before it, xdg-open lists every program it tried.
+QString lastLine(const QByteArray& said) {
+    const QStringList lines = QString::fromLocal8Bit(said).split(u'\n', Qt::SkipEmptyParts);
+    return lines.isEmpty() ? QString() : lines.last().trimmed();
+}
+
 QString targetName(const QUrl& target) {
     return target.isLocalFile() ? QDir::toNativeSeparators(target.toLocalFile())
                                 : target.toDisplayString();
@@ -42,7 +48,7 @@ void XdgDesktopService::open(const QUrl& target, FailureHandler failed) {
         process->deleteLater();
     });
     connect(process, &QProcess::finished, process, [process, failed](int exitCode, QProcess::ExitStatus status) {
-        const QString said = QString::fromLocal8Bit(process->readAllStandardError()).trimmed();
+        const QString said = lastLine(process->readAllStandardError());
         if (status != QProcess::NormalExit)
             failed(QStringLiteral("the desktop's opener (%1) stopped unexpectedly").arg(process->program()));
         else if (exitCode != 0)

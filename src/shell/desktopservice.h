@@ -27,7 +27,7 @@ public:
 /// Opens through `xdg-open`, run with the target as its only argument and no shell between. Its exit status
 /// is awaited while the window goes on working: a status other than 0 ("no method available" where no
 /// program is set up for the file's kind) or a failed start reaches the failure handler with the tool's
-/// own words where it gave any.
+/// own last words where it gave any.
 class XdgDesktopService final : public QObject, public DesktopService {
 public:
     /// `opener` is the program to run; tests give a stand-in.

@@ -68,7 +68,9 @@ TEST_F(OpenerTest, HandsTheTargetOverAsOneArgument) {
 
 TEST_F(OpenerTest, AFailureComesWithTheOpenersWordsOrItsExitCode) {
     const QUrl target = QUrl::fromLocalFile(QStringLiteral("/docs/BL.Vrt.01.pdf"));
-    EXPECT_EQ(openAndWait(opener("echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3"), target),
+    EXPECT_EQ(openAndWait(opener("echo 'xdg-open: 882: firefox: not found' >&2\n"
+                                 "echo \"xdg-open: no method available for opening '$1'\" >&2; exit 3"),
+                          target),
               QStringLiteral("xdg-open: no method available for opening '/docs/BL.Vrt.01.pdf'"));
     const std::optional<QString> silent = openAndWait(opener("exit 4"), target);
     ASSERT_TRUE(silent.has_value());
