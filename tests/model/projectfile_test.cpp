@@ -273,6 +273,7 @@ TEST_F(ProjectFileTest, TextsInAnyScriptReadBackAsTyped) {
         QStringLiteral(u"\u0397\u03bb\u03b5\u03ba\u03c4\u03c1\u03b9\u03ba\u03cc \u03a9"),
         QStringLiteral(u"\u6771\u4eac\u5de5\u5834 \u53d8\u7535\u7ad9 \ud55c\uad6d"),
         QStringLiteral(u"Price 12\u202f000 \u20ac"),
+        QStringLiteral(u"Beyond the basic plane \U0001D11E \U0001F50C"),
     };
     // clang-format on
     for (const QString& text : scripts) {
