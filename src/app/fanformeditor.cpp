@@ -35,6 +35,10 @@ void FanFormEditor::StartNewProject() {
     engine::StartEmptyProject(form_.context());
 }
 
+void FanFormEditor::Update_Record_Project() {
+    form_.Update_Record_Project();
+}
+
 void FanFormEditor::Transfer_Record_To_System(int system) {
     form_.Transfer_Record_To_System(system);
 }

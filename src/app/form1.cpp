@@ -544,8 +544,11 @@ bool TForm1::btnSaveClick() {
 bool TForm1::saveTo(const QString& FileName) {
     model::ProjectGlobals& globals = context_.globals;
     model::TProjectEditorFields fields;
-    if (windows_.editor != nullptr)
+    if (windows_.editor != nullptr) {
+        // Typing a text recalculates nothing, so the record may not hold the latest texts yet.
+        windows_.editor->Update_Record_Project();
         fields = windows_.editor->projectFields();
+    }
     const bool saved = model::SaveProjectFile(
         globals, fields,
         [this] {

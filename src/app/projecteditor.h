@@ -28,6 +28,8 @@ public:
     /// Switches the editor to its system page without showing the window.
     virtual void Show_System_Page() = 0;
 
+    /// Copies the customer's texts as the editor shows them into the project record, for saving.
+    virtual void Update_Record_Project() = 0;
     /// The editor's fields that a project file stores, for saving.
     virtual model::TProjectEditorFields projectFields() const = 0;
     /// Rebuilds the save and print order of the systems from the systems tree.

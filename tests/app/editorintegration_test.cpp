@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -80,8 +81,16 @@ protected:
         auto* edit = fanform.findChild<QLineEdit*>(QLatin1String(name));
         ASSERT_NE(edit, nullptr) << name;
         edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        // One key event per character with the character as its text, as the keyboard or input method
+        // delivers it; the test library's own typing knows only ASCII.
+        for (const char32_t character : text.toUcs4()) {
+            const QString typed = QString::fromUcs4(&character, 1);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(edit, &press);
+            QApplication::sendEvent(edit, &release);
+        }
     }
 
     editor::TFANFORM fanform{*globals, *calc, messages, form};
@@ -112,6 +121,33 @@ TEST_F(EditorIntegrationTest, OpenShowsTheProjectInTheEditorAndSaveWritesItBack)
     EXPECT_EQ(QString(reread->ProjectEdit.ProjectName), QStringLiteral("Paper mill"));
     EXPECT_EQ(reread->SystemCount, 2);
     EXPECT_TRUE(messages.messages().empty()) << messages.texts().front().toStdString();
+}
+
+// What the user types in any script survives a save and reopening.
+TEST_F(EditorIntegrationTest, TypedNamesInAnyScriptSurviveSavingAndReopening) {
+    const QString file = writeProject(QStringLiteral("Usine.DRELMProj"), 1, QStringLiteral("Usine"));
+    const QString name = QStringLiteral(u"Usine \u00e9lectrique Nord \u2014 \u00e9tape 2 \u2014 Zo\u00eb\u2019s");
+    const QString contact = QStringLiteral(u"\u0141ucja \u010cech \u0394\u03ae\u03bc\u03b7\u03c4\u03c1\u03b1 \u738b\u82b3 \u20ac");
+    fileDialogs.answer({file});
+    closeEditorWhenShown([this, &name, &contact] {
+        typeInto("ProjectName", name);
+        typeInto("ContactFor", contact);
+    });
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(globals->ProjectModified);
+
+    action("saveproject")->trigger();
+    ASSERT_FALSE(globals->ProjectModified);
+    action("closeproject")->trigger();
+    fileDialogs.answer({file});
+    Values reopened;
+    closeEditorWhenShown([this, &reopened] { reopened = shownValues(); });
+    action("OpenProject")->trigger();
+
+    EXPECT_EQ(reopened[QStringLiteral("ProjectName")], name);
+    EXPECT_EQ(reopened[QStringLiteral("ContactFor")], contact);
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: ") + name);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
 TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompanyLogo) {

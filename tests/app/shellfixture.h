@@ -34,6 +34,7 @@ public:
     void closeWindow() override { ++closed; }
     void Transfer_Record_To_Project() override;
     void StartNewProject() override { ++newProjects; }
+    void Update_Record_Project() override {}
     void Transfer_Record_To_System(int system) override { shownSystems.push_back(system); }
     void Update_System_Counter() override { ++counterUpdates; }
     void Show_System_Page() override { ++systemPageShown; }
