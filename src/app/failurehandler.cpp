@@ -70,6 +70,7 @@ QString FailureHandler::WriteRecoveryFile() {
         return {};
     const QString fileName =
         RecoveryFileName(globals.ProjectFileName, editor_->controls().text(engine::ControlName("ProjectName")));
+    editor_->Update_Record_Project();
     const bool saved = model::SaveProjectFile(
         globals, editor_->projectFields(), [this] { editor_->BuildSystemOrder(); }, context_.messages, fileName);
     return saved ? fileName : QString();

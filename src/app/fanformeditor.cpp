@@ -2,6 +2,7 @@
 
 #include "editor/systemscontroller.h"
 #include "editor/tfanform.h"
+#include "engine/projectcalc.h"
 
 namespace drelm::app {
 
@@ -25,6 +26,17 @@ void FanFormEditor::closeWindow() {
 
 void FanFormEditor::Transfer_Record_To_Project() {
     form_.Transfer_Record_To_Project();
+}
+
+void FanFormEditor::StartNewProject() {
+    setNotes(QString());
+    form_.Transfer_Record_To_Project();
+    form_.systems().Update_System_Counter();
+    engine::StartEmptyProject(form_.context());
+}
+
+void FanFormEditor::Update_Record_Project() {
+    form_.Update_Record_Project();
 }
 
 void FanFormEditor::Transfer_Record_To_System(int system) {

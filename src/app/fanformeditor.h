@@ -17,6 +17,8 @@ public:
     bool isShowing() const override;
     void closeWindow() override;
     void Transfer_Record_To_Project() override;
+    void StartNewProject() override;
+    void Update_Record_Project() override;
     void Transfer_Record_To_System(int system) override;
     void Update_System_Counter() override;
     void Show_System_Page() override;

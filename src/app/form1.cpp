@@ -13,7 +13,6 @@
 #include <cmath>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QIcon>
@@ -38,6 +37,8 @@ namespace keys = shell::options;
 
 constexpr int PictureWidth = 1000;
 constexpr int PictureHeight = 590;
+/// Where the start picture's banner begins, from the picture's top.
+constexpr int PictureBannerTop = 40;
 constexpr int MaxProjectSystems = 250;
 
 const QString NoActiveProjectText = QStringLiteral(
@@ -101,10 +102,15 @@ QString WithProjectExtension(const QString& fileName) {
     return (dot < 0 ? fileName : fileName.left(dot)) + u'.' + QLatin1String(ProjectExtension);
 }
 
+QStringList CalculatorPrograms() {
+    return {QStringLiteral("gnome-calculator"), QStringLiteral("kcalc"),         QStringLiteral("mate-calc"),
+            QStringLiteral("galculator"),       QStringLiteral("qalculate-gtk"), QStringLiteral("qalculate-qt"),
+            QStringLiteral("xcalc")};
+}
+
 QString FindCalculator() {
-    for (const char* program : {"gnome-calculator", "kcalc", "mate-calc", "galculator", "qalculate-gtk",
-                                "qalculate-qt", "xcalc"}) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
+    for (const QString& program : CalculatorPrograms()) {
+        const QString path = QStandardPaths::findExecutable(program);
         if (!path.isEmpty())
             return path;
     }
@@ -165,12 +171,26 @@ TForm1::TForm1(ShellContext& context, FailureHandler& failures, QWidget* parent)
         close();
     });
     connectCommands();
+    wireLinks(this);
 }
 
 TForm1::~TForm1() = default;
 
 void TForm1::setWindows(const ShellWindows& windows) {
     windows_ = windows;
+    wireLinks(windows_.about);
+    wireLinks(windows_.setup);
+}
+
+void TForm1::wireLinks(QWidget* window) {
+    if (window == nullptr)
+        return;
+    for (TLink* link : window->findChildren<TLink*>())
+        connect(link, &TLink::openRequested, this, &TForm1::openOnDesktop, Qt::UniqueConnection);
+}
+
+void TForm1::openOnDesktop(const QUrl& target) {
+    shell::OpenOrReport(context_.desktop, context_.messages, target);
 }
 
 model::ProjectReaderHost& TForm1::readerHost() noexcept {
@@ -185,6 +205,8 @@ void TForm1::createStatusPanels() {
         label->setFrameShape(QFrame::StyledPanel);
         label->setFrameShadow(QFrame::Sunken);
         label->setIndent(4);
+        // The project's name is the user's text, never markup.
+        label->setTextFormat(Qt::PlainText);
         return label;
     };
     StatusPanel1 = panel("StatusPanel1", 329);
@@ -271,9 +293,22 @@ void TForm1::FormResize() {
                              Spot{ui_->HotSpot3, 625, 415}, Spot{ui_->HotSpot7, 303, 576}})
         spot.label->move(centredPosition(width, PictureWidth, spot.left),
                          centredPosition(height, PictureHeight, spot.top));
-    ui_->URL3->move(width - ui_->URL3->width() - 12, 8);
-    ui_->DummyLink->move(width - ui_->DummyLink->width() - 12, 28);
+    placeLinksAboveBanner(width, height);
     ui_->Image2->update();
+}
+
+void TForm1::placeLinksAboveBanner(int width, int height) {
+    // The two links share the white strip above the picture's banner, at its right end; each is as large
+    // as its text, so neither is cut nor drawn over the banner, whatever the font.
+    const int bannerTop = centredPosition(height, PictureHeight, PictureBannerTop);
+    const int right = std::min(width, centredPosition(width, PictureWidth, PictureWidth)) - 12;
+    int bottom = bannerTop - 2;
+    for (TLink* link : {ui_->DummyLink, ui_->URL3}) {
+        link->resize(link->sizeHint());
+        const int top = std::max(0, bottom - link->height());
+        link->move(right - link->width(), top);
+        bottom = top;
+    }
 }
 
 void TForm1::showEvent(QShowEvent* event) {
@@ -377,14 +412,28 @@ void TForm1::NewProjectClick() {
     model::ProjectGlobals& globals = context_.globals;
     globals.ProjectFileName.clear();
     setWindowTitle(QLatin1String(ProgramTitle));
-    globals.ProjectType = 1;
+    startFromDefaults();
     globals.ProjectLoaded = false;
     globals.ProjectActive = true;
-    globals.SystemCount = 0;
     globals.ProjectModified = false;
     if (windows_.editor != nullptr)
         windows_.editor->showModal();
     UpdateStatusPanels();
+}
+
+void TForm1::startFromDefaults() {
+    // The editor keeps the last project's texts, supply data and pre-existing load in its pages; without
+    // this a new project would carry them into its results and its file.
+    model::ProjectGlobals& globals = context_.globals;
+    model::ClearProjectEdit(globals.ProjectEdit);
+    globals.ProjectEdit.ProjectType = 1;
+    globals.ProjectRecord = globals.ProjectEdit;
+    globals.ProjectType = 1;
+    globals.SystemCount = 0;
+    globals.CurrentSystem = 0;
+    globals.ReportSystemList.fill(0);
+    if (windows_.editor != nullptr)
+        windows_.editor->StartNewProject();
 }
 
 void TForm1::OpenfilebuttonClick() {
@@ -414,8 +463,16 @@ void TForm1::Openfile(const QString& FileName, bool ShowEditor) {
         if (ShowEditor && windows_.editor != nullptr)
             windows_.editor->showModal();
         AddToHistory(FileName);
+    } else {
+        forgetFailedProject();
     }
     UpdateStatusPanels();
+}
+
+void TForm1::forgetFailedProject() {
+    // No project is active after a failed read: the title names no file either.
+    context_.globals.ProjectFileName.clear();
+    setWindowTitle(QLatin1String(ProgramTitle));
 }
 
 void TForm1::takeLoadedProject(const QString& FileName) {
@@ -455,10 +512,28 @@ void TForm1::setProjectCaption(const QString& FileName) {
 }
 
 void TForm1::HistoryClick(int n) {
+    const QString fileName = context_.globals.HistoryFiles[n];
+    // A file that is gone leaves the current project as it was.
+    if (!QFileInfo(fileName).isFile()) {
+        dropFromHistory(n);
+        context_.messages.error(QStringLiteral("File does not exist!\n\n") + fileName +
+                                QStringLiteral("\n\nIt has been removed from the list of recent files."));
+        return;
+    }
     if (!QuerySaveActiveProject())
         return;
     context_.globals.ProjectActive = false;
-    Load_History_File(context_.globals.HistoryFiles[n]);
+    Load_History_File(fileName);
+}
+
+void TForm1::dropFromHistory(int n) {
+    auto& history = context_.globals.HistoryFiles;
+    for (int later = n; later < model::HistoryFileCount; ++later)
+        history[later] = history[later + 1];
+    history[model::HistoryFileCount].clear();
+    for (int item = 1; item <= model::HistoryFileCount; ++item)
+        REGIST.WriteString(HistoryKeys[item - 1], history[item]);
+    RefreshHistoryMenu();
 }
 
 void TForm1::Load_History_File(const QString& FileName) {
@@ -472,6 +547,8 @@ void TForm1::Load_History_File(const QString& FileName) {
         globals.ProjectModified = false;
         if (windows_.editor != nullptr)
             windows_.editor->showModal();
+    } else {
+        forgetFailedProject();
     }
     UpdateStatusPanels();
 }
@@ -495,8 +572,11 @@ bool TForm1::btnSaveClick() {
 bool TForm1::saveTo(const QString& FileName) {
     model::ProjectGlobals& globals = context_.globals;
     model::TProjectEditorFields fields;
-    if (windows_.editor != nullptr)
+    if (windows_.editor != nullptr) {
+        // Typing a text recalculates nothing, so the record may not hold the latest texts yet.
+        windows_.editor->Update_Record_Project();
         fields = windows_.editor->projectFields();
+    }
     const bool saved = model::SaveProjectFile(
         globals, fields,
         [this] {
@@ -636,10 +716,14 @@ void TForm1::DocumentClick(const QString& fileName) {
 }
 
 void TForm1::BtnCalcClick() {
-    // Not every desktop has a calculator; without one the command does nothing.
     const QString calculator = FindCalculator();
-    if (!calculator.isEmpty())
-        QProcess::startDetached(calculator, {});
+    if (calculator.isEmpty()) {
+        context_.messages.warning(QStringLiteral(
+            "No calculator program was found on this computer (looked for %1).").arg(CalculatorPrograms().join(QStringLiteral(", "))));
+        return;
+    }
+    if (!QProcess::startDetached(calculator, {}))
+        context_.messages.warning(QStringLiteral("The calculator \"%1\" could not be started.").arg(calculator));
 }
 
 void TForm1::GetHelp(const QString& topic) {
@@ -650,7 +734,7 @@ void TForm1::GetHelp(const QString& topic) {
     }
     QUrl url = QUrl::fromLocalFile(manual);
     url.setFragment(topic);
-    QDesktopServices::openUrl(url);
+    openOnDesktop(url);
 }
 
 void TForm1::AddToHistory(const QString& FileName) {

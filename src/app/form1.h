@@ -71,6 +71,8 @@ public:
     void DocumentClick(const QString& fileName);
     void BtnCalcClick();
     void GetHelp(const QString& topic);
+    /// Opens a file or address with the desktop; a failure is reported, naming it and the reason.
+    void openOnDesktop(const QUrl& target);
 
     /// True when the current project may be replaced or closed.
     bool QuerySaveActiveProject();
@@ -113,6 +115,9 @@ private:
     void connectCommands();
     void createStatusPanels();
     void SetHistoryItem(int n, const QString& FileName);
+    void placeLinksAboveBanner(int width, int height);
+    /// The window's links open their targets through the main window.
+    void wireLinks(QWidget* window);
     /// The project just read becomes the active one (the shared part of opening a file).
     void takeLoadedProject(const QString& FileName);
     void setProjectCaption(const QString& FileName);
@@ -120,6 +125,12 @@ private:
     /// projects, else the user's documents folder. Never the program's own folder, which an update replaces.
     QString projectFolder() const;
     void rememberProjectFolder(const QString& FileName);
+    /// The project's texts, supply data, pre-existing load, notes and systems as a new project has them.
+    void startFromDefaults();
+    /// Removes recent file n from the list and the settings; the later ones move up.
+    void dropFromHistory(int n);
+    /// After a file could not be read: no file named in the title or kept as the project's.
+    void forgetFailedProject();
     bool saveTo(const QString& FileName);
     /// Asks whether to start a new project when none is active.
     void offerNewProject();
@@ -145,6 +156,8 @@ QString JoinArguments(const QStringList& arguments);
 QString CommandLineFileName(const QStringList& arguments);
 /// A chosen Save As name with the program's extension in place of any other.
 QString WithProjectExtension(const QString& fileName);
+/// The calculator programs looked for, in the order they are preferred.
+QStringList CalculatorPrograms();
 /// The calculator program found on the search path, or empty.
 QString FindCalculator();
 

@@ -35,7 +35,8 @@ struct ProgramState {
     shell::QtFileDialogService fileDialogs;
     std::unique_ptr<update::TUpdateAvailableDialog> update = update::CreateUpdateWizard(messages);
     TLogoState logo;
-    ShellContext context{*globals, *calc, messages, fileDialogs, *update, logo};
+    shell::XdgDesktopService desktop;
+    ShellContext context{*globals, *calc, messages, fileDialogs, *update, logo, desktop};
 };
 
 void computeStartFile(model::ProjectGlobals& globals, const QStringList& arguments) {

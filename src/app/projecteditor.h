@@ -20,12 +20,16 @@ public:
 
     /// Copies the loaded project record into the editor's pages.
     virtual void Transfer_Record_To_Project() = 0;
+    /// Shows the project record, now holding a new project's defaults, with no notes, systems or results.
+    virtual void StartNewProject() = 0;
     /// Shows system record n on the system page.
     virtual void Transfer_Record_To_System(int system) = 0;
     virtual void Update_System_Counter() = 0;
     /// Switches the editor to its system page without showing the window.
     virtual void Show_System_Page() = 0;
 
+    /// Copies the customer's texts as the editor shows them into the project record, for saving.
+    virtual void Update_Record_Project() = 0;
     /// The editor's fields that a project file stores, for saving.
     virtual model::TProjectEditorFields projectFields() const = 0;
     /// Rebuilds the save and print order of the systems from the systems tree.

@@ -3,6 +3,7 @@
 #include "engine/harmcalc.h"
 #include "model/messageservice.h"
 #include "model/projectglobals.h"
+#include "shell/desktopservice.h"
 #include "shell/filedialogservice.h"
 #include "shell/updateservice.h"
 
@@ -29,6 +30,7 @@ struct ShellContext {
     shell::FileDialogService& fileDialogs;
     shell::UpdateService& update;
     TLogoState& logo;
+    shell::DesktopService& desktop;
 };
 
 inline constexpr const char* ProgramTitle = "Tamarel Pelmox Quelvane";

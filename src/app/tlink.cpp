@@ -1,6 +1,5 @@
 #include "tlink.h"
 
-#include <QDesktopServices>
 #include <QMouseEvent>
 #include <QUrl>
 
@@ -29,8 +28,7 @@ void TLink::Click() {
         emit clicked();
         return;
     }
-    // A target the desktop cannot open fails silently, as the user sees nothing happen in any case.
-    QDesktopServices::openUrl(LinkTarget(url_));
+    emit openRequested(LinkTarget(url_));
 }
 
 void TLink::mouseReleaseEvent(QMouseEvent* event) {

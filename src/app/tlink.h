@@ -8,9 +8,9 @@
 
 namespace drelm::app {
 
-/// A label that opens its target (a web address, a mailto link or a file) with the desktop's handler and
-/// takes the hover colour while the mouse is over it. With no target it is a plain label that reports
-/// clicks.
+/// A label that asks for its target (a web address, a mailto link or a file) to be opened with the desktop's
+/// program for it, and takes the hover colour while the mouse is over it. With no target it is a plain label
+/// that reports clicks.
 class TLink final : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString URL READ URL WRITE setURL)
@@ -27,11 +27,13 @@ public:
     QColor fontColor() const;
     void setFontColor(const QColor& color);
 
-    /// Opens the target, or, without one, emits clicked(); the target is opened alone.
+    /// Asks for the target to be opened, or, without one, emits clicked(); the target is asked for alone.
     void Click();
 
 signals:
     void clicked();
+    /// The window that holds the link opens the target and reports when the desktop cannot.
+    void openRequested(const QUrl& target);
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;

@@ -10,6 +10,7 @@
 #include "reports/reportpreparation.h"
 #include "reports/reportprinter.h"
 #include "reports/tempfolder.h"
+#include "shell/desktopservice.h"
 #include "shell/filedialogservice.h"
 #include "shell/optionkeys.h"
 #include "systemscontroller.h"
@@ -23,11 +24,13 @@
 #include <optional>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QEvent>
 #include <QLabel>
 #include <QPrinter>
 #include <QProgressDialog>
 #include <QStyle>
+#include <QUrl>
 #include <utility>
 
 namespace drelm::editor {
@@ -80,9 +83,10 @@ public:
     shell::FileDialogService& files() override { return files_; }
     reports::ExportOptionPrompts& exportOptions() override { return exportOptions_; }
     PrinterSetup& printerSetup() override { return printerSetup_; }
-    void openFile(const QString& path) override { reports::OpenWithDesktop(path); }
+    shell::DesktopService& opener() override { return opener_; }
 
 private:
+    shell::XdgDesktopService opener_;
     shell::QtFileDialogService files_;
     reports::QtExportOptionPrompts exportOptions_;
     QtPrinterSetup printerSetup_;
@@ -362,7 +366,7 @@ void ReportPageController::exportReport(const reports::PreparedReport& report) {
     reports::ExportOutcome outcome;
     try {
         reports::ExportServices services{desktop_->files(), form_.messages(), desktop_->exportOptions(),
-                                         [this](const QString& path) { desktop_->openFile(path); }, dialogParent()};
+                                         [this](const QString& path) { openWrittenFile(path); }, dialogParent()};
         outcome = reports::RunReportExport(report, static_cast<reports::ExportFormat>(index),
                                            reports::ExportBaseName(form_.globals().ProjectFileName), services);
     } catch (const std::exception& failure) {
@@ -370,6 +374,13 @@ void ReportPageController::exportReport(const reports::PreparedReport& report) {
     }
     if (!outcome.ok && !outcome.cancelled)
         showExportFailure(outcome.error);
+}
+
+void ReportPageController::openWrittenFile(const QString& path) {
+    desktop_->opener().open(QUrl::fromLocalFile(path), [&messages = form_.messages(), path](const QString& reason) {
+        messages.warning(u"The report was written to \"%1\", but it could not be opened:\n\n%2"_s.arg(
+            QDir::toNativeSeparators(path), reason));
+    });
 }
 
 void ReportPageController::showExportFailure(const QString& reason) {

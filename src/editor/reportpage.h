@@ -17,6 +17,7 @@ class Step6;
 }
 
 namespace drelm::shell {
+class DesktopService;
 class FileDialogService;
 }
 namespace drelm::reports {
@@ -29,14 +30,14 @@ class PrinterSetup;
 class TFANFORM;
 
 /// The desktop's dialogs behind the report commands: the export's file dialog and options, the print dialog,
-/// and opening a written file. The platform's unless tests replace them.
+/// and the desktop that opens a written file. The platform's unless tests replace them.
 class ReportDesktop {
 public:
     virtual ~ReportDesktop() = default;
     virtual shell::FileDialogService& files() = 0;
     virtual reports::ExportOptionPrompts& exportOptions() = 0;
     virtual PrinterSetup& printerSetup() = 0;
-    virtual void openFile(const QString& path) = 0;
+    virtual shell::DesktopService& opener() = 0;
 };
 
 /// Step 6 of the editor: the report options with their rules, and the report commands preview, print,
@@ -91,6 +92,8 @@ private:
     /// shown; nothing when the user stopped it.
     std::optional<reports::PreparedReport> prepare(const char* waitLabel);
     void showExportFailure(const QString& reason);
+    /// Opens a written file; when the desktop cannot, says that the file was written and why it is not shown.
+    void openWrittenFile(const QString& path);
     /// The window the print and export dialogs open over.
     QWidget* dialogParent() const;
     bool checked(const char* name) const;

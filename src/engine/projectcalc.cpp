@@ -277,4 +277,17 @@ void CalculateProject(EngineContext& ctx) {
     Update_Transformer_Error(ctx);
 }
 
+void StartEmptyProject(EngineContext& ctx) {
+    ResetProjectTotals(ctx.calc);
+    ctx.calc.PreExistingResults = TPreExistingResults{};
+    ctx.calc.UtilityLoadPercent = ctx.calc.UserLoadPercent = 0.0f;
+    ctx.globals.ConverterLoadTotals.fill(0.0f);
+    Read_Transformer_Inputs(ctx);
+    Calculate_Transformers(ctx);
+    showWithoutSystems(ctx);
+    Show_Project_Summary(ctx);
+    ShowVerdictLabels(ctx, Step5Labels, ctx.calc.ComplianceFlags);
+    Update_Transformer_Error(ctx);
+}
+
 } // namespace drelm::engine

@@ -9,4 +9,8 @@ namespace drelm::engine {
 /// is reported as "Calculation Error Code: 0001"; what was written until then stays.
 void CalculateProject(EngineContext& ctx);
 
+/// A new project's steps 4 and 5: no results, pre-existing load or transformer loads of an earlier project
+/// stay in the engine or on show; the supply summary and the verdicts are those of a project without systems.
+void StartEmptyProject(EngineContext& ctx);
+
 } // namespace drelm::engine

@@ -11,11 +11,11 @@ public:
     static constexpr int capacity = Capacity;
 
     FixedText() = default;
-    FixedText(const QString& text) : text_(text.left(Capacity)) {} // NOLINT: assigning a text is the point
+    FixedText(const QString& text) : text_(cut(text)) {} // NOLINT: assigning a text is the point
     FixedText(const char* text) : FixedText(QString::fromLatin1(text)) {}
 
     FixedText& operator=(const QString& text) {
-        text_ = text.left(Capacity);
+        text_ = cut(text);
         return *this;
     }
 
@@ -28,6 +28,14 @@ public:
     friend bool operator==(const FixedText& a, const QString& b) { return a.text_ == b; }
 
 private:
+    /// The capacity counts UTF-16 units; a character of two units that would be cut in half is left out
+    /// whole, so that the text stays valid and saves as it reads.
+    static QString cut(const QString& text) {
+        if (text.size() > Capacity && text[Capacity - 1].isHighSurrogate())
+            return text.left(Capacity - 1);
+        return text.left(Capacity);
+    }
+
     QString text_;
 };
 

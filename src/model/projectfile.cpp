@@ -99,7 +99,9 @@ public:
         text_ += text;
         text_ += QLatin1String("\r\n");
     }
-    QByteArray bytes() const { return text_.toLatin1(); }
+    /// UTF-8 with its byte-order mark, so that every script a user types reads back as typed; the reader
+    /// takes a file without the mark as Latin-1, as older files were written.
+    QByteArray bytes() const { return QByteArrayLiteral("\xEF\xBB\xBF") + text_.toUtf8(); }
 
 private:
     QString text_;
@@ -235,6 +237,8 @@ public:
 
     /// Reads the whole file; false after the first problem, which has been shown.
     bool readFile(const QString& FileName);
+    /// Shows why the file could not be read; always false.
+    bool reportReadError(int code);
 
     bool powerSeen() const noexcept { return PowerSeen; }
     int systemCounter() const noexcept { return SystemCounter; }
@@ -284,6 +288,14 @@ ProjectFilePass::ProjectFilePass(ProjectGlobals& globals, MessageService& messag
     ClearSystemEdit(SystemEdit);
 }
 
+bool ProjectFilePass::reportReadError(int code) {
+    if (code == fileerror::BinaryData) {
+        messages_.warning(QStringLiteral("This file is not a project file: it holds binary data."));
+        return false;
+    }
+    return !CheckIOError(messages_, code);
+}
+
 bool ProjectFilePass::readFile(const QString& FileName) {
     TextFileReader file(TextFileReader::EndOfFileMark::CtrlZ);
     if (const int code = file.open(FileName, ProjectFileSizeLimit); code != 0)
@@ -294,7 +306,7 @@ bool ProjectFilePass::readFile(const QString& FileName) {
         if (status == TextFileReader::Status::EndOfFile)
             break;
         if (status == TextFileReader::Status::Error)
-            return !CheckIOError(messages_, file.error());
+            return reportReadError(file.error());
         const Outcome outcome = ParseProjectLine(line);
         if (outcome == Outcome::Stop)
             return false;

@@ -173,6 +173,22 @@ const char* lineStop(const char* begin, std::size_t length, bool ctrlZEnds) {
     return nullptr;
 }
 
+/// UTF-16 text without its mark: the text's characters are mostly of the ASCII range, each with a NUL byte
+/// in the same half of its two bytes, while the other half holds none. A binary file's NUL bytes fall
+/// anywhere.
+bool looksLikeUtf16(QByteArrayView start) {
+    constexpr qsizetype Sample = 512;
+    const qsizetype units = std::min(start.size(), Sample) / 2;
+    int nulFirst = 0;
+    int nulSecond = 0;
+    for (qsizetype unit = 0; unit < units; ++unit) {
+        nulFirst += start[2 * unit] == '\0';
+        nulSecond += start[2 * unit + 1] == '\0';
+    }
+    const int most = std::max(nulFirst, nulSecond);
+    return units > 0 && std::min(nulFirst, nulSecond) == 0 && 2 * most >= units;
+}
+
 void appendCapped(QByteArray& line, const char* begin, std::size_t length) {
     const qsizetype room = TextFileReader::MaxLineLength - line.size();
     line.append(begin, std::min(room, static_cast<qsizetype>(length)));
@@ -236,9 +252,9 @@ bool TextFileReader::fillBuffer() {
     bytesRead_ += count;
     if (bytesRead_ > sizeLimit_)
         return fail(fileerror::TooLarge);
-    // UTF-16 text holds a NUL byte in every character of the ASCII range; no text file of ours holds one.
-    if (std::memchr(buffer_.data(), 0, static_cast<std::size_t>(count)) != nullptr)
-        return fail(fileerror::Utf16Text);
+    // No text file of ours holds a NUL byte; the first bytes' are told apart when the start is checked.
+    if (started_ && std::memchr(buffer_.data(), 0, static_cast<std::size_t>(count)) != nullptr)
+        return fail(fileerror::BinaryData);
     position_ = 0;
     filled_ = static_cast<std::size_t>(count);
     atEnd_ = count == 0;
@@ -248,8 +264,10 @@ bool TextFileReader::fillBuffer() {
 bool TextFileReader::checkStart() {
     started_ = true;
     const QByteArrayView start(buffer_.data() + position_, static_cast<qsizetype>(filled_ - position_));
-    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF"))
+    if (start.startsWith("\xFF\xFE") || start.startsWith("\xFE\xFF") || looksLikeUtf16(start))
         return fail(fileerror::Utf16Text);
+    if (start.contains('\0'))
+        return fail(fileerror::BinaryData);
     if (start.startsWith("\xEF\xBB\xBF")) {
         utf8_ = true;
         position_ += 3;

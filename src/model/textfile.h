@@ -14,7 +14,8 @@ void TrimTrailingBlanks(QString& text);
 /// Reads a single-byte text file line by line, each byte one Latin-1 character, so files made on other
 /// systems read back unchanged; a file that starts with the UTF-8 byte-order mark is read as UTF-8. Lines end
 /// at LF, CR LF or CR alone; a last line without a line end counts. Only a plain file of at most the given
-/// size is read, and a file in UTF-16 (a UTF-16 byte-order mark or any NUL byte) is refused. Errors are errno
+/// size is read; a file in UTF-16 (a UTF-16 byte-order mark, or NUL bytes in every other byte of its start) is
+/// refused as such, and any other NUL byte marks a binary file, refused as no text. Errors are errno
 /// or fileerror values, ready for CheckIOError.
 class TextFileReader final {
 public:
@@ -45,7 +46,7 @@ public:
 private:
     bool fillBuffer();
     bool fail(int error);
-    /// Checks the encoding marks of the file's first bytes and steps over a UTF-8 mark.
+    /// Checks the encoding marks and NUL bytes of the file's first bytes and steps over a UTF-8 mark.
     bool checkStart();
     /// Steps over the LF of a CR LF whose CR ended the previous line.
     void skipLfAfterCr();

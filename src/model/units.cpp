@@ -199,6 +199,8 @@ QString fileErrorText(int Code) {
     case fileerror::Utf16Text:
         return QStringLiteral("The file is in UTF-16 text, which cannot be read. Save it as plain text "
                               "(ANSI or UTF-8) and try again.");
+    case fileerror::BinaryData:
+        return QStringLiteral("The file holds binary data: it is not a text file this program can read.");
     default:
         return QString::fromStdString(std::generic_category().message(Code));
     }

@@ -28,6 +28,7 @@ inline constexpr int NotAPlainFile = 100001;    ///< a folder, device, pipe or s
 inline constexpr int LinkLeadsNowhere = 100002; ///< a symbolic link to nothing, or a loop of links
 inline constexpr int TooLarge = 100003;         ///< larger than any file of its kind can be
 inline constexpr int Utf16Text = 100004;        ///< a text file in UTF-16, which the readers do not take
+inline constexpr int BinaryData = 100005;       ///< NUL bytes that are no UTF-16 text: no text file at all
 } // namespace fileerror
 
 /// Shows the operating system's message for a failed file operation (an errno value), or the program's own

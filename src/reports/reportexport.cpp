@@ -8,7 +8,6 @@
 #include "shell/filedialogservice.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QProgressDialog>
@@ -24,8 +23,6 @@ std::optional<int> QtExportOptionPrompts::imageResolution(int proposed) {
                                            MaximumImageDotsPerInch, 1, &ok);
     return ok ? std::optional<int>(value) : std::nullopt;
 }
-
-void OpenWithDesktop(const QString& path) { QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 
 namespace {
 

@@ -47,9 +47,6 @@ struct ExportServices {
     QWidget* parent = nullptr;
 };
 
-/// Opens a file through the desktop (QDesktopServices).
-void OpenWithDesktop(const QString& path);
-
 /// One export of a prepared report: the format's options (the resolution of pictures), the file dialog
 /// proposing `baseName` in the format's extension, the question before any existing file is replaced, then
 /// the pages written under a progress dialog that can stop them. The outcome says whether the user

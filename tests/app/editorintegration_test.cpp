@@ -5,9 +5,15 @@
 #include "support/externaltool.h"
 #include "support/scriptedreportdesktop.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +21,21 @@
 // The main window with the real wizard window behind it.
 namespace drelm::app::test {
 namespace {
+
+using model::MessageAnswer;
+using Values = std::map<QString, QString>;
+
+/// The names whose values differ, with both values, for a readable failure.
+std::string differences(const Values& shown, const Values& expected) {
+    std::string text;
+    for (const auto& [name, value] : expected) {
+        const auto found = shown.find(name);
+        const QString other = found == shown.end() ? QStringLiteral("(none)") : found->second;
+        if (other != value)
+            text += QStringLiteral("%1: \"%2\" instead of \"%3\"\n").arg(name, other, value).toStdString();
+    }
+    return text;
+}
 
 class EditorIntegrationTest : public ShellTest {
 protected:
@@ -32,6 +53,44 @@ protected:
                 work();
             fanform.close();
         });
+    }
+
+    /// What the project's pages (customer, supply, results) show: every edit, selector and check box, and
+    /// the result labels, by object name. The system page belongs to a system, which a new project lacks.
+    Values shownValues() const {
+        Values values;
+        for (const char* page : {"Step1", "Step2", "Step5"}) {
+            const QWidget* step = fanform.findChild<QWidget*>(QLatin1String(page));
+            for (const QLineEdit* edit : step->findChildren<QLineEdit*>())
+                values[edit->objectName()] = edit->text();
+            for (const QComboBox* combo : step->findChildren<QComboBox*>())
+                values[combo->objectName()] = combo->currentText();
+            for (const QPlainTextEdit* edit : step->findChildren<QPlainTextEdit*>())
+                values[edit->objectName()] = edit->toPlainText();
+            for (const QCheckBox* box : step->findChildren<QCheckBox*>())
+                values[box->objectName()] = box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+            for (const QLabel* label : step->findChildren<QLabel*>())
+                values[label->objectName()] = label->text();
+        }
+        values.erase(QString());
+        return values;
+    }
+
+    /// Types into an edit of the editor as the user does.
+    void typeInto(const char* name, const QString& text) {
+        auto* edit = fanform.findChild<QLineEdit*>(QLatin1String(name));
+        ASSERT_NE(edit, nullptr) << name;
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        // One key event per character with the character as its text, as the keyboard or input method
+        // delivers it; the test library's own typing knows only ASCII.
+        for (const char32_t character : text.toUcs4()) {
+            const QString typed = QString::fromUcs4(&character, 1);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, typed);
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, typed);
+            QApplication::sendEvent(edit, &press);
+            QApplication::sendEvent(edit, &release);
+        }
     }
 
     editor::TFANFORM fanform{*globals, *calc, messages, form};
@@ -64,6 +123,33 @@ TEST_F(EditorIntegrationTest, OpenShowsTheProjectInTheEditorAndSaveWritesItBack)
     EXPECT_TRUE(messages.messages().empty()) << messages.texts().front().toStdString();
 }
 
+// What the user types in any script survives a save and reopening.
+TEST_F(EditorIntegrationTest, TypedNamesInAnyScriptSurviveSavingAndReopening) {
+    const QString file = writeProject(QStringLiteral("Usine.DRELMProj"), 1, QStringLiteral("Usine"));
+    const QString name = QStringLiteral(u"Usine \u00e9lectrique Nord \u2014 \u00e9tape 2 \u2014 Zo\u00eb\u2019s");
+    const QString contact = QStringLiteral(u"\u0141ucja \u010cech \u0394\u03ae\u03bc\u03b7\u03c4\u03c1\u03b1 \u738b\u82b3 \u20ac");
+    fileDialogs.answer({file});
+    closeEditorWhenShown([this, &name, &contact] {
+        typeInto("ProjectName", name);
+        typeInto("ContactFor", contact);
+    });
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(globals->ProjectModified);
+
+    action("saveproject")->trigger();
+    ASSERT_FALSE(globals->ProjectModified);
+    action("closeproject")->trigger();
+    fileDialogs.answer({file});
+    Values reopened;
+    closeEditorWhenShown([this, &reopened] { reopened = shownValues(); });
+    action("OpenProject")->trigger();
+
+    EXPECT_EQ(reopened[QStringLiteral("ProjectName")], name);
+    EXPECT_EQ(reopened[QStringLiteral("ContactFor")], contact);
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: ") + name);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
 TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompanyLogo) {
     const QString file = writeProject(QStringLiteral("Plant A.DRELMProj"), 3, QStringLiteral("Paper mill"));
     QImage picture(60, 20, QImage::Format_RGB32);
@@ -71,8 +157,8 @@ TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompan
     logo.LogoFileName = QDir(folder.path()).filePath(QStringLiteral("logo.png"));
     ASSERT_TRUE(picture.save(logo.LogoFileName));
     const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.pdf"));
-    drelm::test::ScriptedReportDesktop desktop(fileDialogs, QString());
-    fanform.reportPage().setDesktop(desktop);
+    drelm::test::ScriptedReportDesktop reportDesktop(fileDialogs, QString());
+    fanform.reportPage().setDesktop(reportDesktop);
     fileDialogs.answer({file, exported});
     closeEditorWhenShown([this] {
         fanform.setCurrentStep(5);
@@ -95,6 +181,31 @@ TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompan
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
+// An exported RTF report opens in the desktop's word processor; without one the user learns that the
+// report was written, where, and why it is not shown.
+TEST_F(EditorIntegrationTest, AnRtfReportThatCannotBeShownIsReportedAsWritten) {
+    const QString file = writeProject(QStringLiteral("Plant B.DRELMProj"), 1, QStringLiteral("Paper mill"));
+    const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.rtf"));
+    drelm::test::ScriptedReportDesktop reportDesktop(fileDialogs, QString());
+    reportDesktop.launcher.failWith = QStringLiteral("xdg-open: no method available for opening 'Report.rtf'");
+    fanform.reportPage().setDesktop(reportDesktop);
+    fileDialogs.answer({file, exported});
+    closeEditorWhenShown([this] {
+        fanform.setCurrentStep(5);
+        fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(1);
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
+    });
+
+    action("OpenProject")->trigger();
+
+    ASSERT_TRUE(shownModally);
+    EXPECT_TRUE(QFileInfo(exported).size() > 0);
+    EXPECT_EQ(reportDesktop.opened, QStringList{exported});
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("The report was written to \"") + exported +
+                                                     QStringLiteral("\", but it could not be opened:\n\n") +
+                                                     reportDesktop.launcher.failWith});
+}
+
 TEST_F(EditorIntegrationTest, NewProjectOpensTheEditorAndCloseClearsTheName) {
     closeEditorWhenShown([this] {
         projectEditor.controls().setText(engine::ControlName("ProjectName"), QStringLiteral("Pumping station"));
@@ -107,6 +218,53 @@ TEST_F(EditorIntegrationTest, NewProjectOpensTheEditorAndCloseClearsTheName) {
     action("closeproject")->trigger();
     EXPECT_TRUE(projectEditor.controls().text(engine::ControlName("ProjectName")).isEmpty());
     EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
+}
+
+// Nothing of an earlier project (texts, supply data, pre-existing load, notes, results) reaches a new one,
+// whether the earlier one was closed unsaved or is still open.
+TEST_F(EditorIntegrationTest, NewProjectStartsFromTheDefaults) {
+    Values fresh;
+    closeEditorWhenShown([this, &fresh] { fresh = shownValues(); });
+    action("NewProject")->trigger();
+    ASSERT_TRUE(shownModally);
+    action("closeproject")->trigger();
+
+    editor.fields.A111D = QStringLiteral("50");
+    editor.fields.A101 = QStringLiteral("75000");
+    editor.fields.A114 = QStringLiteral("4.0");
+    editor.fields.A115 = QStringLiteral("8.0");
+    editor.fields.A116 = QStringLiteral("300");
+    editor.fields.NotesDummy = QStringLiteral("Old notes");
+    const QString file = writeProject(QStringLiteral("Old.DRELMProj"), 3, QStringLiteral("Old plant"));
+    const auto openOldProject = [&] {
+        fileDialogs.answer({file});
+        closeEditorWhenShown([this] {
+            typeInto("ContactFor", QStringLiteral("A. Miller"));
+            typeInto("UtilityName", QStringLiteral("City Power"));
+        });
+        action("OpenProject")->trigger();
+        ASSERT_TRUE(globals->ProjectActive);
+        ASSERT_NE(differences(shownValues(), fresh), "") << "the old project shows its own values";
+    };
+
+    // Closed without saving, then New.
+    openOldProject();
+    messages.answer({MessageAnswer::No});
+    action("closeproject")->trigger();
+    Values afterClose;
+    closeEditorWhenShown([this, &afterClose] { afterClose = shownValues(); });
+    action("NewProject")->trigger();
+    EXPECT_EQ(differences(afterClose, fresh), "");
+
+    // New while the old project is open.
+    openOldProject();
+    messages.answer({MessageAnswer::No});
+    Values whileOpen;
+    closeEditorWhenShown([this, &whileOpen] { whileOpen = shownValues(); });
+    action("NewProject")->trigger();
+    EXPECT_EQ(differences(whileOpen, fresh), "");
+    EXPECT_EQ(globals->SystemCount, 0);
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
 }
 
 TEST_F(EditorIntegrationTest, AHandOverWhileTheEditorIsOpenClosesIt) {

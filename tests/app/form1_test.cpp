@@ -2,7 +2,6 @@
 
 #include "shell/reg.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -21,27 +20,17 @@ namespace keys = shell::options;
 
 const QString SaveQuestion = QStringLiteral("Save active project?");
 
-/// Receives the URLs the program hands to the desktop.
-class UrlRecorder final : public QObject {
-    Q_OBJECT
-
-public:
-    UrlRecorder() {
-        for (const char* scheme : {"file", "https", "mailto"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+class Form1Test : public ShellTest {
+protected:
+    /// F1 in the main window, shown and active as the user has it.
+    void pressF1() {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        QTest::keyClick(&form, Qt::Key_F1);
+        form.hide();
     }
-    ~UrlRecorder() override {
-        for (const char* scheme : {"file", "https", "mailto"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
-    }
-
-    std::vector<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
 };
-
-using Form1Test = ShellTest;
 
 /// Sets an environment variable while it lives and restores it afterwards.
 class ScopedEnvironment final {
@@ -71,6 +60,7 @@ TEST_F(Form1Test, NewProjectStartsAnEmptyActiveProjectInTheEditor) {
     EXPECT_EQ(globals->SystemCount, 0);
     EXPECT_EQ(globals->ProjectType, 1);
     EXPECT_TRUE(globals->ProjectFileName.isEmpty());
+    EXPECT_EQ(editor.newProjects, 1) << "the editor shows the defaults";
     EXPECT_EQ(editor.shownModal, 1);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
     EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Active"));
@@ -105,21 +95,38 @@ TEST_F(Form1Test, OpenLoadsTheChosenFileAndShowsItInTheEditor) {
 }
 
 TEST_F(Form1Test, AnInvalidFileIsReportedAndLeavesNoActiveProject) {
-    const QString file = QDir(folder.path()).filePath(QStringLiteral("broken.DRELMProj"));
-    QFile broken(file);
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write("[PROJECT]\r\nName\r\n[SYSTEM ITEM START]\r\nnot a number\r\n");
-    broken.close();
-    fileDialogs.answer({file});
+    const QString previous = writeProject(QStringLiteral("Previous.DRELMProj"), 1);
+    const QString broken = QDir(folder.path()).filePath(QStringLiteral("broken.DRELMProj"));
+    const QString binary = QDir(folder.path()).filePath(QStringLiteral("picture.DRELMProj"));
+    for (const auto& [file, content] :
+         {std::pair{broken, QByteArray("[PROJECT]\r\nName\r\n[SYSTEM ITEM START]\r\nnot a number\r\n")},
+          std::pair{binary, QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\0\x10", 20)}}) {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(content);
+    }
+    for (const QString& file : {broken, binary}) {
+        SCOPED_TRACE(file.toStdString());
+        fileDialogs.answer({previous});
+        action("OpenProject")->trigger();
+        messages.clear();
+        editor.shownModal = 0;
+        fileDialogs.answer({file});
 
-    action("OpenProject")->trigger();
+        action("OpenProject")->trigger();
 
-    ASSERT_EQ(messages.messages().size(), 1u) << "the reader reports the problem once";
-    EXPECT_FALSE(globals->ProjectActive);
-    EXPECT_EQ(editor.shownModal, 0);
-    EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
-    EXPECT_TRUE(shell::TReg().ReadString(keys::History1).isEmpty());
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
+        ASSERT_EQ(messages.messages().size(), 1u) << "the reader reports the problem once";
+        EXPECT_FALSE(globals->ProjectActive);
+        EXPECT_EQ(editor.shownModal, 0);
+        EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
+        EXPECT_EQ(shell::TReg().ReadString(keys::History1), previous);
+        // The title names no file, as the status bar shows no project.
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
+        EXPECT_TRUE(globals->ProjectFileName.isEmpty());
+    }
+    // A binary file is no project file, not UTF-16 text.
+    EXPECT_EQ(messages.texts(), std::vector<QString>{
+                                    QStringLiteral("This file is not a project file: it holds binary data.")});
 }
 
 TEST_F(Form1Test, CancellingTheOpenDialogLeavesTheProjectAsItWas) {
@@ -381,12 +388,26 @@ TEST_F(Form1Test, RecentFiles) {
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Beta"));
     EXPECT_EQ(shell::TReg().ReadString(keys::History1), a);
 
-    // One deleted since the menu was filled.
+    // One deleted since the menu was filled: the open project stays as it was, unasked, and the dead entry
+    // leaves the menu and the settings.
     QFile::remove(b);
+    globals->ProjectModified = true;
     action("HIS2")->trigger();
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("File does not exist!")});
+    ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
-    EXPECT_FALSE(globals->ProjectActive);
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("File does not exist!")));
+    EXPECT_TRUE(messages.texts()[0].contains(b)) << "names the file";
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("removed from the list")));
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_EQ(globals->ProjectFileName, b);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("B.DRELMProj"));
+    EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Active"));
+    EXPECT_EQ(visibleHistory(), QStringList{});
+    EXPECT_EQ(shell::TReg().ReadString(keys::History1), QStringLiteral("*") + a);
+    EXPECT_EQ(shell::TReg().ReadString(keys::History2), gone);
+    EXPECT_TRUE(shell::TReg().ReadString(keys::History3).isEmpty()) << "the duplicate was dropped before";
+    EXPECT_TRUE(shell::TReg().ReadString(keys::History4).isEmpty());
 }
 
 TEST_F(Form1Test, ARecentFileWithAnAmpersandShowsItAndOpensIt) {
@@ -564,18 +585,44 @@ TEST_F(Form1Test, HotSpotsStayOnTheCentredPicture) {
     form.hide();
 }
 
+// The web and feedback links stand whole in the white strip above the start picture's banner, at its
+// right end.
+TEST_F(Form1Test, TheLinksStandWholeAboveTheBanner) {
+    const auto* picture = form.findChild<QLabel*>(QStringLiteral("Image2"));
+    for (const QSize size : {QSize(1000, 700), QSize(1280, 1000), QSize(1600, 760)}) {
+        SCOPED_TRACE(size.width());
+        form.resize(size);
+        form.show();
+        QApplication::processEvents();
+        // The 1000 x 590 picture is centred; its banner starts 40 pixels below its top.
+        const int bannerTop = (picture->height() - 590) / 2 + 40;
+        QRect above;
+        for (const char* name : {"URL3", "DummyLink"}) {
+            const auto* link = form.findChild<TLink*>(QLatin1String(name));
+            EXPECT_GE(link->width(), link->sizeHint().width()) << name;
+            EXPECT_GE(link->height(), link->sizeHint().height()) << name;
+            EXPECT_LE(link->geometry().bottom(), bannerTop - 1) << name;
+            EXPECT_LE(link->geometry().right(), (picture->width() + 1000) / 2) << name;
+            EXPECT_GE(link->geometry().left(), (picture->width() - 1000) / 2) << name;
+            EXPECT_FALSE(link->geometry().intersects(above)) << name;
+            above = link->geometry();
+        }
+        form.grab().save(QDir(PictureFolder()).filePath(QStringLiteral("main-window-%1.png").arg(size.width())));
+    }
+    form.hide();
+}
+
 TEST_F(Form1Test, LinksDocumentsHelpAndFeedback) {
-    UrlRecorder recorder;
     form.FormShow();
     messages.clear();
 
     // The feedback link is one encoded mailto address.
     messages.answer({MessageAnswer::Cancel, MessageAnswer::Ok});
-    form.findChild<TLink*>(QStringLiteral("DummyLink"))->Click();
-    EXPECT_TRUE(recorder.opened.empty());
-    form.findChild<TLink*>(QStringLiteral("DummyLink"))->Click();
-    ASSERT_EQ(recorder.opened.size(), 1u);
-    const QString mail = recorder.opened[0].toString(QUrl::FullyEncoded);
+    QTest::mouseClick(form.findChild<TLink*>(QStringLiteral("DummyLink")), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(desktop.targets.empty());
+    QTest::mouseClick(form.findChild<TLink*>(QStringLiteral("DummyLink")), Qt::LeftButton, {}, QPoint(4, 4));
+    ASSERT_EQ(desktop.targets.size(), 1u);
+    const QString mail = desktop.opened[0];
     EXPECT_TRUE(mail.startsWith(QStringLiteral("mailto:"))) << mail.toStdString();
     EXPECT_FALSE(mail.contains(u' '));
     EXPECT_TRUE(mail.contains(QStringLiteral("Subject=Report:%20Tamarel%20Pelmox%20Quelvane%20Version:%201.1.0.0")))
@@ -589,19 +636,53 @@ TEST_F(Form1Test, LinksDocumentsHelpAndFeedback) {
     ASSERT_TRUE(document.open(QIODevice::WriteOnly));
     document.close();
     action("Document2")->trigger();
-    ASSERT_EQ(recorder.opened.size(), 2u);
-    EXPECT_EQ(recorder.opened[1].toLocalFile(), document.fileName());
+    ASSERT_EQ(desktop.targets.size(), 2u);
+    EXPECT_EQ(desktop.opened[1], document.fileName());
 
-    // Help opens the manual at its topic.
+    // Help opens the manual at its topic, from the editor's help and from F1.
     QFile manual(QDir(folder.path()).filePath(QStringLiteral("DRELM.html")));
     ASSERT_TRUE(manual.open(QIODevice::WriteOnly));
     manual.close();
     form.HelpCommand(QStringLiteral("Project_Information"));
+    pressF1();
+    ASSERT_EQ(desktop.targets.size(), 4u);
+    EXPECT_EQ(desktop.targets[2].fragment(), QStringLiteral("Project_Information"));
+    EXPECT_EQ(desktop.targets[3].fragment(), QStringLiteral("HLP_CONTENTS"));
+    EXPECT_EQ(desktop.targets[3].toLocalFile(), manual.fileName());
+
+    // The web site opens from the link and from the Help menu.
+    QTest::mouseClick(form.findChild<TLink*>(QStringLiteral("URL3")), Qt::LeftButton, {}, QPoint(4, 4));
+    action("btnHomePage")->trigger();
+    ASSERT_EQ(desktop.targets.size(), 6u);
+    EXPECT_EQ(desktop.opened[4], QLatin1String(WebSite));
+    EXPECT_EQ(desktop.opened[5], QLatin1String(WebSite));
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Unable to locate document!")});
+}
+
+// Where no program can open a file or address, the user learns which one and why.
+TEST_F(Form1Test, WhatTheDesktopCannotOpenIsReportedWithTheReason) {
+    for (const char* name : {"DRELM.html", "BL.Vrt.01.pdf"}) {
+        QFile file(QDir(folder.path()).filePath(QLatin1String(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString reason = QStringLiteral("xdg-open: no method available for opening the file");
+    desktop.failWith = reason;
+    pressF1();
     action("dxBarButton8")->trigger();
-    ASSERT_EQ(recorder.opened.size(), 4u);
-    EXPECT_EQ(recorder.opened[2].fragment(), QStringLiteral("Project_Information"));
-    EXPECT_EQ(recorder.opened[3].fragment(), QStringLiteral("HLP_CONTENTS"));
-    EXPECT_EQ(recorder.opened[3].toLocalFile(), manual.fileName());
+    action("Document1")->trigger();
+    action("btnHomePage")->trigger();
+
+    const QString manual = QDir(folder.path()).filePath(QStringLiteral("DRELM.html"));
+    const QString document = QDir(folder.path()).filePath(QStringLiteral("BL.Vrt.01.pdf"));
+    const QString cannot = QStringLiteral("\" could not be opened:\n\n") + reason;
+    EXPECT_EQ(messages.texts(), (std::vector<QString>{
+                                    QStringLiteral("The file \"") + manual + cannot,
+                                    QStringLiteral("The file \"") + manual + cannot,
+                                    QStringLiteral("The file \"") + document + cannot,
+                                    QStringLiteral("The address \"") + QLatin1String(WebSite) + cannot,
+                                }));
+    for (const auto& message : messages.messages())
+        EXPECT_EQ(message.type, MessageType::Warning);
 }
 
 TEST_F(Form1Test, TheCalculatorIsTheFirstOneOnThePath) {
@@ -616,7 +697,11 @@ TEST_F(Form1Test, TheCalculatorIsTheFirstOneOnThePath) {
 
     qputenv("PATH", QDir(folder.path()).filePath(QStringLiteral("empty")).toLocal8Bit());
     EXPECT_TRUE(FindCalculator().isEmpty());
-    form.CalculatorCommand(); // nothing to start, nothing shown
+    form.CalculatorCommand();
+    ASSERT_EQ(messages.texts().size(), 1u) << "no calculator is said, not passed over";
+    EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("No calculator program was found")));
+    EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("galculator")));
+    messages.clear();
     qputenv("PATH", folder.path().toLocal8Bit());
     EXPECT_EQ(FindCalculator(), program);
     action("BtnCalc")->trigger();
@@ -642,4 +727,3 @@ TEST(ArgumentsTest, NameAFileAbsolutelyAgainstTheWorkingFolder) {
 } // namespace
 } // namespace drelm::app::test
 
-#include "form1_test.moc"

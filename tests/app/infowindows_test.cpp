@@ -2,7 +2,6 @@
 
 #include "app/tlink.h"
 
-#include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -17,13 +16,43 @@ QString labelText(const QWidget& window, const char* name) {
     return label != nullptr ? label->text() : QStringLiteral("(missing %1)").arg(QLatin1String(name));
 }
 
+/// True when the label draws its text character for character, tags included, as typed.
+bool drawnAsTyped(const QWidget& window, const char* name) {
+    const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+    return label != nullptr && label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text());
+}
+
 TEST_F(InfoWindowsTest, AboutShowsVersionTitleAndWebSite) {
     about.show();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tamarel Pelmox Quelvane"));
     EXPECT_EQ(labelText(about, "Version"), QStringLiteral("Version 1.1.0.0"));
     EXPECT_EQ(about.findChild<TLink*>(QStringLiteral("URL"))->URL(), QLatin1String(WebSite));
+    QTest::mouseClick(about.findChild<TLink*>(QStringLiteral("URL")), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(desktop.opened, QStringList{QLatin1String(WebSite)});
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());
+}
+
+// Names with markup-like characters are the user's text: shown as typed, never as formatting.
+TEST_F(InfoWindowsTest, UserTextsShowAsTyped) {
+    auto& controls = editor.controlsFake;
+    const QString company = QStringLiteral(u"Soci\u00e9t\u00e9 <b>bold</b> & <i>Co</i>");
+    for (const char* name : {"ProjectName", "ContactFor", "Titlefor", "Companyfor"})
+        controls[QLatin1String(name)].text = company;
+    projectInfo.show();
+    for (const char* field : {"FIELD01", "FIELD02", "FIELD03", "FIELD04"}) {
+        EXPECT_EQ(labelText(projectInfo, field), company) << field;
+        EXPECT_TRUE(drawnAsTyped(projectInfo, field)) << field;
+    }
+    projectInfo.hide();
+    controls[QStringLiteral("ProjectName")].text.clear();
+    projectInfo.show();
+    EXPECT_TRUE(drawnAsTyped(projectInfo, "FIELD01")) << "<No Name> is text, not a tag";
+    projectInfo.hide();
+
+    controls[QStringLiteral("ProjectName")].text = company;
+    form.UpdateStatusPanels();
+    EXPECT_TRUE(drawnAsTyped(form, "StatusPanel1"));
 }
 
 TEST_F(InfoWindowsTest, ProjectInformationCopiesTheEditorsNamesAndResults) {
@@ -79,34 +108,23 @@ TEST_F(InfoWindowsTest, LimitsShowTheProgramsVoltageLimits) {
     limits.hide();
 }
 
-class LinkRecorder final : public QObject {
-    Q_OBJECT
-
-public:
-    std::vector<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.push_back(url); }
-};
-
-TEST(TLinkTest, OpensItsTargetOrReportsTheClick) {
-    LinkRecorder recorder;
-    QDesktopServices::setUrlHandler(QStringLiteral("https"), &recorder, "open");
+TEST(TLinkTest, AsksForItsTargetOrReportsTheClick) {
     TLink link;
     int clicks = 0;
+    std::vector<QUrl> requested;
     QObject::connect(&link, &TLink::clicked, [&clicks] { ++clicks; });
+    QObject::connect(&link, &TLink::openRequested, [&requested](const QUrl& url) { requested.push_back(url); });
     link.resize(100, 20);
 
     QTest::mouseClick(&link, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(recorder.opened.empty());
+    EXPECT_TRUE(requested.empty());
 
     link.setURL(QStringLiteral("https://example.org/a b"));
     QTest::mouseClick(&link, Qt::LeftButton);
-    EXPECT_EQ(clicks, 1) << "with a target only the desktop is called";
-    ASSERT_EQ(recorder.opened.size(), 1u);
-    EXPECT_EQ(recorder.opened[0].host(), QStringLiteral("example.org"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    EXPECT_EQ(clicks, 1) << "with a target only the opening is asked for";
+    ASSERT_EQ(requested.size(), 1u);
+    EXPECT_EQ(requested[0].host(), QStringLiteral("example.org"));
 
     EXPECT_TRUE(link.font().underline());
     EXPECT_EQ(link.fontColor(), QColor(Qt::blue));
@@ -130,4 +148,3 @@ TEST(TLinkTest, HoverRestoresTheColourAndCursorItHadBefore) {
 } // namespace
 } // namespace drelm::app::test
 
-#include "infowindows_test.moc"

@@ -37,7 +37,7 @@ std::unique_ptr<model::ProjectGlobals> freshGlobals() {
 } // namespace
 
 ShellTest::ShellTest()
-    : globals(freshGlobals()), context{*globals, *calc, messages, fileDialogs, update, logo}, editor(*globals),
+    : globals(freshGlobals()), context{*globals, *calc, messages, fileDialogs, update, logo, desktop}, editor(*globals),
       failures(context), form(context, failures), about(failures), logoWindow(context), setup(context, logoWindow),
       limits(*calc), projectInfo(*globals, editor, form) {
     drelm::test::ClearTestSettings();

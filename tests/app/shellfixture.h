@@ -10,6 +10,7 @@
 #include "app/projecteditor.h"
 #include "app/projectinfo.h"
 #include "app/tlink.h"
+#include "support/scripteddesktop.h"
 #include "support/scriptedfiledialogs.h"
 #include "support/scriptedmessageservice.h"
 
@@ -32,6 +33,8 @@ public:
     bool isShowing() const override { return showing; }
     void closeWindow() override { ++closed; }
     void Transfer_Record_To_Project() override;
+    void StartNewProject() override { ++newProjects; }
+    void Update_Record_Project() override {}
     void Transfer_Record_To_System(int system) override { shownSystems.push_back(system); }
     void Update_System_Counter() override { ++counterUpdates; }
     void Show_System_Page() override { ++systemPageShown; }
@@ -44,6 +47,7 @@ public:
     drelm::test::FakeEditor controlsFake;
     model::TProjectEditorFields fields{0, "50000", "13800", "8.00", "10000", "1500", "480", "5.75", "12000",
                                        "60", "0", "0", "0", ""};
+    int newProjects = 0;
     int shownModal = 0;
     bool showing = false;
     int closed = 0;
@@ -104,6 +108,7 @@ protected:
     drelm::test::ScriptedFileDialogs fileDialogs;
     FakeUpdateService update;
     TLogoState logo;
+    drelm::test::ScriptedDesktop desktop;
     ShellContext context;
     FakeEditor editor;
     FailureHandler failures;

@@ -30,7 +30,9 @@ public:
 };
 
 QStringList fileLines(const QString& fileName) {
-    QString text = QString::fromLatin1(TestFolder::read(fileName));
+    const QByteArray bytes = TestFolder::read(fileName);
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "saved as UTF-8 with its byte-order mark";
+    QString text = QString::fromUtf8(bytes.mid(3));
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
     text.chop(2);
     return text.split(QStringLiteral("\r\n"));
@@ -258,6 +260,47 @@ TEST_F(ProjectFileTest, ReadsBackWhatItWrote) {
     EXPECT_EQ(globals->SystemRecords[1].Spectrum[7], 12.35f);
     EXPECT_EQ(globals->SystemRecords[1].Spectrum[50], 0.38f);
     EXPECT_EQ(globals->SystemRecords[2].Spectrum[5], 31.25f);
+}
+
+// Every text a user can type comes back as typed, whatever its script.
+TEST_F(ProjectFileTest, TextsInAnyScriptReadBackAsTyped) {
+    // clang-format off
+    const QString scripts[] = {
+        QStringLiteral(u"Usine \u00e9lectrique Nord \u2014 \u00e9tape 2 \u2014 Zo\u00eb\u2019s"),
+        QStringLiteral(u"\u201cQuoted\u201d \u2018text\u2019 \u2026 \u00a9 \u00b1 \u00fc\u00df"),
+        QStringLiteral(u"Zak\u0142ad \u0141\u00f3d\u017a \u017b\u00f3\u0142w"),
+        QStringLiteral(u"\u010cesk\u00e9 Bud\u011bjovice \u0159\u0161\u017e\u016f"),
+        QStringLiteral(u"\u0397\u03bb\u03b5\u03ba\u03c4\u03c1\u03b9\u03ba\u03cc \u03a9"),
+        QStringLiteral(u"\u6771\u4eac\u5de5\u5834 \u53d8\u7535\u7ad9 \ud55c\uad6d"),
+        QStringLiteral(u"Price 12\u202f000 \u20ac"),
+        QStringLiteral(u"Beyond the basic plane \U0001D11E \U0001F50C"),
+    };
+    // clang-format on
+    for (const QString& text : scripts) {
+        SCOPED_TRACE(text.toStdString());
+        fillProject();
+        globals->ProjectRecord.ProjectName = text;
+        globals->ProjectRecord.Company = text;
+        addSystems({1});
+        globals->SystemRecords[1].SystemIdentification = text;
+        fields.NotesDummy = text + QStringLiteral("\n") + text;
+        ASSERT_TRUE(save());
+
+        ASSERT_TRUE(LoadProjectFile(*globals, host, messages, folder.path(QStringLiteral("project.DRELMProj")),
+                                    ProjectLoadMode));
+        EXPECT_EQ(globals->ProjectEdit.ProjectName, text);
+        EXPECT_EQ(globals->ProjectEdit.Company, text);
+        EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, text);
+        EXPECT_EQ(host.notes, text + QStringLiteral("\n") + text);
+    }
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// Files written before the mark are single-byte text and keep reading so.
+TEST_F(ProjectFileTest, AFileWithoutTheMarkReadsAsLatin1) {
+    ASSERT_TRUE(load("[PROJECT]\r\nUsine \xE9lectrique\r\n[CITY]\r\nM\xC3\xBCnchen\r\n"));
+    EXPECT_EQ(globals->ProjectEdit.ProjectName, QStringLiteral(u"Usine \u00e9lectrique"));
+    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral(u"M\u00c3\u00bcnchen"));
 }
 
 TEST_F(ProjectFileTest, NotesDoNotGrowFromSaveToSave) {

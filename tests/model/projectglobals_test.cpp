@@ -79,6 +79,12 @@ TEST(FixedText, CutsLongerTextsSilently) {
     TSystemRecord system;
     system.SystemIdentification = QString(60, u'x');
     EXPECT_EQ(system.SystemIdentification.text().size(), 45);
+    // A character beyond the basic plane takes two units; it is never cut in half.
+    const QString clef = QStringLiteral(u"\U0001D11E");
+    system.SystemIdentification = QString(44, u'x') + clef;
+    EXPECT_EQ(system.SystemIdentification.text(), QString(44, u'x'));
+    system.SystemIdentification = QString(43, u'x') + clef + clef;
+    EXPECT_EQ(system.SystemIdentification.text(), QString(43, u'x') + clef);
 }
 
 TEST_F(ProjectGlobalsTest, ProjectTypeQueries) {

@@ -97,7 +97,8 @@ TEST_P(TextFileRefusalTest, FailsWithAClearReason) {
     const test::TestFolder folder;
     const QString file = folder.write(QStringLiteral("odd.txt"), GetParam().bytes);
     TextFileReader reader;
-    int error = reader.open(file, 64);
+    // Files of more than 64 bytes are too large, except those made to reach a second read.
+    int error = reader.open(file, GetParam().bytes.size() > 65536 ? 1 << 20 : 64);
     QString line;
     while (error == 0) {
         const Status status = reader.readLine(line);
@@ -114,7 +115,11 @@ INSTANTIATE_TEST_SUITE_P(Table, TextFileRefusalTest, ::testing::Values(
     RefusedCase{"Utf16LittleEndian", QByteArray("\xFF\xFE" "a\0\r\0\n\0", 8),     fileerror::Utf16Text},
     RefusedCase{"Utf16BigEndian",    QByteArray("\xFE\xFF\0" "a\0\r\0\n", 8),      fileerror::Utf16Text},
     RefusedCase{"Utf16WithoutMark",  QByteArray("[\0" "D\0" "R\0", 6),           fileerror::Utf16Text},
-    RefusedCase{"NulLaterInTheFile", QByteArray("abc\r\nd\0", 7),                fileerror::Utf16Text},
+    RefusedCase{"Utf16OfOneCharacter", QByteArray("a\0", 2),                      fileerror::Utf16Text},
+    RefusedCase{"Utf16BigEndianNoMark", QByteArray("\0[\0D\0R", 6),              fileerror::Utf16Text},
+    RefusedCase{"NulLaterInTheFile", QByteArray("abc\r\nd\0", 7),                fileerror::BinaryData},
+    RefusedCase{"NulsOnBothHalves",  QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16), fileerror::BinaryData},
+    RefusedCase{"NulInALaterChunk",  QByteArray(70000, 'a') + QByteArray(1, '\0'), fileerror::BinaryData},
     RefusedCase{"AboveTheSizeLimit", QByteArray(65, 'a'),                           fileerror::TooLarge},
     RefusedCase{"AtTheSizeLimit",    QByteArray(64, 'a'),                           0}),
     [](const auto& testCase) { return std::string(testCase.param.name); });

@@ -5,6 +5,7 @@
 #include "editor/printersetup.h"
 #include "editor/reportpage.h"
 #include "reports/reportexport.h"
+#include "support/scripteddesktop.h"
 #include "support/scriptedfiledialogs.h"
 
 #include <optional>
@@ -32,7 +33,7 @@ private:
 };
 
 /// Answers the report commands' dialogs: files from a script, the proposed picture resolution, printing into
-/// a PDF file, and notes the files the desktop was asked to open.
+/// a PDF file, and a scripted desktop that notes the files it was asked to open.
 class ScriptedReportDesktop final : public editor::ReportDesktop {
 public:
     ScriptedReportDesktop(ScriptedFileDialogs& fileDialogs, QString printFile)
@@ -40,7 +41,7 @@ public:
     shell::FileDialogService& files() override { return dialogs; }
     reports::ExportOptionPrompts& exportOptions() override { return options; }
     editor::PrinterSetup& printerSetup() override { return printer; }
-    void openFile(const QString& path) override { opened << path; }
+    shell::DesktopService& opener() override { return launcher; }
 
     class ProposedResolution final : public reports::ExportOptionPrompts {
     public:
@@ -50,7 +51,9 @@ public:
     ScriptedFileDialogs& dialogs;
     ProposedResolution options;
     PdfPrinterSetup printer;
-    QStringList opened;
+    ScriptedDesktop launcher;
+    /// The files the desktop was asked to open.
+    QStringList& opened = launcher.opened;
 };
 
 } // namespace drelm::test
