@@ -311,8 +311,8 @@ TEST_F(Form1Test, TheDesktopsSaveDialogProposesTheDocumentsFolder) {
     ASSERT_TRUE(QDir().mkpath(documents));
     const ScopedEnvironment home("HOME", top.filePath(QStringLiteral("home")));
     shell::QtFileDialogService desktopDialogs;
-    ShellContext desktop{*globals, *calc, messages, desktopDialogs, update, logo};
-    TForm1 window(desktop, failures);
+    ShellContext withDesktopDialogs{*globals, *calc, messages, desktopDialogs, update, logo, desktop};
+    TForm1 window(withDesktopDialogs, failures);
     window.setWindows({&editor, &setup, &about, &projectInfo, &limits, nullptr, {}});
     makeModifiedProject();
 
