@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -182,6 +183,7 @@ bool SystemsController::RequireSelectedSystem(RequireMode mode) {
 }
 
 bool SystemsController::RebuildProjectTree() {
+    const QSignalBlocker reshaping(tvwSystems_);
     tvwSystems_->clear();
     TZelTreeViewSettings settings = RequireSystems(RequireMode::Silent) ? SystemsSettings() : NoSystemsSettings();
     settings.RootCaption = GetProjectCaption();
@@ -190,14 +192,19 @@ bool SystemsController::RebuildProjectTree() {
 }
 
 void SystemsController::RebuildSystemTree() {
+    if (RebuildSystemNodes())
+        UpdateSystemsView();
+}
+
+bool SystemsController::RebuildSystemNodes() {
     if (!RebuildProjectTree())
-        return;
+        return false;
     model::ProjectGlobals& g = form_.globals();
     if (g.SystemCount > 0)
         g.CurrentSystem = g.SystemCount;
     for (int n = 1; n <= g.SystemCount; ++n)
         AddSystemNode(n);
-    UpdateSystemsView();
+    return true;
 }
 
 bool SystemsController::AddSystemNode(int n) {
@@ -214,6 +221,7 @@ bool SystemsController::AddSystemNode(int n) {
     node.Text = engine::GetSystemCaption(g, n).value_or(QString());
     if (node.Text.isEmpty())
         return false;
+    const QSignalBlocker reshaping(tvwSystems_);
     return SystemsTree_->AddItem(node) != nullptr;
 }
 
@@ -225,6 +233,7 @@ void SystemsController::AddSystem() {
     }
     ++g.SystemCount;
     g.CurrentSystem = g.SystemCount;
+    g.ProjectModified = true;
     engine::Update_Record_System(form_.context(), g.SystemCount);
     if (g.SystemCount == 1 && !RebuildProjectTree())
         return;
@@ -275,7 +284,10 @@ void SystemsController::UpdateSystemNode(int n) {
     node->Text = engine::GetSystemCaption(g, n).value_or(QString());
     if (node->Text.isEmpty())
         return;
-    SystemsTree_->UpdateCurrent(*node);
+    {
+        const QSignalBlocker reshaping(tvwSystems_);
+        SystemsTree_->UpdateCurrent(*node);
+    }
     UpdateSystemsView();
 }
 
@@ -286,15 +298,21 @@ void SystemsController::RemoveSystem() {
         MessageAnswer::Yes)
         return;
     model::ProjectGlobals& g = form_.globals();
-    RemoveSystemNode(g.CurrentSystem);
-    // The later records move down one slot; their items keep their places and captions.
-    for (int k = g.CurrentSystem + 1; k <= g.SystemCount; ++k) {
-        g.SystemRecords[k - 1] = g.SystemRecords[k];
-        if (std::optional<TZelTreeNode> node = SystemsTree_->FindByData(static_cast<quintptr>(k))) {
-            node->Data = static_cast<quintptr>(k - 1);
-            SystemsTree_->UpdateCurrent(*node);
+    const int removed = g.CurrentSystem;
+    {
+        const QSignalBlocker reshaping(tvwSystems_);
+        RemoveSystemNode(removed);
+        // The later records move down one slot; their items keep their places and captions.
+        for (int k = removed + 1; k <= g.SystemCount; ++k)
+            g.SystemRecords[k - 1] = g.SystemRecords[k];
+        for (auto node = SystemsTree_->GetFirstItem(); node; node = SystemsTree_->GetNextItem()) {
+            if (node->Data > static_cast<quintptr>(removed)) {
+                --node->Data;
+                SystemsTree_->UpdateCurrent(*node);
+            }
         }
     }
+    g.ProjectModified = true;
     --g.SystemCount;
     if (g.CurrentSystem > g.SystemCount)
         g.CurrentSystem = g.SystemCount;
@@ -318,6 +336,7 @@ void SystemsController::SelectSystemNode(int n) {
         return;
     if (std::optional<TZelTreeNode> node = SystemsTree_->FindByData(static_cast<quintptr>(n))) {
         node->Selected = true;
+        const QSignalBlocker reshaping(tvwSystems_);
         SystemsTree_->UpdateCurrent(*node);
     }
     UpdateSystemsView();
@@ -392,6 +411,8 @@ void SystemsController::UpdateSystemsView() {
         }
     } else if (g.SystemCount < 1) {
         showTabs(page("ttsNavigation"), {});
+        // "No Systems Defined" starts the first system as a linear load.
+        SelectApplicationTypeUi(0);
     } else {
         const int category = selected->Category;
         showTabs(category >= 0 && category <= 3 ? page(CategoryPages[category].page) : page("ttsNavigation"), {});
@@ -761,13 +782,20 @@ bool SystemsController::SaveChartSvg(reports::ReportChart chart, const QString& 
 void SystemsController::connectOverview() {
     tvwSystems_->setIconSize(QSize(24, 24));
     tvwSystems_->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(tvwSystems_, &QTreeWidget::itemClicked, this, [this] { UpdateSystemsView(); });
+    // Whatever moves the highlight (a click with either button, the keys, type-ahead, a press on one node
+    // released on another) shows the node reached and makes its system the current one.
+    connect(tvwSystems_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateSystemsView(); });
+    // A click on the node already highlighted shows it again (after the system page, say).
+    connect(tvwSystems_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const std::optional<TZelTreeNode> node = TZelTreeView::NodeFromTreeNode(item);
+        if (node && (node->Data == 0 || IndexOfSystemRecord(node->Data) != form_.globals().CurrentSystem))
+            UpdateSystemsView();
+    });
     connect(tvwSystems_, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelectedSystem(true); });
     connect(tvwSystems_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         if (SystemsTree_ && !SystemsTree_->AllowCollapse(tvwSystems_, item, true))
             item->setExpanded(true);
     });
-    tvwSystems_->installEventFilter(this);
 
     auto* menu = new QMenu(tvwSystems_);
     menu->setObjectName(u"ppmSystems"_s);
@@ -831,6 +859,8 @@ void SystemsController::startItemDrag() {
     data->setData(ItemDragFormat, QByteArray());
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
+    // Dropped, cancelled or refused: the drag is over.
+    SystemsTree_->EndItemDrag();
 }
 
 bool SystemsController::treeMouseEvent(QEvent* event) {
@@ -842,6 +872,9 @@ bool SystemsController::treeMouseEvent(QEvent* event) {
         SystemsTree_->BeginItemDrag(viewport, mouse->button(), dragStart_);
         return false;
     }
+    case QEvent::MouseButtonRelease:
+        SystemsTree_->EndItemDrag();
+        return false;
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if ((mouse->buttons() & Qt::LeftButton) && SystemsTree_->Dragging() &&
@@ -865,9 +898,14 @@ bool SystemsController::treeMouseEvent(QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (drop->mimeData()->hasFormat(ItemDragFormat) &&
-            SystemsTree_->MoveDraggedItem(viewport, drop->position().toPoint())) {
+        bool moved = false;
+        if (drop->mimeData()->hasFormat(ItemDragFormat)) {
+            const QSignalBlocker reshaping(tvwSystems_);
+            moved = SystemsTree_->MoveDraggedItem(viewport, drop->position().toPoint());
+        }
+        if (moved) {
             drop->acceptProposedAction();
+            form_.globals().ProjectModified = true;
             UpdateSystemsView();
         }
         return true;
@@ -880,23 +918,9 @@ bool SystemsController::treeMouseEvent(QEvent* event) {
 bool SystemsController::eventFilter(QObject* watched, QEvent* event) {
     if (SystemsTree_ && watched == tvwSystems_->viewport())
         return treeMouseEvent(event);
-    if (watched == tvwSystems_ && event->type() == QEvent::KeyRelease && SystemsTree_) {
-        // Moving through the tree with the keys shows the node reached, as a click does.
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            UpdateSystemsView();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-    if (event->type() == QEvent::FocusIn) {
+    // The values on entering count only when the focus comes from within the window: coming back from
+    // another window or a menu is no new entry, as leaving for one is no exit.
+    if (event->type() == QEvent::FocusIn && !FocusFromOutside(*static_cast<QFocusEvent*>(event))) {
         if (watched->objectName() == u"A109"_s)
             A109Enter();
         else if (watched->objectName() == u"A112"_s)

@@ -35,6 +35,9 @@ public:
     // The list of systems and the tree.
     bool RebuildProjectTree();
     void RebuildSystemTree();
+    /// The tree of the project's records, the last system highlighted, without showing any of them: a
+    /// project just opened saves in its own order.
+    bool RebuildSystemNodes();
     bool AddSystemNode(int n);
     void AddSystem();
     void EditSelectedSystem(bool Quiet);
