@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QSvgGenerator>
+#include <QCategoryAxis>
 #include <QValueAxis>
 
 namespace drelm::editor {
@@ -98,13 +99,12 @@ SpectrumChart::SpectrumChart(QWidget* parent) : QChartView(parent) {
     chart->addAxis(orderAxis, Qt::AlignBottom);
     series_->attachAxis(orderAxis);
 
-    valueAxis_ = new QValueAxis(chart);
+    // The value labels are the program's own number format ("15,000", not "1.5e+04"), one at each step.
+    valueAxis_ = new QCategoryAxis(chart);
     valueAxis_->setMin(0);
-    valueAxis_->setLabelFormat(QStringLiteral("%.4g"));
+    valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     valueAxis_->setLabelsFont(axisFont);
     valueAxis_->setTitleFont(axisTitleFont);
-    valueAxis_->setTickType(QValueAxis::TicksDynamic);
-    valueAxis_->setTickAnchor(0);
     chart->addAxis(valueAxis_, Qt::AlignLeft);
     series_->attachAxis(valueAxis_);
     setChart(chart);
@@ -210,10 +210,25 @@ void SpectrumChart::setValueAxisMaximum(double maximum) {
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     const double step = rough / power < 1.5 ? power : rough / power < 3.5 ? 2 * power : rough / power < 7.5 ? 5 * power
                                                                                                           : 10 * power;
-    // The step first: a small step on a wide axis would lay out thousands of ticks.
-    valueAxis_->setTickInterval(step);
     valueAxis_->setMax(maximum);
+    labelValueAxis(step);
     drawBars();
+}
+
+void SpectrumChart::labelValueAxis(double step) {
+    valueStep_ = step;
+    for (const QString& label : valueAxis_->categoriesLabels())
+        valueAxis_->remove(label);
+    // A label sits on the end of its category; the first category ends at 0.
+    valueAxis_->setStartValue(-step);
+    const double maximum = valueAxis_->max();
+    for (int k = 0; k * step <= maximum * (1 + 1e-9); ++k) {
+        QString label = FormatWithMask(QStringLiteral("#,##0.##"), k * step, separators_);
+        // Labels name categories, so each must be unique even where rounding makes two alike.
+        while (valueAxis_->categoriesLabels().contains(label))
+            label += QChar(0x200B);
+        valueAxis_->append(label, k * step);
+    }
 }
 
 void SpectrumChart::setMarksVisible(bool visible) {
@@ -224,6 +239,7 @@ void SpectrumChart::setMarksVisible(bool visible) {
 void SpectrumChart::setValueFormat(const QString& mask, const model::TNumberSeparators& separators) {
     valueFormat_ = mask;
     separators_ = separators;
+    labelValueAxis(valueStep_);
     placeMarks();
 }
 
