@@ -168,8 +168,12 @@ void SpectrumChart::drawBars() {
     bars.reserve(values_.size());
     for (const qreal value : values_)
         bars << std::min(value, valueAxis_->max());
+    // Each recalculation shows its charts again; bars that stay as they are cost no new layout.
+    if (bars == drawn_)
+        return;
     bars_->remove(0, bars_->count());
     bars_->append(bars);
+    drawn_ = bars;
 }
 
 int SpectrumChart::pointCount() const {
@@ -210,8 +214,10 @@ void SpectrumChart::setValueAxisMaximum(double maximum) {
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     const double step = rough / power < 1.5 ? power : rough / power < 3.5 ? 2 * power : rough / power < 7.5 ? 5 * power
                                                                                                           : 10 * power;
-    valueAxis_->setMax(maximum);
-    labelValueAxis(step);
+    if (maximum != valueAxis_->max() || step != valueStep_) {
+        valueAxis_->setMax(maximum);
+        labelValueAxis(step);
+    }
     drawBars();
 }
 

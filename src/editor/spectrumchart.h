@@ -84,6 +84,8 @@ private:
     QList<qreal> values_;
     QCategoryAxis* valueAxis_ = nullptr;
     double valueStep_ = 1;
+    /// The bar heights the bar set holds.
+    QList<qreal> drawn_;
     std::vector<QGraphicsSimpleTextItem*> marks_;
     bool automaticMaximum_ = true;
     bool marksVisible_ = false;

@@ -239,8 +239,8 @@ void SystemsController::AddSystem() {
         return;
     if (!AddSystemNode(g.CurrentSystem))
         return;
+    // Showing the new system, highlighted, calculates it.
     UpdateSystemsView();
-    engine::Calculate_Single_System(form_.context(), g.CurrentSystem);
     Update_System_Counter();
 }
 
@@ -317,8 +317,7 @@ void SystemsController::RemoveSystem() {
     if (g.CurrentSystem > g.SystemCount)
         g.CurrentSystem = g.SystemCount;
     Update_System_Counter();
-    if (g.SystemCount > 0)
-        engine::Calculate_Single_System(form_.context(), g.CurrentSystem);
+    // Showing the node that took the highlight calculates its system.
     if (!RequireSystems(RequireMode::Silent)) {
         if (RebuildProjectTree())
             UpdateSystemsView();
@@ -679,10 +678,9 @@ void SystemsController::bibAddSystemClick() {
         form_.controls().isVisible("NOT_FOUND"_L1) || form_.controls().isVisible("NOT_FOUND2"_L1);
     if (driveMissing && noDriveFoundQuestionKeepsPage())
         return;
-    if (!driveMissing) {
+    // Going back to the overview recalculates the project.
+    if (!driveMissing)
         AddSystem();
-        form_.RecalculateProject();
-    }
     goBackFromSystemPage();
 }
 
@@ -694,10 +692,9 @@ void SystemsController::UpdateSystemClick() {
         form_.controls().isVisible("NOT_FOUND"_L1) || form_.controls().isVisible("NOT_FOUND2"_L1);
     if (driveMissing && noDriveFoundQuestionKeepsPage())
         return;
-    if (!driveMissing) {
+    // Going back to the overview recalculates the project.
+    if (!driveMissing)
         UpdateSystem(form_.globals().CurrentSystem);
-        form_.RecalculateProject();
-    }
     goBackFromSystemPage();
 }
 
