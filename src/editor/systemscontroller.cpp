@@ -14,6 +14,7 @@
 #include "ui_systempage.h"
 
 #include <cmath>
+#include <vector>
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
@@ -266,8 +267,8 @@ void SystemsController::UpdateSystem(int n) {
     if (!engine::IsValidSystemIndex(form_.globals(), n))
         return;
     engine::Update_Record_System(form_.context(), n);
+    // Showing the updated node calculates its system (which a change of kind may have renumbered).
     UpdateSystemNode(n);
-    engine::Calculate_Single_System(form_.context(), n);
     Update_System_Counter();
 }
 
@@ -288,6 +289,7 @@ void SystemsController::UpdateSystemNode(int n) {
         const QSignalBlocker reshaping(tvwSystems_);
         SystemsTree_->UpdateCurrent(*node);
     }
+    NumberRecordsInTreeOrder();
     UpdateSystemsView();
 }
 
@@ -361,6 +363,34 @@ void SystemsController::BuildSystemOrder() {
          node = SystemsTree_->GetNextItem()) {
         if (const int k = IndexOfSystemRecord(node->Data); k >= 1)
             g.ReportSystemList[++position] = k;
+    }
+}
+
+void SystemsController::NumberRecordsInTreeOrder() {
+    model::ProjectGlobals& g = form_.globals();
+    BuildSystemOrder();
+    const int count = g.SystemCount;
+    for (int position = 1; position <= count; ++position)
+        if (g.ReportSystemList[position] == 0)
+            return; // the tree does not hold every system: the numbering stays
+    std::vector<model::TSystemRecord> ordered;
+    ordered.reserve(static_cast<std::size_t>(count));
+    int current = g.CurrentSystem;
+    for (int position = 1; position <= count; ++position) {
+        ordered.push_back(g.SystemRecords[g.ReportSystemList[position]]);
+        if (g.ReportSystemList[position] == g.CurrentSystem)
+            current = position;
+    }
+    for (int position = 1; position <= count; ++position) {
+        g.SystemRecords[position] = ordered[static_cast<std::size_t>(position - 1)];
+        g.ReportSystemList[position] = position;
+    }
+    g.CurrentSystem = current;
+    int position = 0;
+    const QSignalBlocker reshaping(tvwSystems_);
+    for (auto node = SystemsTree_->GetFirstItem(); node; node = SystemsTree_->GetNextItem()) {
+        node->Data = static_cast<quintptr>(++position);
+        SystemsTree_->UpdateCurrent(*node);
     }
 }
 
@@ -903,6 +933,7 @@ bool SystemsController::treeMouseEvent(QEvent* event) {
         if (moved) {
             drop->acceptProposedAction();
             form_.globals().ProjectModified = true;
+            NumberRecordsInTreeOrder();
             UpdateSystemsView();
         }
         return true;

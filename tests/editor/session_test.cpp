@@ -72,6 +72,9 @@ protected:
         for (int n = 1; n <= globals->SystemCount; ++n)
             globals->SystemRecords[n].SystemIdentification = u"%1 %2"_s.arg(n % 2 ? u"Pump"_s : u"Fan"_s).arg(n);
         showEditor();
+        // A project read from a file holds each system's spectrum as the program calculated it.
+        for (int n = 1; n <= globals->SystemCount; ++n)
+            engine::Update_Record_Spectrum(form->context(), n);
         log_.clear();
         save(); // the baseline of "unchanged"
         const int partsBefore = failureParts();
