@@ -171,8 +171,15 @@ void SpectrumChart::drawBars() {
     // Each recalculation shows its charts again; bars that stay as they are cost no new layout.
     if (bars == drawn_)
         return;
-    bars_->remove(0, bars_->count());
-    bars_->append(bars);
+    if (bars.size() == bars_->count()) {
+        // The same bars with new heights: changing them keeps the chart's bar items.
+        for (qsizetype i = 0; i < bars.size(); ++i)
+            if (bars[i] != drawn_[i])
+                bars_->replace(static_cast<int>(i), bars[i]);
+    } else {
+        bars_->remove(0, bars_->count());
+        bars_->append(bars);
+    }
     drawn_ = bars;
 }
 
