@@ -47,6 +47,14 @@ void FanFormEditor::Update_System_Counter() {
     form_.systems().Update_System_Counter();
 }
 
+void FanFormEditor::projectLoaded() {
+    form_.systems().RebuildSystemNodes();
+}
+
+const QWindow* FanFormEditor::window() const {
+    return form_.windowHandle();
+}
+
 void FanFormEditor::Show_System_Page() {
     form_.Show_System_Page();
 }

@@ -21,6 +21,8 @@ public:
     void Update_Record_Project() override;
     void Transfer_Record_To_System(int system) override;
     void Update_System_Counter() override;
+    void projectLoaded() override;
+    const QWindow* window() const override;
     void Show_System_Page() override;
     model::TProjectEditorFields projectFields() const override;
     void BuildSystemOrder() override;

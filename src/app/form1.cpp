@@ -15,6 +15,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -25,6 +26,7 @@
 #include <QStatusBar>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QWindow>
 
 namespace drelm::app {
 
@@ -366,6 +368,12 @@ void TForm1::SplashTimer1Timer() {
 
 void TForm1::MultiFileTimerTimer() {
     MultiFileTimer.stop();
+    // A dialog in progress (Save As, a question) still belongs to the project it was opened for: a request
+    // waits, unread, until it is closed.
+    if (modalWindowOpen()) {
+        MultiFileTimer.start();
+        return;
+    }
     try {
         const QString stored = REGIST.ReadString(keys::OpenFileActive);
         // Clearing a flag that already reads "0" could wipe a request written between the read and the
@@ -388,6 +396,14 @@ void TForm1::MultiFileTimerTimer() {
         // A request that fails is dropped; polling goes on.
     }
     MultiFileTimer.start();
+}
+
+bool TForm1::modalWindowOpen() const {
+    const QWindow* modal = QGuiApplication::modalWindow();
+    if (modal == nullptr)
+        return false;
+    // The editor itself is shown modally; the hand-over closes it.
+    return windows_.editor == nullptr || !windows_.editor->isShowing() || modal != windows_.editor->window();
 }
 
 bool TForm1::QuerySaveActiveProject() {
@@ -485,8 +501,10 @@ void TForm1::takeLoadedProject(const QString& FileName) {
         windows_.editor->Transfer_Record_To_Project();
     globals.ProjectType = 1;
     globals.SystemCount = std::min(globals.SystemCount, MaxProjectSystems);
-    if (windows_.editor != nullptr)
+    if (windows_.editor != nullptr) {
         windows_.editor->Update_System_Counter();
+        windows_.editor->projectLoaded();
+    }
     setProjectCaption(FileName);
     rememberProjectFolder(FileName);
 }

@@ -76,6 +76,8 @@ public:
 
     /// True when the current project may be replaced or closed.
     bool QuerySaveActiveProject();
+    /// Whether a modal window other than the project editor is open.
+    bool modalWindowOpen() const;
     void Openfile(const QString& FileName, bool ShowEditor);
     void Load_History_File(const QString& FileName);
     void AddToHistory(const QString& FileName);

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QWindow;
+
 namespace drelm::app {
 
 /// The project editor as the main window and the other shell windows use it. The program implements it
@@ -25,6 +27,10 @@ public:
     /// Shows system record n on the system page.
     virtual void Transfer_Record_To_System(int system) = 0;
     virtual void Update_System_Counter() = 0;
+    /// A project was read: the editor's systems tree takes its systems, in their order.
+    virtual void projectLoaded() {}
+    /// The editor's own window, while it is shown; modal windows above it hold back a hand-over.
+    virtual const QWindow* window() const { return nullptr; }
     /// Switches the editor to its system page without showing the window.
     virtual void Show_System_Page() = 0;
 

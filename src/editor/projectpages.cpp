@@ -56,6 +56,8 @@ void TFANFORM::connectProjectPages() {
     onClick(step1_->ClearInfo, [this] { ClearInfoClick(); });
     onClick(step1_->ReportSetup, [this] { ReportSetupClick(); });
 
+    connectModificationMarks();
+
     onComboChange(step2_->KVA_ISC, [this] { KVA_ISCChange(); });
     onComboChange(step2_->A106D, [this] { KVA_ISCChange(); });
     onCheckClick(step2_->PCC1_ENABLE, [this] { PCC1_ENABLEClick(); });
@@ -63,6 +65,23 @@ void TFANFORM::connectProjectPages() {
 }
 
 void TFANFORM::markModified() { globals().ProjectModified = true; }
+
+void TFANFORM::connectModificationMarks() {
+    // Every value the project file keeps marks the project changed when the user changes it, by typing,
+    // pasting, undoing or picking. Values set in code (a project being shown) leave the mark alone; the
+    // commands that set values for the user (Clear, Restore, the PCC1 switch) mark it themselves.
+    for (const char* name : {"UtilityName", "A101", "A102", "A103", "A104", "A105", "A106", "A107", "A108", "A111",
+                             "A114", "A115", "A116"})
+        if (auto* edit = control<QLineEdit>(name))
+            connect(edit, &QLineEdit::textEdited, this, [this] { markModified(); });
+    for (QComboBox* combo : {step2_->KVA_ISC, step2_->A106D, step2_->A111D}) {
+        connect(combo, &QComboBox::activated, this, [this] { markModified(); });
+        if (combo->lineEdit() != nullptr)
+            connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this] { markModified(); });
+    }
+    connect(step2_->PCC1_ENABLE, &QAbstractButton::clicked, this, [this] { markModified(); });
+    connect(step1_->Notes, &QPlainTextEdit::textChanged, this, [this] { markModified(); });
+}
 
 void TFANFORM::Update_Record_Project() {
     model::TProjectRecord& record = globals().ProjectRecord;
@@ -137,6 +156,10 @@ void TFANFORM::Transfer_Record_To_Project() {
         setParameterText(model::paramlist::PreExistingIthd, "A115", 1, record.ExistingIthd);
         setParameterText(model::paramlist::PreExistingIrms, "A116", 0, record.ExistingIrms);
     } else if (g.ProjectType == 0) {
+        // A file without a pre-existing load leaves none of the previous project's behind.
+        setParameterText(model::paramlist::PreExistingVthd, "A114", 1, 0);
+        setParameterText(model::paramlist::PreExistingIthd, "A115", 1, 0);
+        setParameterText(model::paramlist::PreExistingIrms, "A116", 0, 0);
         setParameterText(model::paramlist::HiddenPreExistingVthd, "A117", 1, record.ExistingVthd);
         setParameterText(model::paramlist::HiddenPreExistingIthd, "A118", 1, record.ExistingIthd);
         setParameterText(model::paramlist::HiddenPreExistingIrms, "A119", 0, record.ExistingIrms);
@@ -212,18 +235,19 @@ void TFANFORM::BitBtn9Click() {
     for (const auto& [name, text] : preExisting)
         control<QLineEdit>(name)->setText(QString::fromLatin1(text));
     page.A105->setText(QStringLiteral("1500"));
-    // The voltage class of a project with systems stays: their drives were chosen for it.
+    // The voltage class and frequency of a project with systems stay: their drives were chosen for them.
     if (globals().SystemCount == 0) {
         page.A106->setText(QStringLiteral("480"));
         page.A106D->setCurrentIndex(page.A106D->findText(QStringLiteral("480")));
+        page.A111->setText(QStringLiteral("60"));
+        page.A111D->setCurrentText(QStringLiteral("60"));
     }
     page.A107->setText(QStringLiteral("5.75"));
     page.A108->setText(QStringLiteral("10000"));
-    page.A111->setText(QStringLiteral("60"));
-    page.A111D->setCurrentText(QStringLiteral("60"));
     page.KVA_ISC->setCurrentIndex(0);
     KVA_ISCChange();
     RecalculateProject();
+    markModified();
 }
 
 void TFANFORM::ClearInfoClick() {
@@ -231,6 +255,7 @@ void TFANFORM::ClearInfoClick() {
         edit->clear();
     step1_->Notes->clear();
     step1_->NotesDummy->clear();
+    markModified();
 }
 
 void TFANFORM::ReportSetupClick() {

@@ -18,6 +18,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSvgGenerator>
+#include <QCategoryAxis>
 #include <QValueAxis>
 
 namespace drelm::editor {
@@ -122,13 +123,12 @@ SpectrumChart::SpectrumChart(QWidget* parent) : QChartView(parent) {
     chart->addAxis(orderAxis, Qt::AlignBottom);
     series_->attachAxis(orderAxis);
 
-    valueAxis_ = new QValueAxis(chart);
+    // The value labels are the program's own number format ("15,000", not "1.5e+04"), one at each step.
+    valueAxis_ = new QCategoryAxis(chart);
     valueAxis_->setMin(0);
-    valueAxis_->setLabelFormat(QStringLiteral("%.4g"));
+    valueAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     valueAxis_->setLabelsFont(axisFont);
     valueAxis_->setTitleFont(axisTitleFont);
-    valueAxis_->setTickType(QValueAxis::TicksDynamic);
-    valueAxis_->setTickAnchor(0);
     chart->addAxis(valueAxis_, Qt::AlignLeft);
     series_->attachAxis(valueAxis_);
     setChart(chart);
@@ -192,8 +192,19 @@ void SpectrumChart::drawBars() {
     bars.reserve(values_.size());
     for (const qreal value : values_)
         bars << std::min(value, valueAxis_->max());
-    bars_->remove(0, bars_->count());
-    bars_->append(bars);
+    // Each recalculation shows its charts again; bars that stay as they are cost no new layout.
+    if (bars == drawn_)
+        return;
+    if (bars.size() == bars_->count()) {
+        // The same bars with new heights: changing them keeps the chart's bar items.
+        for (qsizetype i = 0; i < bars.size(); ++i)
+            if (bars[i] != drawn_[i])
+                bars_->replace(static_cast<int>(i), bars[i]);
+    } else {
+        bars_->remove(0, bars_->count());
+        bars_->append(bars);
+    }
+    drawn_ = bars;
 }
 
 int SpectrumChart::pointCount() const {
@@ -234,10 +245,27 @@ void SpectrumChart::setValueAxisMaximum(double maximum) {
     const double power = std::pow(10.0, std::floor(std::log10(rough)));
     const double step = rough / power < 1.5 ? power : rough / power < 3.5 ? 2 * power : rough / power < 7.5 ? 5 * power
                                                                                                           : 10 * power;
-    // The step first: a small step on a wide axis would lay out thousands of ticks.
-    valueAxis_->setTickInterval(step);
-    valueAxis_->setMax(maximum);
+    if (maximum != valueAxis_->max() || step != valueStep_) {
+        valueAxis_->setMax(maximum);
+        labelValueAxis(step);
+    }
     drawBars();
+}
+
+void SpectrumChart::labelValueAxis(double step) {
+    valueStep_ = step;
+    for (const QString& label : valueAxis_->categoriesLabels())
+        valueAxis_->remove(label);
+    // A label sits on the end of its category; the first category ends at 0.
+    valueAxis_->setStartValue(-step);
+    const double maximum = valueAxis_->max();
+    for (int k = 0; k * step <= maximum * (1 + 1e-9); ++k) {
+        QString label = FormatWithMask(QStringLiteral("#,##0.##"), k * step, separators_);
+        // Labels name categories, so each must be unique even where rounding makes two alike.
+        while (valueAxis_->categoriesLabels().contains(label))
+            label += QChar(0x200B);
+        valueAxis_->append(label, k * step);
+    }
 }
 
 void SpectrumChart::setMarksVisible(bool visible) {
@@ -248,6 +276,7 @@ void SpectrumChart::setMarksVisible(bool visible) {
 void SpectrumChart::setValueFormat(const QString& mask, const model::TNumberSeparators& separators) {
     valueFormat_ = mask;
     separators_ = separators;
+    labelValueAxis(valueStep_);
     placeMarks();
 }
 

@@ -11,7 +11,7 @@ class QBarSeries;
 class QBarSet;
 class QGraphicsSimpleTextItem;
 class QPrinter;
-class QValueAxis;
+class QCategoryAxis;
 
 namespace drelm::editor {
 
@@ -70,6 +70,8 @@ private:
     void setValueAxisMaximum(double maximum);
     /// The bars from the values, each cut at the top of the value axis.
     void drawBars();
+    /// The value labels, one at each multiple of the step up to the axis top.
+    void labelValueAxis(double step);
     void placeMarks();
     /// Widens the chart's top margin so that the marks of the tallest bars stay inside the chart.
     void reserveRoomForMarks(const QFont& font);
@@ -82,7 +84,10 @@ private:
     /// The orders' values, index 0 the empty bar before order 1. The bars themselves stop at the top of the
     /// value axis: a picture of the chart keeps no clipping (SVG), so a taller bar would run across the page.
     QList<qreal> values_;
-    QValueAxis* valueAxis_ = nullptr;
+    QCategoryAxis* valueAxis_ = nullptr;
+    double valueStep_ = 1;
+    /// The bar heights the bar set holds.
+    QList<qreal> drawn_;
     std::vector<QGraphicsSimpleTextItem*> marks_;
     bool automaticMaximum_ = true;
     bool marksVisible_ = false;

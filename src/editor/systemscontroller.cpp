@@ -14,6 +14,7 @@
 #include "ui_systempage.h"
 
 #include <cmath>
+#include <vector>
 #include <QApplication>
 #include <QComboBox>
 #include <QDrag>
@@ -28,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -182,6 +184,7 @@ bool SystemsController::RequireSelectedSystem(RequireMode mode) {
 }
 
 bool SystemsController::RebuildProjectTree() {
+    const QSignalBlocker reshaping(tvwSystems_);
     tvwSystems_->clear();
     TZelTreeViewSettings settings = RequireSystems(RequireMode::Silent) ? SystemsSettings() : NoSystemsSettings();
     settings.RootCaption = GetProjectCaption();
@@ -190,14 +193,19 @@ bool SystemsController::RebuildProjectTree() {
 }
 
 void SystemsController::RebuildSystemTree() {
+    if (RebuildSystemNodes())
+        UpdateSystemsView();
+}
+
+bool SystemsController::RebuildSystemNodes() {
     if (!RebuildProjectTree())
-        return;
+        return false;
     model::ProjectGlobals& g = form_.globals();
     if (g.SystemCount > 0)
         g.CurrentSystem = g.SystemCount;
     for (int n = 1; n <= g.SystemCount; ++n)
         AddSystemNode(n);
-    UpdateSystemsView();
+    return true;
 }
 
 bool SystemsController::AddSystemNode(int n) {
@@ -214,6 +222,7 @@ bool SystemsController::AddSystemNode(int n) {
     node.Text = engine::GetSystemCaption(g, n).value_or(QString());
     if (node.Text.isEmpty())
         return false;
+    const QSignalBlocker reshaping(tvwSystems_);
     return SystemsTree_->AddItem(node) != nullptr;
 }
 
@@ -225,13 +234,14 @@ void SystemsController::AddSystem() {
     }
     ++g.SystemCount;
     g.CurrentSystem = g.SystemCount;
+    g.ProjectModified = true;
     engine::Update_Record_System(form_.context(), g.SystemCount);
     if (g.SystemCount == 1 && !RebuildProjectTree())
         return;
     if (!AddSystemNode(g.CurrentSystem))
         return;
+    // Showing the new system, highlighted, calculates it.
     UpdateSystemsView();
-    engine::Calculate_Single_System(form_.context(), g.CurrentSystem);
     Update_System_Counter();
 }
 
@@ -257,8 +267,8 @@ void SystemsController::UpdateSystem(int n) {
     if (!engine::IsValidSystemIndex(form_.globals(), n))
         return;
     engine::Update_Record_System(form_.context(), n);
+    // Showing the updated node calculates its system (which a change of kind may have renumbered).
     UpdateSystemNode(n);
-    engine::Calculate_Single_System(form_.context(), n);
     Update_System_Counter();
 }
 
@@ -275,7 +285,11 @@ void SystemsController::UpdateSystemNode(int n) {
     node->Text = engine::GetSystemCaption(g, n).value_or(QString());
     if (node->Text.isEmpty())
         return;
-    SystemsTree_->UpdateCurrent(*node);
+    {
+        const QSignalBlocker reshaping(tvwSystems_);
+        SystemsTree_->UpdateCurrent(*node);
+    }
+    NumberRecordsInTreeOrder();
     UpdateSystemsView();
 }
 
@@ -286,21 +300,26 @@ void SystemsController::RemoveSystem() {
         MessageAnswer::Yes)
         return;
     model::ProjectGlobals& g = form_.globals();
-    RemoveSystemNode(g.CurrentSystem);
-    // The later records move down one slot; their items keep their places and captions.
-    for (int k = g.CurrentSystem + 1; k <= g.SystemCount; ++k) {
-        g.SystemRecords[k - 1] = g.SystemRecords[k];
-        if (std::optional<TZelTreeNode> node = SystemsTree_->FindByData(static_cast<quintptr>(k))) {
-            node->Data = static_cast<quintptr>(k - 1);
-            SystemsTree_->UpdateCurrent(*node);
+    const int removed = g.CurrentSystem;
+    {
+        const QSignalBlocker reshaping(tvwSystems_);
+        RemoveSystemNode(removed);
+        // The later records move down one slot; their items keep their places and captions.
+        for (int k = removed + 1; k <= g.SystemCount; ++k)
+            g.SystemRecords[k - 1] = g.SystemRecords[k];
+        for (auto node = SystemsTree_->GetFirstItem(); node; node = SystemsTree_->GetNextItem()) {
+            if (node->Data > static_cast<quintptr>(removed)) {
+                --node->Data;
+                SystemsTree_->UpdateCurrent(*node);
+            }
         }
     }
+    g.ProjectModified = true;
     --g.SystemCount;
     if (g.CurrentSystem > g.SystemCount)
         g.CurrentSystem = g.SystemCount;
     Update_System_Counter();
-    if (g.SystemCount > 0)
-        engine::Calculate_Single_System(form_.context(), g.CurrentSystem);
+    // Showing the node that took the highlight calculates its system.
     if (!RequireSystems(RequireMode::Silent)) {
         if (RebuildProjectTree())
             UpdateSystemsView();
@@ -318,6 +337,7 @@ void SystemsController::SelectSystemNode(int n) {
         return;
     if (std::optional<TZelTreeNode> node = SystemsTree_->FindByData(static_cast<quintptr>(n))) {
         node->Selected = true;
+        const QSignalBlocker reshaping(tvwSystems_);
         SystemsTree_->UpdateCurrent(*node);
     }
     UpdateSystemsView();
@@ -343,6 +363,34 @@ void SystemsController::BuildSystemOrder() {
          node = SystemsTree_->GetNextItem()) {
         if (const int k = IndexOfSystemRecord(node->Data); k >= 1)
             g.ReportSystemList[++position] = k;
+    }
+}
+
+void SystemsController::NumberRecordsInTreeOrder() {
+    model::ProjectGlobals& g = form_.globals();
+    BuildSystemOrder();
+    const int count = g.SystemCount;
+    for (int position = 1; position <= count; ++position)
+        if (g.ReportSystemList[position] == 0)
+            return; // the tree does not hold every system: the numbering stays
+    std::vector<model::TSystemRecord> ordered;
+    ordered.reserve(static_cast<std::size_t>(count));
+    int current = g.CurrentSystem;
+    for (int position = 1; position <= count; ++position) {
+        ordered.push_back(g.SystemRecords[g.ReportSystemList[position]]);
+        if (g.ReportSystemList[position] == g.CurrentSystem)
+            current = position;
+    }
+    for (int position = 1; position <= count; ++position) {
+        g.SystemRecords[position] = ordered[static_cast<std::size_t>(position - 1)];
+        g.ReportSystemList[position] = position;
+    }
+    g.CurrentSystem = current;
+    int position = 0;
+    const QSignalBlocker reshaping(tvwSystems_);
+    for (auto node = SystemsTree_->GetFirstItem(); node; node = SystemsTree_->GetNextItem()) {
+        node->Data = static_cast<quintptr>(++position);
+        SystemsTree_->UpdateCurrent(*node);
     }
 }
 
@@ -392,6 +440,8 @@ void SystemsController::UpdateSystemsView() {
         }
     } else if (g.SystemCount < 1) {
         showTabs(page("ttsNavigation"), {});
+        // "No Systems Defined" starts the first system as a linear load.
+        SelectApplicationTypeUi(0);
     } else {
         const int category = selected->Category;
         showTabs(category >= 0 && category <= 3 ? page(CategoryPages[category].page) : page("ttsNavigation"), {});
@@ -658,10 +708,9 @@ void SystemsController::bibAddSystemClick() {
         form_.controls().isVisible("NOT_FOUND"_L1) || form_.controls().isVisible("NOT_FOUND2"_L1);
     if (driveMissing && noDriveFoundQuestionKeepsPage())
         return;
-    if (!driveMissing) {
+    // Going back to the overview recalculates the project.
+    if (!driveMissing)
         AddSystem();
-        form_.RecalculateProject();
-    }
     goBackFromSystemPage();
 }
 
@@ -673,10 +722,9 @@ void SystemsController::UpdateSystemClick() {
         form_.controls().isVisible("NOT_FOUND"_L1) || form_.controls().isVisible("NOT_FOUND2"_L1);
     if (driveMissing && noDriveFoundQuestionKeepsPage())
         return;
-    if (!driveMissing) {
+    // Going back to the overview recalculates the project.
+    if (!driveMissing)
         UpdateSystem(form_.globals().CurrentSystem);
-        form_.RecalculateProject();
-    }
     goBackFromSystemPage();
 }
 
@@ -762,13 +810,20 @@ bool SystemsController::SaveChartSvg(reports::ReportChart chart, const QString& 
 void SystemsController::connectOverview() {
     tvwSystems_->setIconSize(QSize(24, 24));
     tvwSystems_->setSelectionMode(QAbstractItemView::SingleSelection);
-    connect(tvwSystems_, &QTreeWidget::itemClicked, this, [this] { UpdateSystemsView(); });
+    // Whatever moves the highlight (a click with either button, the keys, type-ahead, a press on one node
+    // released on another) shows the node reached and makes its system the current one.
+    connect(tvwSystems_, &QTreeWidget::itemSelectionChanged, this, [this] { UpdateSystemsView(); });
+    // A click on the node already highlighted shows it again (after the system page, say).
+    connect(tvwSystems_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
+        const std::optional<TZelTreeNode> node = TZelTreeView::NodeFromTreeNode(item);
+        if (node && (node->Data == 0 || IndexOfSystemRecord(node->Data) != form_.globals().CurrentSystem))
+            UpdateSystemsView();
+    });
     connect(tvwSystems_, &QTreeWidget::itemDoubleClicked, this, [this] { EditSelectedSystem(true); });
     connect(tvwSystems_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
         if (SystemsTree_ && !SystemsTree_->AllowCollapse(tvwSystems_, item, true))
             item->setExpanded(true);
     });
-    tvwSystems_->installEventFilter(this);
 
     auto* menu = new QMenu(tvwSystems_);
     menu->setObjectName(u"ppmSystems"_s);
@@ -832,6 +887,8 @@ void SystemsController::startItemDrag() {
     data->setData(ItemDragFormat, QByteArray());
     drag->setMimeData(data);
     drag->exec(Qt::MoveAction);
+    // Dropped, cancelled or refused: the drag is over.
+    SystemsTree_->EndItemDrag();
 }
 
 bool SystemsController::treeMouseEvent(QEvent* event) {
@@ -843,6 +900,9 @@ bool SystemsController::treeMouseEvent(QEvent* event) {
         SystemsTree_->BeginItemDrag(viewport, mouse->button(), dragStart_);
         return false;
     }
+    case QEvent::MouseButtonRelease:
+        SystemsTree_->EndItemDrag();
+        return false;
     case QEvent::MouseMove: {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if ((mouse->buttons() & Qt::LeftButton) && SystemsTree_->Dragging() &&
@@ -866,9 +926,15 @@ bool SystemsController::treeMouseEvent(QEvent* event) {
     }
     case QEvent::Drop: {
         auto* drop = static_cast<QDropEvent*>(event);
-        if (drop->mimeData()->hasFormat(ItemDragFormat) &&
-            SystemsTree_->MoveDraggedItem(viewport, drop->position().toPoint())) {
+        bool moved = false;
+        if (drop->mimeData()->hasFormat(ItemDragFormat)) {
+            const QSignalBlocker reshaping(tvwSystems_);
+            moved = SystemsTree_->MoveDraggedItem(viewport, drop->position().toPoint());
+        }
+        if (moved) {
             drop->acceptProposedAction();
+            form_.globals().ProjectModified = true;
+            NumberRecordsInTreeOrder();
             UpdateSystemsView();
         }
         return true;
@@ -881,23 +947,9 @@ bool SystemsController::treeMouseEvent(QEvent* event) {
 bool SystemsController::eventFilter(QObject* watched, QEvent* event) {
     if (SystemsTree_ && watched == tvwSystems_->viewport())
         return treeMouseEvent(event);
-    if (watched == tvwSystems_ && event->type() == QEvent::KeyRelease && SystemsTree_) {
-        // Moving through the tree with the keys shows the node reached, as a click does.
-        switch (static_cast<QKeyEvent*>(event)->key()) {
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-        case Qt::Key_PageUp:
-        case Qt::Key_PageDown:
-            UpdateSystemsView();
-            break;
-        default:
-            break;
-        }
-        return false;
-    }
-    if (event->type() == QEvent::FocusIn) {
+    // The values on entering count only when the focus comes from within the window: coming back from
+    // another window or a menu is no new entry, as leaving for one is no exit.
+    if (event->type() == QEvent::FocusIn && !FocusFromOutside(*static_cast<QFocusEvent*>(event))) {
         if (watched->objectName() == u"A109"_s)
             A109Enter();
         else if (watched->objectName() == u"A112"_s)

@@ -35,6 +35,9 @@ public:
     // The list of systems and the tree.
     bool RebuildProjectTree();
     void RebuildSystemTree();
+    /// The tree of the project's records, the last system highlighted, without showing any of them: a
+    /// project just opened saves in its own order.
+    bool RebuildSystemNodes();
     bool AddSystemNode(int n);
     void AddSystem();
     void EditSelectedSystem(bool Quiet);
@@ -46,6 +49,9 @@ public:
     void UpdateProjectNode();
     /// The systems in tree order into ReportSystemList, 0 after the last.
     void BuildSystemOrder();
+    /// Numbers the records in the tree's order, so that the tree built again from them (the editor shown
+    /// again) keeps the order the user gave it.
+    void NumberRecordsInTreeOrder();
     void Update_System_Counter();
     /// Expands every node of the systems tree.
     void ExpandSystemTree();

@@ -2,6 +2,7 @@
 
 #include "controlhelpers.h"
 #include "editorhost.h"
+#include "engine/checkedmath.h"
 #include "engine/recalculate.h"
 #include "engine/transformers.h"
 #include "reportpage.h"
@@ -166,6 +167,11 @@ bool TFANFORM::SaveChartSvg(reports::ReportChart chart, const QString& fileName)
 void TFANFORM::guarded(const std::function<void()>& step) {
     try {
         step();
+    } catch (const engine::CalculationFailure& failure) {
+        // Arithmetic fails only on values typed into the pages: the user corrects them, the program goes on.
+        messages().error(QStringLiteral("The project cannot be calculated with the values entered (%1).\r\r"
+                                        "Please check the utility and transformer data.")
+                             .arg(QString::fromUtf8(failure.what())));
     } catch (const std::exception& failure) {
         host_.GlobalFailure(QString::fromUtf8(failure.what()));
     }
@@ -395,7 +401,10 @@ void TFANFORM::showIntroOrMain() {
 }
 
 void TFANFORM::closeEvent(QCloseEvent* event) {
-    // Closing is always allowed; the transformer values are brought up to date first.
+    // Closing is always allowed. The edit that has the focus is left first, so that its checks run as they
+    // do when the user moves on; then the transformer values are brought up to date.
+    if (QWidget* focused = focusWidget(); focused != nullptr && focused->hasFocus())
+        focused->clearFocus();
     RecheckTransformer();
     FormClose();
     QDialog::closeEvent(event);

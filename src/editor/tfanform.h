@@ -111,6 +111,8 @@ public:
     void ClearInfoClick();
     void ReportSetupClick();
     void reset_PCC1_data();
+    /// Marks the project as changed since it was last saved.
+    void markModified();
 
     /// The system's default message beep; tests count the beeps instead.
     std::function<void()> Beep;
@@ -144,7 +146,7 @@ private:
     model::TParameterRecord* taggedParameter(QLineEdit* Edit);
     void setParameterText(int ListNo, const char* editName, int Decimals, float Value);
     void selectVoltageClass(float Voltage);
-    void markModified();
+    void connectModificationMarks();
 
     std::unique_ptr<Ui::TFANFORM> ui_;
     std::unique_ptr<Ui::Step1> step1_;

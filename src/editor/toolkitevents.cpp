@@ -1,8 +1,11 @@
 #include "toolkitevents.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QValidator>
 
 namespace drelm::editor {
 namespace {
@@ -16,8 +19,7 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::FocusOut)
             return false;
-        const auto reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::PopupFocusReason || reason == Qt::ActiveWindowFocusReason)
+        if (FocusFromOutside(*static_cast<QFocusEvent*>(event)))
             return false;
         // Focus moving inside the control (a combo and its edit field) is no exit.
         const QWidget* next = QApplication::focusWidget();
@@ -48,6 +50,9 @@ protected:
 
 private:
     static bool typesCharacter(const QKeyEvent& key) {
+        // Shortcuts such as Ctrl+A or Ctrl+V type nothing themselves; what they insert meets the validator.
+        if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+            return false;
         switch (key.key()) {
         case Qt::Key_Delete:
         case Qt::Key_Tab:
@@ -64,13 +69,42 @@ private:
     KeyFilter filter_;
 };
 
+/// The key filter applied to text that arrives whole: pasted, dropped or undone. A text with any character
+/// the filter would discard is refused as a whole.
+class FilterValidator final : public QValidator {
+public:
+    FilterValidator(QObject* parent, KeyFilter filter) : QValidator(parent), filter_(std::move(filter)) {}
+
+    State validate(QString& input, int&) const override {
+        for (const QChar c : input)
+            if (filter_(c).isNull())
+                return Invalid;
+        return Acceptable;
+    }
+
+private:
+    KeyFilter filter_;
+};
+
+void setFilterValidator(QWidget* control, const KeyFilter& filter) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        edit->setValidator(new FilterValidator(edit, filter));
+    else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
+        combo->setValidator(new FilterValidator(combo, filter));
+}
+
 } // namespace
+
+bool FocusFromOutside(const QFocusEvent& event) {
+    return event.reason() == Qt::PopupFocusReason || event.reason() == Qt::ActiveWindowFocusReason;
+}
 
 void onExit(QWidget* control, std::function<void()> handler) {
     control->installEventFilter(new ExitFilter(control, std::move(handler)));
 }
 
 void onKeyPress(QWidget* control, KeyFilter filter) {
+    setFilterValidator(control, filter);
     control->installEventFilter(new KeyPressFilter(control, std::move(filter)));
 }
 

@@ -7,12 +7,14 @@
 // - a combo runs its change handler only when the user picks an item, never when code selects one;
 // - a page control runs its page-change handler whenever the current page changes, by a tab click or by code;
 // - a control runs its exit handler when the input focus leaves it for another control of the same window;
-// - a key filter sees every typed character and may discard it by answering the null character.
+// - a key filter sees every typed character and may discard it by answering the null character; pasted and
+//   dropped text passes the same filter.
 
 #include <functional>
 #include <QAbstractButton>
 #include <QChar>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QTabWidget>
@@ -61,12 +63,17 @@ QMetaObject::Connection onTimer(QTimer* timer, Handler&& handler) {
     return QObject::connect(timer, &QTimer::timeout, timer, std::forward<Handler>(handler));
 }
 
+/// Whether a focus change comes from outside the window: another window became active or a menu closed.
+bool FocusFromOutside(const QFocusEvent& event);
+
 /// Exit handler: runs when the focus moves from the control (or a child of it, such as a combo's edit
 /// field) to another control; not when a menu pops up or another window becomes active.
 void onExit(QWidget* control, std::function<void()> handler);
 
 /// A key filter: gets each typed character and answers the character to insert, or the null character to
-/// discard it. Keys that type nothing (arrows, Delete, Tab, Return) never reach it.
+/// discard it. Keys that type nothing (arrows, Delete, Tab, Return) and shortcuts (Ctrl+C, Ctrl+V ...) never
+/// reach it; text pasted or dropped into an edit or editable combo is refused when the filter would discard
+/// any of its characters.
 using KeyFilter = std::function<QChar(QChar)>;
 void onKeyPress(QWidget* control, KeyFilter filter);
 

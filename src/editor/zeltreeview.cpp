@@ -218,6 +218,7 @@ QTreeWidgetItem* TZelTreeView::NodeAtAbsoluteIndex(int index) const {
 }
 
 bool TZelTreeView::BeginItemDrag(const QObject* sender, Qt::MouseButton button, QPoint point) {
+    EndItemDrag();
     if (!Ready() || !IsOwnTree(sender) || button != Qt::LeftButton)
         return false;
     const QTreeWidgetItem* item = ItemAt(point);

@@ -90,8 +90,11 @@ public:
     /// Whether the sender's node may collapse: the root never does, categories may. Another sender keeps
     /// the answer it had.
     bool AllowCollapse(const QObject* sender, const QTreeWidgetItem* node, bool allow) const;
-    /// Marks the item at the point as dragged (left button only); the root and categories are not dragged.
+    /// Marks the item at the point as dragged (left button only); the root and categories are not dragged,
+    /// and a refused press leaves no item marked.
     bool BeginItemDrag(const QObject* sender, Qt::MouseButton button, QPoint point);
+    /// Forgets the dragged item: the drag ended, dropped or not.
+    void EndItemDrag() noexcept { DragTag_ = 0; }
     /// Whether the dragged item may be dropped at the point: only among the items of its own category.
     bool AcceptItemDrop(const QObject* sender, const QObject* source, QPoint point) const;
     /// Moves the dragged item before or after the item at the point (by the half of it the point lies in)

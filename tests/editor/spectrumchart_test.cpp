@@ -1,6 +1,7 @@
 #include "editor/spectrumchart.h"
 
 #include <gtest/gtest.h>
+#include <QCategoryAxis>
 #include <QFile>
 #include <QPainter>
 #include <QPicture>
@@ -10,6 +11,8 @@
 
 namespace drelm::editor {
 namespace {
+
+using namespace Qt::Literals::StringLiterals;
 
 model::THarmonicSpectrum spectrum(std::initializer_list<std::pair<int, float>> orders) {
     model::THarmonicSpectrum values{};
@@ -38,6 +41,21 @@ TEST(SpectrumChartTest, TheValueAxisReachesTheLargestHarmonicWithOrWithoutTheFun
     chart.clearPoints();
     EXPECT_EQ(chart.pointCount(), 0);
     EXPECT_GT(chart.valueAxisMaximum(), 0.0);
+}
+
+TEST(SpectrumChartTest, ValueLabelsUseThousandsSeparatorsAndAtMostTwoDecimals) {
+    SpectrumChart chart;
+    const auto axisLabels = [&chart] {
+        return qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Vertical).first())->categoriesLabels();
+    };
+    chart.setPoints(spectrum({{1, 100}, {5, 15000}}));
+    chart.scaleValueAxis(spectrum({{1, 100}, {5, 15000}}), false);
+    EXPECT_EQ(axisLabels().mid(0, 3), (QStringList{u"0"_s, u"2,000"_s, u"4,000"_s}));
+    EXPECT_EQ(axisLabels().last(), u"14,000"_s);
+    chart.scaleValueAxis(spectrum({{1, 100}, {5, 0.75}}), false);
+    EXPECT_EQ(axisLabels().mid(0, 3), (QStringList{u"0"_s, u"0.1"_s, u"0.2"_s}));
+    chart.scaleValueAxis(spectrum({{1, 100}, {5, 0.05}}), false);
+    EXPECT_EQ(axisLabels().mid(0, 2), (QStringList{u"0"_s, u"0.01"_s}));
 }
 
 TEST(SpectrumChartTest, ABarCutOffAtTheAxisTopStaysInsideTheSavedPicture) {

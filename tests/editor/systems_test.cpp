@@ -110,9 +110,12 @@ TEST_F(SystemsTest, ADragReorderIsTheOrderOfTheSavedFileAndOfTheDefinedSystemsCo
     dragItem(systemItems()[2], systemItems()[0], false);
     EXPECT_EQ(systemCaptions(), (QStringList{u"System 3"_s, u"System 1"_s, u"System 2"_s}));
 
+    // The records take the tree's order, so that the editor shown again builds the same tree.
     form->systems().BuildSystemOrder();
-    EXPECT_EQ(reportOrder(), (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(globals->ReportSystemList[4], 0);
+    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification.text(), u"System 3"_s);
+    EXPECT_EQ(globals->CurrentSystem, 1);
 
     QTemporaryDir folder;
     const QString file = folder.filePath(u"reordered.DRELMProj"_s);
@@ -131,6 +134,10 @@ TEST_F(SystemsTest, ADragReorderIsTheOrderOfTheSavedFileAndOfTheDefinedSystemsCo
     EXPECT_EQ(combo->itemText(0), u"System 3"_s);
     EXPECT_EQ(combo->itemText(2), u"System 2"_s);
     EXPECT_EQ(combo->currentText(), u"System 3"_s);
+
+    form->close();
+    showEditor();
+    EXPECT_EQ(systemCaptions(), (QStringList{u"System 3"_s, u"System 1"_s, u"System 2"_s}));
 }
 
 TEST_F(SystemsTest, ADropOnAnotherCategoryIsRefused) {
@@ -164,8 +171,11 @@ TEST_F(SystemsTest, EditingKeepsTheStoredKindWithItsChokeAndReactor) {
     QTest::mouseClick(find<QPushButton>("Edit"), Qt::LeftButton);
     find<QRadioButton>("PULSE12")->click();
     QTest::mouseClick(find<QPushButton>("BitBtn2"), Qt::LeftButton);
-    EXPECT_EQ(globals->SystemRecords[1].ApplicationType, model::apptype::TwelvePulse);
     EXPECT_EQ(tree()->topLevelItem(0)->child(2)->child(0)->text(0), u"System 1"_s);
+    // The records follow the tree: the six-pulse system first, then the twelve-pulse one.
+    EXPECT_EQ(globals->SystemRecords[2].SystemIdentification.text(), u"System 1"_s);
+    EXPECT_EQ(globals->SystemRecords[2].ApplicationType, model::apptype::TwelvePulse);
+    EXPECT_EQ(globals->CurrentSystem, 2);
 }
 
 TEST_F(SystemsTest, ACategoryShowsItsTotalsAndPresetsItsBaseKind) {

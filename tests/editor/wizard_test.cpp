@@ -4,6 +4,7 @@
 #include "shell/optionkeys.h"
 #include "shell/reg.h"
 
+#include <stdexcept>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -159,7 +160,7 @@ TEST_F(WizardTest, IntroductionShowsForANewProjectOnlyAndItsChoiceIsStoredOnClos
     EXPECT_TRUE(shown("MainPage"));
 }
 
-TEST_F(WizardTest, RestoreKeepsTheVoltageClassOfAProjectWithSystems) {
+TEST_F(WizardTest, RestoreKeepsTheVoltageClassAndFrequencyOfAProjectWithSystems) {
     showEditor();
     for (const bool withSystems : {true, false}) {
         globals->SystemCount = 0;
@@ -171,7 +172,7 @@ TEST_F(WizardTest, RestoreKeepsTheVoltageClassOfAProjectWithSystems) {
         find<QComboBox>("KVA_ISC")->setCurrentIndex(1);
         click("BitBtn9");
         EXPECT_EQ(text("A106D"), withSystems ? u"208"_s : u"480"_s);
-        EXPECT_EQ(text("A111D"), u"60"_s);
+        EXPECT_EQ(text("A111D"), withSystems ? u"50"_s : u"60"_s);
         EXPECT_EQ(text("A101"), u"50000"_s);
         EXPECT_EQ(find<QComboBox>("KVA_ISC")->currentIndex(), 0);
         EXPECT_TRUE(shown("A101"));
@@ -220,13 +221,9 @@ TEST_F(WizardTest, AnOverloadedTransformerFlashesAndIsNamedInTheErrorText) {
     EXPECT_TRUE(shown("PCC2_TR_LOAD"));
 }
 
-TEST_F(WizardTest, AFailureThatEscapesTheTransformerValuesGoesToTheGlobalHandler) {
-    showEditor();
-    // Only an edit that was never left can hold a zero voltage.
-    find<QLineEdit>("A102")->setText(u"0"_s);
-    click("Continue");
-    ASSERT_FALSE(host.calls.empty());
-    EXPECT_TRUE(host.calls.front().startsWith(u"GlobalFailure "_s)) << host.calls.front().toStdString();
+TEST_F(WizardTest, AFailureOfAStepOtherThanArithmeticGoesToTheGlobalHandler) {
+    form->guarded([] { throw std::logic_error("broken step"); });
+    EXPECT_EQ(host.calls, std::vector<QString>{u"GlobalFailure broken step"_s});
 }
 
 TEST_F(WizardTest, ReportOptionsDefaultToEverythingButTheSummaryOnly) {

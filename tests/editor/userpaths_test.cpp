@@ -1,0 +1,348 @@
+// The editor driven as a user drives it: mouse buttons, keys into the focused widget, the clipboard, window
+// switches and the window's close box. Each test follows a path on which work was lost or the wrong system
+// was acted on.
+
+#include "model/units.h"
+#include "systemsfixture.h"
+
+#include <functional>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTreeWidget>
+#include <QWindow>
+#include <set>
+
+namespace drelm::test {
+namespace {
+
+using model::MessageAnswer;
+
+class UserPathTest : public SystemsTest {
+protected:
+    /// Systems "Pump 1", "Fan A", "Pump B": six-pulse drives of 50 HP in one category.
+    void showThreeSystems() {
+        fillSystems(3, model::apptype::SixPulse);
+        globals->SystemRecords[1].SystemIdentification = u"Pump 1"_s;
+        globals->SystemRecords[2].SystemIdentification = u"Fan A"_s;
+        globals->SystemRecords[3].SystemIdentification = u"Pump B"_s;
+        showEditor();
+    }
+
+    QTreeWidgetItem* item(const QString& caption) const {
+        for (QTreeWidgetItem* system : systemItems())
+            if (system->text(0) == caption)
+                return system;
+        ADD_FAILURE() << caption.toStdString();
+        return nullptr;
+    }
+
+    QPoint centre(QTreeWidgetItem* node) const { return tree()->visualItemRect(node).center(); }
+
+    /// A right click as the platform delivers it: press, release, then the context menu request.
+    QMenu* rightClick(QTreeWidgetItem* node) {
+        QWidget* viewport = tree()->viewport();
+        QTest::mousePress(viewport, Qt::RightButton, {}, centre(node));
+        QTest::mouseRelease(viewport, Qt::RightButton, {}, centre(node));
+        QContextMenuEvent request(QContextMenuEvent::Mouse, centre(node), viewport->mapToGlobal(centre(node)));
+        QCoreApplication::sendEvent(viewport, &request);
+        auto* menu = tree()->findChild<QMenu*>(u"ppmSystems"_s);
+        EXPECT_TRUE(menu != nullptr && QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        return menu;
+    }
+
+    void chooseFromMenu(QMenu* menu, const char* actionName) {
+        QAction* action = menu->findChild<QAction*>(QString::fromLatin1(actionName));
+        ASSERT_NE(action, nullptr);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+    }
+
+    /// Clicks into an edit, replaces its text with typed keys and leaves it with Tab.
+    void typeOver(const char* name, const QString& keys) {
+        auto* edit = find<QLineEdit>(name);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, keys);
+    }
+
+    void leaveWithTab() { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); }
+
+    void clickButton(const char* name) {
+        auto* button = find<QAbstractButton>(name);
+        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
+    }
+
+    /// The system the tree highlights, -1 for none.
+    int highlightedSystem() const {
+        const QList<QTreeWidgetItem*> selected = tree()->selectedItems();
+        const auto data = selected.isEmpty() ? 0 : selected.first()->data(0, Qt::UserRole).value<quintptr>();
+        return data == 0 ? -1 : static_cast<int>(data);
+    }
+
+    bool failureReported() const {
+        return std::any_of(host.calls.begin(), host.calls.end(),
+                           [](const QString& call) { return call.startsWith(u"GlobalFailure"_s); });
+    }
+};
+
+TEST_F(UserPathTest, EveryChangeOfWhatTheFileKeepsMarksTheProjectModified) {
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    struct Change {
+        const char* what;
+        int step;
+        std::function<void()> act;
+    };
+    const std::vector<Change> changes{
+        {"utility kVA typed", 1, [&] { typeOver("A101", u"40000"_s); leaveWithTab(); }},
+        {"utility voltage typed", 1, [&] { typeOver("A102", u"12000"_s); leaveWithTab(); }},
+        {"utility name typed", 1, [&] { typeOver("UtilityName", u"North grid"_s); }},
+        {"specification mode picked", 1,
+         [&] {
+             auto* combo = find<QComboBox>("KVA_ISC");
+             combo->setFocus();
+             QTest::keyClick(combo, Qt::Key_Down);
+         }},
+        {"PCC1 switch clicked", 1, [&] { clickButton("PCC1_ENABLE"); }},
+        {"Restore clicked", 1, [&] { clickButton("BitBtn9"); }},
+        {"pre-existing voltage distortion typed", 4, [&] { typeOver("A114", u"2.5"_s); leaveWithTab(); }},
+        {"Clear clicked", 0, [&] { clickButton("ClearInfo"); }},
+        {"notes typed", 0,
+         [&] {
+             auto* notes = find<QPlainTextEdit>("Notes");
+             notes->setFocus();
+             QTest::keyClicks(notes, u"x"_s);
+         }},
+    };
+    for (const Change& change : changes) {
+        form->setCurrentStep(change.step);
+        globals->ProjectModified = false;
+        change.act();
+        EXPECT_TRUE(globals->ProjectModified) << change.what;
+    }
+}
+
+TEST_F(UserPathTest, SystemChangesMarkTheProjectModified) {
+    showThreeSystems();
+    globals->ProjectModified = false;
+    dragItem(item(u"Pump B"_s), item(u"Pump 1"_s), false);
+    EXPECT_EQ(systemCaptions(), (QStringList{u"Pump B"_s, u"Pump 1"_s, u"Fan A"_s}));
+    EXPECT_TRUE(globals->ProjectModified) << "reordered";
+
+    globals->ProjectModified = false;
+    clickItem(item(u"Fan A"_s));
+    messages.answer({MessageAnswer::Yes});
+    clickButton("Remove");
+    EXPECT_EQ(globals->SystemCount, 2);
+    EXPECT_TRUE(globals->ProjectModified) << "removed";
+
+    globals->ProjectModified = false;
+    addSystem(u"Mixer"_s, "PULSE12", u"40"_s);
+    EXPECT_EQ(globals->SystemCount, 3);
+    EXPECT_TRUE(globals->ProjectModified) << "added";
+}
+
+TEST_F(UserPathTest, ClosingTheWindowWithAZeroLeftInAnEditRunsItsChecksInsteadOfFailing) {
+    showEditor();
+    for (const char* name : {"A102", "A103", "A105", "A107"}) {
+        form->setCurrentStep(1);
+        typeOver(name, u"0"_s);
+        ASSERT_EQ(find<QLineEdit>(name)->text(), u"0"_s);
+        // The close box: the window system asks the window to close.
+        form->windowHandle()->close();
+        EXPECT_FALSE(form->isVisible()) << name;
+        EXPECT_NE(find<QLineEdit>(name)->text().toDouble(), 0.0) << name;
+        EXPECT_FALSE(failureReported()) << name;
+        showEditor();
+    }
+}
+
+TEST_F(UserPathTest, AZeroThatReachesTheCalculationIsAMessageNotTheEnd) {
+    showEditor();
+    form->setCurrentStep(1);
+    typeOver("A102", u"0"_s);
+    // Alt+C continues without leaving the edit, so its checks have not run.
+    QTest::keyClick(find<QLineEdit>("A102"), Qt::Key_C, Qt::AltModifier);
+    // A mnemonic clicks its button a moment later, as the button is shown pressed.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return form->currentStep() == 2; }, 2000));
+    EXPECT_FALSE(failureReported());
+    ASSERT_FALSE(messages.texts().empty());
+    EXPECT_TRUE(messages.texts().front().contains(u"division by zero"_s)) << messages.texts().front().toStdString();
+}
+
+TEST_F(UserPathTest, TheSystemActedOnIsTheOneTheTreeHighlights) {
+    showThreeSystems();
+    // Right click, as the editor's navigation help says, then Remove System from the menu.
+    clickItem(item(u"Pump 1"_s));
+    ASSERT_EQ(globals->CurrentSystem, 1);
+    QMenu* menu = rightClick(item(u"Pump B"_s));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(highlightedSystem(), 3);
+    EXPECT_EQ(globals->CurrentSystem, 3);
+    messages.answer({MessageAnswer::Yes});
+    chooseFromMenu(menu, "mnuRemoveSystem");
+    EXPECT_EQ(systemCaptions(), (QStringList{u"Pump 1"_s, u"Fan A"_s}));
+    EXPECT_EQ(globals->CurrentSystem, highlightedSystem());
+
+    // Type-ahead.
+    clickItem(item(u"Fan A"_s));
+    QTest::keyClicks(tree(), u"Pu"_s);
+    EXPECT_EQ(tree()->currentItem()->text(0), u"Pump 1"_s);
+    EXPECT_EQ(globals->CurrentSystem, 1);
+
+    // Pressed on one node, released on another.
+    QWidget* viewport = tree()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, centre(tree()->topLevelItem(0)));
+    QMouseEvent move(QEvent::MouseMove, QPointF(centre(item(u"Fan A"_s))),
+                     QPointF(viewport->mapToGlobal(centre(item(u"Fan A"_s)))), Qt::NoButton, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(item(u"Fan A"_s)));
+    EXPECT_EQ(globals->CurrentSystem, highlightedSystem());
+}
+
+TEST_F(UserPathTest, ARefusedPressLeavesNothingToDrag) {
+    showThreeSystems();
+    const QStringList before = systemCaptions();
+    // A press on a system without a drag, then a press on the category and a drop.
+    clickItem(item(u"Pump 1"_s));
+    QTreeWidgetItem* category = item(u"Pump 1"_s)->parent();
+    QWidget* viewport = tree()->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, centre(category));
+    QMimeData data;
+    data.setData(u"application/x-drelm-system-item"_s, QByteArray());
+    const QPoint to(centre(item(u"Pump B"_s)).x(), tree()->visualItemRect(item(u"Pump B"_s)).bottom() - 1);
+    QDragEnterEvent enter(to, Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &enter);
+    QDropEvent drop(QPointF(to), Qt::MoveAction, &data, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(viewport, &drop);
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    EXPECT_EQ(systemCaptions(), before);
+}
+
+TEST_F(UserPathTest, AMotorPowerTypedBeforeAWindowSwitchIsLookedUp) {
+    showEditor();
+    // The drive the straight path chooses for 75 HP.
+    addSystem(u"Straight"_s, "PULSE06", u"75"_s);
+    ASSERT_EQ(globals->SystemCount, 1);
+    const QString straight = globals->SystemRecords[1].CatalogNumber.text();
+
+    openAddPage("PULSE06");
+    find<QLineEdit>("SystemIndentification")->setText(u"Switched"_s);
+    typeOver("A109", u"40"_s);
+    leaveWithTab();
+    typeOver("A109", u"75"_s);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    clickButton("bibAddSystem");
+    ASSERT_EQ(globals->SystemCount, 2);
+    EXPECT_EQ(globals->SystemRecords[2].PowerHP, 75.0f);
+    EXPECT_EQ(globals->SystemRecords[2].CatalogNumber.text(), straight);
+}
+
+TEST_F(UserPathTest, PastedAndDroppedTextPassesTheKeyFilters) {
+    showEditor();
+    struct Case {
+        const char* edit;
+        QString offered;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"ContactFor", u"[NOTES]"_s, u""_s},      {"ContactFor", u"a=b"_s, u""_s},
+        {"ContactFor", u"J. Smith"_s, u"J. Smith"_s}, {"A101", u"12a"_s, u"50000"_s},
+        {"A101", u"-5"_s, u"50000"_s},            {"A101", u"2500"_s, u"2500"_s},
+        {"ZipFor", u"12.5"_s, u""_s},
+    };
+    for (const Case& c : cases) {
+        auto* edit = find<QLineEdit>(c.edit);
+        form->setCurrentStep(QString::fromLatin1(c.edit).startsWith(u'A') ? 1 : 0);
+        edit->setText(QString::fromLatin1(c.edit) == u"A101"_s ? u"50000"_s : QString());
+        QApplication::clipboard()->setText(c.offered);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text(), c.expected) << c.edit << " pasted " << c.offered.toStdString();
+
+        edit->setText(QString::fromLatin1(c.edit) == u"A101"_s ? u"50000"_s : QString());
+        edit->selectAll();
+        auto* dropped = new QMimeData;
+        dropped->setText(c.offered);
+        QDropEvent drop(QPointF(4, 4), Qt::CopyAction, dropped, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(edit, &drop);
+        delete dropped;
+        if (c.expected != c.offered) {
+            EXPECT_FALSE(edit->text().contains(c.offered)) << c.edit << " dropped " << c.offered.toStdString();
+        }
+    }
+}
+
+TEST_F(UserPathTest, EditingShortcutsWorkInTheNumericEdits) {
+    showEditor();
+    form->setCurrentStep(1);
+    auto* edit = find<QLineEdit>("A101");
+    ASSERT_EQ(edit->text(), u"50000"_s);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, u"2000"_s);
+    EXPECT_EQ(edit->text(), u"2000"_s);
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(edit->text(), u"2000"_s) << "undone";
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), edit->text());
+    QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(edit->text().isEmpty());
+}
+
+/// The mnemonic letters of the window's visible buttons, with the buttons that share one.
+QStringList SharedMnemonics(const QWidget& window) {
+    std::map<QChar, QStringList> byLetter;
+    static const QRegularExpression mnemonic(u"&([^&])"_s);
+    for (const QAbstractButton* button : window.findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(&window))
+            continue;
+        const QRegularExpressionMatch match = mnemonic.match(button->text());
+        if (match.hasMatch())
+            byLetter[match.captured(1).front().toLower()] << button->objectName();
+    }
+    QStringList shared;
+    for (const auto& [letter, buttons] : byLetter)
+        if (buttons.size() > 1)
+            shared << QString(letter) + u": "_s + buttons.join(u", "_s);
+    return shared;
+}
+
+TEST_F(UserPathTest, EachVisibleButtonOfAPageHasItsOwnMnemonic) {
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    for (int step = 0; step <= 5; ++step) {
+        form->setCurrentStep(step);
+        EXPECT_EQ(SharedMnemonics(*form).join(u" | "_s).toStdString(), "") << "step " << step + 1;
+    }
+    openAddPage("PULSE06");
+    EXPECT_EQ(SharedMnemonics(*form).join(u" | "_s).toStdString(), "") << "system page";
+}
+
+TEST_F(UserPathTest, NoSystemsDefinedStartsTheFirstSystemAsALinearLoad) {
+    showEditor();
+    openAddPage("PULSE12");
+    clickButton("AddSystemGoBack");
+    clickItem(tree()->topLevelItem(0)->child(0));
+    clickButton("Add");
+    EXPECT_TRUE(find<QRadioButton>("LINEARLOAD")->isChecked());
+}
+
+} // namespace
+} // namespace drelm::test
