@@ -57,6 +57,7 @@ int RunProgram(int argc, char* argv[]) {
         return 0;
     }
 
+    update::FinishInterruptedUpdate(QCoreApplication::applicationDirPath(), update::DefaultStagingFolder());
     ProgramState state;
     model::ResetProjectGlobals(*state.globals);
     model::LoadDriveDatabase(*state.globals, state.messages);

@@ -33,10 +33,10 @@ protected:
         return program.write(path, bytes, mode);
     }
 
-    StagedFile stage(const QString& path, const QByteArray& bytes) {
+    StagedFile stage(const QString& path, const QByteArray& bytes, bool executable = false) {
         const QString copy = downloads.write(QString::number(staged++), bytes);
         ::chmod(QFile::encodeName(copy).constData(), 0644);
-        return {path, copy, sha(bytes)};
+        return {path, copy, sha(bytes), executable};
     }
 
     QByteArray contents(const QString& path) const { return test::TestFolder::read(program.path(path)); }
@@ -57,20 +57,28 @@ protected:
     int staged = 0;
 };
 
-TEST_F(ReplaceProgramFilesTest, ReplacesEveryFileKeepingItsPermissionsAndAddsNewOnes) {
-    install(QStringLiteral("DRELM"), "old program", 0755);
-    install(QStringLiteral("data/A.DRELM"), "old data");
+TEST_F(ReplaceProgramFilesTest, ReplacesEveryFileWithTheModeItsExecuteMarkCallsForAndAddsNewOnes) {
+    install(QStringLiteral("DRELM"), "old program", 0750);
+    install(QStringLiteral("data/A.DRELM"), "old data", 0664);
+    install(QStringLiteral("data/was-a-script"), "old script", 0755);
 
-    const QString error = ReplaceProgramFiles(program.path(), {stage(QStringLiteral("DRELM"), "new program"),
+    const QString error = ReplaceProgramFiles(program.path(), {stage(QStringLiteral("DRELM"), "new program", true),
                                                                stage(QStringLiteral("data/A.DRELM"), "new data"),
-                                                               stage(QStringLiteral("docs/new.pdf"), "pdf")});
+                                                               stage(QStringLiteral("data/was-a-script"), "text"),
+                                                               stage(QStringLiteral("docs/new.pdf"), "pdf"),
+                                                               stage(QStringLiteral("bin/helper"), "tool", true)});
 
     EXPECT_TRUE(error.isEmpty()) << error.toStdString();
     EXPECT_EQ(contents(QStringLiteral("DRELM")), QByteArray("new program"));
-    EXPECT_EQ(modeOf(program.path(QStringLiteral("DRELM"))), 0755u);
     EXPECT_EQ(contents(QStringLiteral("data/A.DRELM")), QByteArray("new data"));
     EXPECT_EQ(contents(QStringLiteral("docs/new.pdf")), QByteArray("pdf"));
-    EXPECT_EQ(modeOf(program.path(QStringLiteral("docs/new.pdf"))), 0644u);
+    struct Mode {
+        const char* path;
+        mode_t mode;
+    };
+    for (const Mode& expected : {Mode{"DRELM", 0750}, Mode{"data/A.DRELM", 0664}, Mode{"data/was-a-script", 0644},
+                                 Mode{"docs/new.pdf", 0644}, Mode{"bin/helper", 0755}})
+        EXPECT_EQ(modeOf(program.path(QString::fromLatin1(expected.path))), expected.mode) << expected.path;
     EXPECT_EQ(leftovers(), QStringList());
 }
 

@@ -1,3 +1,4 @@
+#include "countingsecretstore.h"
 #include "model/testfiles.h"
 #include "shell/optionkeys.h"
 #include "shell/update/controlfile.h"
@@ -51,6 +52,7 @@ const QString NoUpdateText =
 struct OfferedFile {
     QString Path;
     QByteArray Bytes;
+    bool Executable = false;
 };
 
 /// One wizard over a temporary program folder, served by a loopback server of the test's own; the
@@ -64,8 +66,9 @@ protected:
         wizard = makeWizard();
     }
 
-    std::unique_ptr<TUpdateAvailableDialog> makeWizard() {
-        auto made = std::make_unique<TUpdateAvailableDialog>(messages, std::make_unique<SessionSecretStore>());
+    std::unique_ptr<TUpdateAvailableDialog> makeWizard(
+        std::unique_ptr<SecretStore> secrets = std::make_unique<SessionSecretStore>()) {
+        auto made = std::make_unique<TUpdateAvailableDialog>(messages, std::move(secrets));
         UpdateClient& client = made->Client();
         client.ProgramFolder = program.path();
         client.CurrentVersion = QStringLiteral("1.1.0.0");
@@ -93,14 +96,14 @@ protected:
 
     static QByteArray controlText(const QString& version, const std::vector<OfferedFile>& files,
                                   const QByteArray& whatsNew = "Better reports.",
-                                  const QByteArray& terms = "Use it well.") {
-        QByteArray text = "DRELM-UPDATE 1\nVersion=" + version.toLatin1() + '\n';
+                                  const QByteArray& terms = "Use it well.", const QByteArray& expires = "2099-12-31") {
+        QByteArray text = "DRELM-UPDATE 2\nVersion=" + version.toLatin1() + "\nExpires=" + expires + '\n';
         if (!whatsNew.isEmpty())
             text += "WhatsNew=" + whatsNew + '\n';
         if (!terms.isEmpty())
             text += "Terms=" + terms + '\n';
         for (const OfferedFile& file : files)
-            text += FileLine(file.Path, file.Bytes) + '\n';
+            text += FileLine(file.Path, file.Bytes, file.Executable) + '\n';
         return text;
     }
 
@@ -122,7 +125,7 @@ protected:
         install(QStringLiteral("drelm-standin"), "old program", 0755);
         install(QStringLiteral("DRELM.dat"), "old data");
         install(QStringLiteral("notes.txt"), "old notes");
-        offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("drelm-standin"), readFile(QStringLiteral(DRELM_STANDIN))},
+        offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("drelm-standin"), readFile(QStringLiteral(DRELM_STANDIN)), true},
                                           {QStringLiteral("DRELM.dat"), "new data"},
                                           {QStringLiteral("notes.txt"), "new notes"}});
     }
@@ -219,13 +222,13 @@ TEST_F(UpdateWizardTest, FirstStartWithR1AndCloseStoresTheChoiceAndChecksAtOnce)
     initialize(*wizard);
     bool found = false;
 
-    runWizard([&] { found = wizard->CheckForUpdateAuto(); },
+    runWizard([&] { wizard->CheckForUpdateAuto([&] { found = true; }); },
               {{Page::PageFirstStart, [this] {
                     control<QRadioButton>("R1")->click();
                     click("AutoUpdateNoteCloseBtn");
                 }}});
 
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return found; }, 10000));
     EXPECT_TRUE(wizard->UpdateNotification());
     EXPECT_EQ(reg.ReadString(shell::options::UpdateNotification), QStringLiteral("1"));
     EXPECT_EQ(reg.ReadString(shell::options::FirstTimeStartId), QStringLiteral("DRELM_01"));
@@ -237,7 +240,7 @@ TEST_F(UpdateWizardTest, FirstStartClosedByTheCloseBoxStoresOnlyTheChoiceAndShow
     offer(QStringLiteral("1.1.0.0"), {});
     initialize(*wizard);
 
-    runWizard([&] { wizard->CheckForUpdateAuto(); }, {{Page::PageFirstStart, [this] {
+    runWizard([&] { wizard->CheckForUpdateAuto({}); }, {{Page::PageFirstStart, [this] {
                                                           control<QRadioButton>("R1")->click();
                                                           wizard->close();
                                                       }}});
@@ -249,7 +252,7 @@ TEST_F(UpdateWizardTest, FirstStartClosedByTheCloseBoxStoresOnlyTheChoiceAndShow
     wizard = makeWizard();
     initialize(*wizard);
     bool r1 = false;
-    runWizard([&] { wizard->CheckForUpdateAuto(); }, {{Page::PageFirstStart, [&] {
+    runWizard([&] { wizard->CheckForUpdateAuto({}); }, {{Page::PageFirstStart, [&] {
                                                           r1 = control<QRadioButton>("R1")->isChecked();
                                                           click("AutoUpdateNoteCloseBtn");
                                                       }}});
@@ -257,19 +260,31 @@ TEST_F(UpdateWizardTest, FirstStartClosedByTheCloseBoxStoresOnlyTheChoiceAndShow
     EXPECT_EQ(reg.ReadString(shell::options::FirstTimeStartId), QStringLiteral("DRELM_01"));
 }
 
-TEST_F(UpdateWizardTest, WithoutAServerTheStartUpCheckIsSilentAndCheckNowSaysSo) {
+TEST_F(UpdateWizardTest, WithoutAServerTheStartUpCheckIsSilentAndCheckForUpdatesSaysThereIsNoServer) {
     wizard->InitializeAutoUpdate(QString::fromLatin1(shell::BaseKey), QStringLiteral("Tamarel Pelmox Quelvane"),
                                  QString(), QString(), QString(), QStringLiteral("DRELM_01"));
 
-    EXPECT_FALSE(wizard->CheckForUpdateAuto());
+    bool found = false;
+    wizard->CheckForUpdateAuto([&] { found = true; });
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_EQ(messages.texts(), std::vector<QString>());
 
-    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] {
-                                              click("CheckforUpdateBtn");
+    QString text;
+    bool offersCheck = true;
+    bool recommendsChecks = true;
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [&] {
+                                              text = control<QLabel>("lbl_11")->text();
+                                              offersCheck = control<QPushButton>("CheckforUpdateBtn")->isVisible();
+                                              recommendsChecks = control<QCheckBox>("AutoUpdateNoteCheckBox")->isVisible();
+                                              EXPECT_TRUE(wizard->grab().save(
+                                                  QStringLiteral(DRELM_TEST_OUTPUT_DIR "/update-no-server.png")));
                                               click("DoNotCheckBtn");
                                           }}});
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Automatic Update Not Initialized!")});
+    EXPECT_EQ(text, QStringLiteral("This installation has no update server, so it cannot check for updates."));
+    EXPECT_FALSE(offersCheck);
+    EXPECT_FALSE(recommendsChecks);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
     EXPECT_TRUE(server.Requests().isEmpty());
 }
 
@@ -325,8 +340,9 @@ TEST_F(UpdateWizardTest, ARefusedOrUnreachableControlFileEndsTheCheckWithOneErro
     const Case cases[] = {
         {"unsigned",          controlText(QStringLiteral("1.2"), {}),                                              {}, "Signature Error #11"},
         {"badly signed",      tampered,                                                                           {}, "Signature Error #11"},
-        {"path escape",       SignControlFile("DRELM-UPDATE 1\nVersion=1.2\nFile=1 " + hash + " ../../evil\n", publisher().PrivateKeyPem), {}, "Signature Error #11"},
-        {"not a control file", SignControlFile("DRELM-UPDATE 1\nVersion=1.2\nRun=evil\n", publisher().PrivateKeyPem), {}, "Incorrect Source Error #10"},
+        {"path escape",       SignControlFile("DRELM-UPDATE 2\nVersion=1.2\nExpires=2099-12-31\nFile=1 " + hash + " - ../../evil\n", publisher().PrivateKeyPem), {}, "Signature Error #11"},
+        {"not a control file", SignControlFile("DRELM-UPDATE 2\nVersion=1.2\nExpires=2099-12-31\nRun=evil\n", publisher().PrivateKeyPem), {}, "Incorrect Source Error #10"},
+        {"expired",           SignControlFile(controlText(QStringLiteral("1.2"), {}, {}, {}, "2020-01-31"), publisher().PrivateKeyPem), {}, "Incorrect Source Error #10"},
         {"missing",           std::nullopt,                                                                        {}, "Update Not Found Error #2"},
         {"wrong credentials", controlText(QStringLiteral("1.2"), {}), QStringLiteral("intruder"),                   "Access Error #1"},
     };
@@ -570,16 +586,24 @@ TEST_F(UpdateWizardTest, TheCloseBoxDuringACheckStopsItWithoutAnAnswer) {
     EXPECT_EQ(messages.texts(), std::vector<QString>());
 }
 
-TEST_F(UpdateWizardTest, AnOldSettingsFileLosesItsProxyPasswordToTheSecretStore) {
-    reg.WriteString(shell::options::ProxyUse, QStringLiteral("1"));
+TEST_F(UpdateWizardTest, TheSecretStoreIsReadOnlyWhenACheckNeedsAPassword) {
+    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), "new"}});
+    server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
+    auto owned = std::make_unique<CountingSecretStore>(true);
+    CountingSecretStore& store = *owned;
+    store.Write(QStringLiteral("AutomaticUpdate\\Server\\PW"), QStringLiteral("UPDATE_PASS"));
+    wizard = makeWizard(std::move(owned));
+    // An old settings file with the proxy password in it, and a proxy that is not used.
     reg.WriteString(shell::options::ProxyPassword, QStringLiteral("stored as typed"));
 
-    initializeAfterFirstStart();
+    initializeAfterFirstStart(QStringLiteral("UPDATE_USER"));
+    wizard->CheckForUpdateAuto({});
 
+    EXPECT_EQ(store.reads, 0);
     EXPECT_FALSE(settingsFileText().contains("stored as typed"));
-    EXPECT_EQ(wizard->Client().Proxy.Password, QStringLiteral("stored as typed"));
-    EXPECT_EQ(wizard->Secrets().Read(QStringLiteral("AutomaticUpdate\\ProxySettings\\PW")),
-              QStringLiteral("stored as typed"));
+    EXPECT_TRUE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(store.reads, 1) << "the server's password, not the unused proxy's";
+    EXPECT_EQ(store.Read(QStringLiteral("AutomaticUpdate\\ProxySettings\\PW")), QStringLiteral("stored as typed"));
 }
 
 TEST_F(UpdateWizardTest, TheFourNotificationControlsShowAndStoreOneChoice) {
