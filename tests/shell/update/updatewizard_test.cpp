@@ -653,5 +653,124 @@ TEST_F(UpdateWizardTest, PicturesOfEveryPage) {
     wizard->hide();
 }
 
+TEST_F(UpdateWizardTest, AnOlderControlFileIsNoUpdateOnceANewerOneWasAppliedAndLeftOutFilesComeAgain) {
+    install(QStringLiteral("DRELM.dat"), "data 1.1");
+    install(QStringLiteral("notes.txt"), "notes 1.1");
+    offer(QStringLiteral("1.3"), {{QStringLiteral("DRELM.dat"), "data 1.3"}, {QStringLiteral("notes.txt"), "notes 1.3"}});
+    initializeAfterFirstStart();
+    std::vector<Step> steps = stepsUntil(Page::PageFiles);
+    steps.push_back({Page::PageFiles, [this] {
+                         control<QListWidget>("checklist")->item(1)->setCheckState(Qt::Unchecked);
+                         click("NextFilesBtn");
+                     }});
+    steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
+    runWizard([this] { showWizard(); }, steps);
+    ASSERT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("data 1.3"));
+
+    // A copy of the signed 1.2 control file, still valid, would put the old drive data back.
+    offer(QStringLiteral("1.2"), {{QStringLiteral("DRELM.dat"), "data 1.2"}});
+    EXPECT_FALSE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+
+    offer(QStringLiteral("1.3"), {{QStringLiteral("DRELM.dat"), "data 1.3"}, {QStringLiteral("notes.txt"), "notes 1.3"}});
+    EXPECT_TRUE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(wizard->Client().FilesToUpdate(), QStringList{QStringLiteral("notes.txt")});
+
+    offer(QStringLiteral("1.4"), {{QStringLiteral("DRELM.dat"), "data 1.4"}, {QStringLiteral("notes.txt"), "notes 1.3"}});
+    EXPECT_TRUE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(wizard->Client().FilesToUpdate(), (QStringList{QStringLiteral("DRELM.dat"), QStringLiteral("notes.txt")}));
+}
+
+TEST_F(UpdateWizardTest, TheStartUpCheckRunsInTheBackgroundAndASilentServerHoldsUpNothing) {
+    const QByteArray controlFile = SignControlFile(controlText(QStringLiteral("1.2"), {{QStringLiteral("DRELM.dat"), "new"}}),
+                                               publisher().PrivateKeyPem);
+    reg.WriteString(shell::options::UpdateNotification, QStringLiteral("1"));
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 64, 20});
+    initializeAfterFirstStart();
+    bool found = false;
+
+    wizard->CheckForUpdateAuto([&] { found = true; });
+
+    EXPECT_TRUE(server.Requests().isEmpty()) << "the check returned before the server was asked";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return found; }, 10000));
+
+    // A server that never answers: the wizard opens at once, and a program that ends waits for nothing.
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 0, 0, true});
+    wizard = makeWizard();
+    initializeAfterFirstStart();
+    found = false;
+    wizard->CheckForUpdateAuto([&] { found = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 2; }, 10000));
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("DoNotCheckBtn"); }}});
+    wizard->CheckForUpdateAuto([&] { found = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 3; }, 10000));
+    wizard.reset();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
+TEST_F(UpdateWizardTest, AControlFileThatTricklesInEndsAtTheCheckDeadline) {
+    const QByteArray controlFile = SignControlFile(controlText(QStringLiteral("1.2"), {}), publisher().PrivateKeyPem);
+    // A byte every 20 ms never runs into the receive time-out.
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 1, 20});
+    wizard->Client().CheckDeadlineMs = 300;
+    initializeAfterFirstStart();
+
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }}});
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText("Post connection Failure Error #16")});
+}
+
+TEST_F(UpdateWizardTest, OneCheckAtATimeAndCancelStopsItSoThatTheWizardOpensAgainAtOnce) {
+    const QByteArray controlFile = SignControlFile(controlText(QStringLiteral("1.2"), {}), publisher().PrivateKeyPem);
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 0, 0, true});
+    initializeAfterFirstStart();
+    bool checkEnabledDuringTheCheck = true;
+
+    runWizard([this] { showWizard(); },
+              {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }},
+               {Page::PageCheckNow, [&] {
+                    checkEnabledDuringTheCheck = control<QPushButton>("CheckforUpdateBtn")->isEnabled();
+                    QTest::mouseClick(control<QPushButton>("CheckforUpdateBtn"), Qt::LeftButton);
+                    click("DoNotCheckBtn");
+                }, [this] { return !server.Requests().isEmpty(); }}});
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("DoNotCheckBtn"); }}});
+
+    EXPECT_FALSE(checkEnabledDuringTheCheck);
+    EXPECT_EQ(server.Requests().size(), 1);
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+    EXPECT_TRUE(control<QPushButton>("CheckforUpdateBtn")->isEnabled());
+}
+
+TEST_F(UpdateWizardTest, AProgramThatQuitsDuringACheckTakesNoPartOfTheReplyForAnAnswer) {
+    const QByteArray controlFile = SignControlFile(controlText(QStringLiteral("1.2"), {}), publisher().PrivateKeyPem);
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 0, 0, true});
+    initializeAfterFirstStart();
+    bool found = true;
+    QTimer::singleShot(0, [&] { found = wizard->CheckForUpdate(false); });
+    QTimer quit;
+    QObject::connect(&quit, &QTimer::timeout, [&] {
+        if (!server.Requests().isEmpty())
+            QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+        quit.stop();
+    });
+    quit.start(10);
+
+    QCoreApplication::exec();
+
+    EXPECT_FALSE(found);
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
+TEST_F(UpdateWizardTest, TheNextStartRemovesTheDownloadsOfARunThatWasKilled) {
+    const QString left = staging.write(QStringLiteral("drelm-update-abc123/0"), QByteArray(1000, 'x'), 0600);
+    ASSERT_FALSE(left.isEmpty());
+
+    FinishInterruptedUpdate(program.path(), staging.path(QStringLiteral("drelm-update-abc123")));
+
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(staging.path(QStringLiteral("drelm-update-abc123"))));
+}
+
 } // namespace
 } // namespace drelm::update
