@@ -260,6 +260,7 @@ void UpdateClient::DoUpdate() {
 
     const QString stagingParent = StagingFolder.isEmpty() ? DefaultStagingFolder() : StagingFolder;
     QDir().mkpath(stagingParent);
+    // QTemporaryDir makes a folder only this user may enter.
     QTemporaryDir staging(stagingParent + QStringLiteral("/drelm-update-XXXXXX"));
     if (!staging.isValid()) {
         events_.Status(status::FileReplaceError);
@@ -297,7 +298,8 @@ bool UpdateClient::StartRestartProgram() {
 }
 
 QString DefaultStagingFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/update-staging");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/drelm/update-staging");
 }
 
 void FinishInterruptedUpdate(const QString& ProgramFolder, const QString& StagingFolder) {
