@@ -271,6 +271,7 @@ bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& Caption) {
 /// Without a server the check page says so and offers neither a check nor checks at every start.
 void TUpdateAvailableDialog::showWithoutServer() {
     ui_->lbl_11->setText(Initialized ? QStringLiteral("Would you like to check for updates now?") : NoServerText);
+    ui_->DoNotCheckBtn->setText(Initialized ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
     for (QWidget* offer : std::initializer_list<QWidget*>{ui_->lblUpdateLabelStatus, ui_->AutoUpdateNoteCheckBox,
                                                           ui_->CheckforUpdateBtn, ui_->ProxyBtn})
         offer->setVisible(Initialized);
