@@ -3,6 +3,7 @@
 #include "filereplacement.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QDateTime>
 
 namespace drelm::update {
 
