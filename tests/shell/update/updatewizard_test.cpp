@@ -750,9 +750,10 @@ TEST_F(UpdateWizardTest, AProgramThatQuitsDuringACheckTakesNoPartOfTheReplyForAn
     QTimer::singleShot(0, [&] { found = wizard->CheckForUpdate(false); });
     QTimer quit;
     QObject::connect(&quit, &QTimer::timeout, [&] {
-        if (!server.Requests().isEmpty())
-            QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+        if (server.Requests().isEmpty())
+            return;
         quit.stop();
+        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
     });
     quit.start(10);
 
