@@ -335,7 +335,6 @@ void TForm1::FormShow() {
     context_.update.InitializeAutoUpdate(QString::fromLatin1(shell::BaseKey), QLatin1String(ProgramTitle), server.UserID,
                                          server.Password, server.InfoURL, QStringLiteral("DRELM_01"));
     STATUSPANEL4->setText(QStringLiteral("Update Available"));
-    STATUSPANEL4->setVisible(context_.update.CheckForUpdateAuto());
     RefreshHistoryMenu();
     UpdateStatusPanels();
     SplashTimer1.start();
@@ -364,6 +363,12 @@ void TForm1::SplashTimer1Timer() {
         windows_.splash->hide();
         windows_.splash->deleteLater();
     }
+    // Once the splash is gone, so that it does not cover the first-start notice; the check itself runs in the
+    // background and never holds up the window.
+    if (!TimerTerminateApp.isActive() && !std::exchange(updateCheckStarted_, true))
+        QTimer::singleShot(0, this, [this] {
+            context_.update.CheckForUpdateAuto([this] { STATUSPANEL4->setVisible(true); });
+        });
 }
 
 void TForm1::MultiFileTimerTimer() {

@@ -92,6 +92,7 @@ public:
 
     QTimer MultiFileTimer;
     QTimer SplashTimer1;
+    bool updateCheckStarted_ = false;
     QTimer TimerTerminateApp;
     shell::TReg REGIST;
 

@@ -72,6 +72,7 @@ int RunProgram(int argc, char* argv[]) {
         return 1;
     }
 
+    update::FinishInterruptedUpdate(QCoreApplication::applicationDirPath(), update::DefaultStagingFolder());
     ProgramState state;
     model::ResetProjectGlobals(*state.globals);
     model::LoadDriveDatabase(*state.globals, state.messages);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <QString>
 
 namespace drelm::shell {
@@ -15,9 +16,10 @@ public:
     virtual void InitializeAutoUpdate(const QString& RegistryPath, const QString& Title, const QString& UserID,
                                       const QString& Password, const QString& InfoURL,
                                       const QString& FirstTimeStartID) = 0;
-    /// The start-up check: may show the first-start notice, then checks quietly when enabled. True when an
-    /// update was found. Uninitialized (no update server) it shows nothing and finds nothing.
-    virtual bool CheckForUpdateAuto() = 0;
+    /// The start-up check: may show the first-start notice, then, when enabled, checks quietly in the
+    /// background and calls UpdateFound once it found an update. Uninitialized (no update server) it shows
+    /// nothing and finds nothing.
+    virtual void CheckForUpdateAuto(std::function<void()> UpdateFound) = 0;
     /// Shows the wizard modally; the result is always false.
     virtual bool ShowUpdateDialog(const QString& Caption) = 0;
     /// Shows the wizard's proxy page alone, modally.

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -456,18 +457,35 @@ TEST_F(Form1Test, StartUpSequence) {
               std::vector<QString>{QStringLiteral("SOFTWARE\\Tamarel\\DRELM\\SETUP|Tamarel Pelmox Quelvane|user|secret|"
                                                  "https://updates.example/DRELM.INF|DRELM_01")});
     EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 4.5f) << "the options are loaded";
+    EXPECT_EQ(update.autoChecks, 0) << "the update check waits for the splash to close";
+    form.SplashTimer1Timer();
+    EXPECT_TRUE(QTest::qWaitFor([this] { return update.autoChecks == 1; }));
     EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("STATUSPANEL4"))->isVisibleTo(&form));
     EXPECT_EQ(panel("STATUSPANEL4"), QStringLiteral("Update Available"));
     EXPECT_EQ(visibleHistory(), QStringList{recent});
     EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
     EXPECT_TRUE(form.MultiFileTimer.isActive());
-    EXPECT_TRUE(form.SplashTimer1.isActive());
     EXPECT_FALSE(form.TimerTerminateApp.isActive());
     EXPECT_TRUE(messages.messages().empty());
 
     // A manual check leaves the panel as the start-up check set it.
     action("CheckforUpdates")->trigger();
     EXPECT_EQ(update.dialogs, 1);
+}
+
+TEST_F(Form1Test, TheUpdateCheckAndItsFirstStartNoticeComeOnlyOnceTheSplashIsGone) {
+    QPointer<QWidget> splash = new QWidget; // the main window deletes it
+    splash->show();
+    form.setWindows({&editor, &setup, &about, &projectInfo, &limits, splash, {}});
+    bool splashShownDuringCheck = true;
+    update.whileAutoCheck = [&] { splashShownDuringCheck = splash && splash->isVisible(); };
+
+    form.FormShow();
+    EXPECT_TRUE(form.SplashTimer1.isActive());
+    EXPECT_EQ(update.autoChecks, 0);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return update.autoChecks == 1; }, 10000));
+
+    EXPECT_FALSE(splashShownDuringCheck);
 }
 
 TEST_F(Form1Test, WithoutTheDriveDatabaseTheProgramWarnsAndCloses) {
@@ -483,6 +501,9 @@ TEST_F(Form1Test, WithoutTheDriveDatabaseTheProgramWarnsAndCloses) {
                              "Please try re-installing this software."));
     EXPECT_TRUE(form.TimerTerminateApp.isActive());
     EXPECT_FALSE(form.MultiFileTimer.isActive());
+    form.SplashTimer1Timer();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(update.autoChecks, 0) << "a program about to close checks for no update";
     EXPECT_TRUE(shell::TReg().ReadString(keys::OpenFileActive).isEmpty()) << "no request is made";
 }
 

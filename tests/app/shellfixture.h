@@ -69,7 +69,13 @@ public:
                               const QString& password, const QString& url, const QString& firstStart) override {
         initialized.push_back(QStringList{path, title, user, password, url, firstStart}.join(u'|'));
     }
-    bool CheckForUpdateAuto() override { return updateAvailable; }
+    void CheckForUpdateAuto(std::function<void()> updateFound) override {
+        ++autoChecks;
+        if (whileAutoCheck)
+            whileAutoCheck();
+        if (updateAvailable)
+            updateFound();
+    }
     bool ShowUpdateDialog(const QString&) override { return ++dialogs, false; }
     void ShowProxySettingDialog() override { ++proxyDialogs, notification = notificationAfterProxy; }
     void SetUpdateNotification(bool value) override { notification = value; }
@@ -77,6 +83,8 @@ public:
 
     std::vector<QString> initialized;
     bool updateAvailable = false;
+    int autoChecks = 0;
+    std::function<void()> whileAutoCheck;
     int dialogs = 0;
     int proxyDialogs = 0;
     bool notification = false;

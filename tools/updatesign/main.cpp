@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -17,6 +18,7 @@ int usage() {
                "  drelm-update-sign keygen <new private key file>   write a key pair, print the public key\n"
                "  drelm-update-sign public-key <private key file>   print the public key to build in\n"
                "  drelm-update-sign file-lines <folder> <path>...    print the File= lines of files below folder\n"
+               "                                                     (x marks the executable ones)\n"
                "  drelm-update-sign sign <private key file> <control file>    sign the control file in place\n"
                "  drelm-update-sign verify <public key> <control file>        check a signed control file\n",
                stderr);
@@ -70,7 +72,8 @@ int fileLines(const QString& folder, const QStringList& paths) {
         const std::optional<QByteArray> bytes = readFile(folder + u'/' + path);
         if (!bytes)
             return fail(QStringLiteral("cannot read ") + path);
-        std::printf("%s\n", FileLine(path, *bytes).constData());
+        const bool executable = QFileInfo(folder + u'/' + path).isExecutable();
+        std::printf("%s\n", FileLine(path, *bytes, executable).constData());
     }
     return 0;
 }
@@ -96,7 +99,8 @@ int verify(const QString& publicKeyText, const QString& controlFile) {
     const ControlFileResult check = ReadControlFile(*text, QByteArray::fromBase64(publicKeyText.toLatin1()));
     if (check.Error != ControlFileError::None)
         return fail(check.Detail);
-    std::printf("version %s, %zu files\n", qPrintable(check.File.Version), check.File.Files.size());
+    std::printf("version %s, expires %s, %zu files\n", qPrintable(check.File.Version),
+                qPrintable(check.File.Expires.toString(Qt::ISODate)), check.File.Files.size());
     return 0;
 }
 

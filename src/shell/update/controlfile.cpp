@@ -10,7 +10,9 @@ namespace drelm::update {
 
 namespace {
 
-constexpr QByteArrayView Header = "DRELM-UPDATE 1";
+constexpr QByteArrayView Header = "DRELM-UPDATE 2";
+/// The first format carried no expiry date, so a copy of it could be served for ever.
+constexpr QByteArrayView ExpiredFormatHeader = "DRELM-UPDATE 1";
 constexpr QByteArrayView SignatureKey = "Signature=";
 constexpr qint64 MaxFileSize = qint64{1} << 40;
 
@@ -59,6 +61,7 @@ QString appendLine(const QString& text, const QString& line) {
 struct Reader {
     ControlFileResult result;
     bool versionSeen = false;
+    bool expirySeen = false;
 
     bool fail(ControlFileError error, const QString& detail) {
         result.Error = error;
@@ -67,14 +70,15 @@ struct Reader {
     }
 
     bool readFile(const QString& value) {
-        static const QRegularExpression pattern(QStringLiteral("^(\\d{1,13}) ([0-9a-fA-F]{64}) (.+)$"));
+        static const QRegularExpression pattern(QStringLiteral("^(\\d{1,13}) ([0-9a-fA-F]{64}) ([x-]) (.+)$"));
         const QRegularExpressionMatch match = pattern.match(value);
         if (!match.hasMatch())
             return fail(ControlFileError::Malformed, QStringLiteral("bad file line: ") + value);
         ControlFileEntry entry;
         entry.Size = match.captured(1).toLongLong();
         entry.Sha256 = QByteArray::fromHex(match.captured(2).toLatin1());
-        entry.Path = match.captured(3);
+        entry.Executable = match.captured(3) == u'x';
+        entry.Path = match.captured(4);
         if (entry.Size > MaxFileSize)
             return fail(ControlFileError::Malformed, QStringLiteral("file too large: ") + entry.Path);
         if (!IsSafeRelativePath(entry.Path))
@@ -100,6 +104,13 @@ struct Reader {
             result.File.Version = value;
             return true;
         }
+        if (equals > 0 && key == QLatin1String("Expires")) {
+            result.File.Expires = QDate::fromString(value, Qt::ISODate);
+            if (expirySeen || !result.File.Expires.isValid() || value.size() != 10)
+                return fail(ControlFileError::Malformed, QStringLiteral("bad or repeated expiry date: ") + value);
+            expirySeen = true;
+            return true;
+        }
         if (equals > 0 && key == QLatin1String("WhatsNew")) {
             result.File.WhatsNew = appendLine(result.File.WhatsNew, value);
             return true;
@@ -115,6 +126,10 @@ struct Reader {
 
     void read(QByteArrayView text) {
         const QList<QByteArrayView> all = lines(text);
+        if (!all.isEmpty() && all.front() == ExpiredFormatHeader) {
+            fail(ControlFileError::Malformed, QStringLiteral("format 1 has no expiry date; publish it as format 2"));
+            return;
+        }
         if (all.isEmpty() || all.front() != Header) {
             fail(ControlFileError::Malformed, QStringLiteral("no header line"));
             return;
@@ -124,6 +139,8 @@ struct Reader {
                 return;
         if (!versionSeen)
             fail(ControlFileError::Malformed, QStringLiteral("no version"));
+        else if (!expirySeen)
+            fail(ControlFileError::Malformed, QStringLiteral("no expiry date"));
     }
 };
 
@@ -165,9 +182,10 @@ QByteArray SignControlFile(QByteArrayView Text, QByteArrayView PrivateKeyPem) {
     return body + SignatureKey.toByteArray() + signature.toBase64() + '\n';
 }
 
-QByteArray FileLine(const QString& Path, QByteArrayView Contents) {
+QByteArray FileLine(const QString& Path, QByteArrayView Contents, bool Executable) {
     return "File=" + QByteArray::number(Contents.size()) + ' ' +
-           QCryptographicHash::hash(Contents, QCryptographicHash::Sha256).toHex() + ' ' + Path.toUtf8();
+           QCryptographicHash::hash(Contents, QCryptographicHash::Sha256).toHex() + ' ' + (Executable ? 'x' : '-') +
+           ' ' + Path.toUtf8();
 }
 
 bool IsSafeRelativePath(const QString& Path) {

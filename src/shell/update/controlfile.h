@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <vector>
 
@@ -12,11 +13,14 @@ struct ControlFileEntry {
     QString Path;
     qint64 Size = 0;
     QByteArray Sha256; ///< 32 raw bytes
+    bool Executable = false;
 };
 
 /// The update control file as the server offers it (the format is described in docs/update-control-file.md).
 struct ControlFile {
     QString Version;
+    /// The last day (UTC) on which the file may be used; a file kept back by a server stops working then.
+    QDate Expires;
     QString WhatsNew;
     QString Terms;
     std::vector<ControlFileEntry> Files;
@@ -47,7 +51,7 @@ ControlFileResult ReadControlFile(QByteArrayView Bytes, QByteArrayView PublicKey
 QByteArray SignControlFile(QByteArrayView Text, QByteArrayView PrivateKeyPem);
 
 /// The "File=" line for a file's contents under the given path.
-QByteArray FileLine(const QString& Path, QByteArrayView Contents);
+QByteArray FileLine(const QString& Path, QByteArrayView Contents, bool Executable);
 
 /// A relative path of plain names joined by '/': nothing absolute, no "." or ".." part, no backslash, no
 /// empty part and no control character, so that it names a file inside the folder it is joined to.

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 namespace drelm::update {
@@ -11,13 +12,36 @@ struct StagedFile {
     QString Path;       ///< below the program folder, '/' separated
     QString StagedCopy; ///< the downloaded file
     QByteArray Sha256;  ///< what the control file promised
+    bool Executable = false;
 };
 
-/// Puts the staged files into the program folder, all or none. Each staged file is checked against its
-/// SHA-256 and copied next to its target first; then each target is swapped in by renames, the old file kept
-/// aside until every swap succeeded. On any failure everything done so far is undone and the text says
-/// what failed; an empty text means success.
-QString ReplaceProgramFiles(const QString& ProgramFolder, const std::vector<StagedFile>& Files);
+/// What an installation records about the updates put into it: the control file version it applied last
+/// (so that an older one is never applied again) and the files of that version the user left out (so that
+/// the next check offers them again).
+struct InstallationState {
+    QString AppliedVersion; ///< empty: no update applied yet
+    QStringList LeftOut;
+};
+
+/// The state recorded in the program folder; empty when none was recorded or it cannot be read.
+InstallationState ReadInstallationState(const QString& ProgramFolder);
+
+/// Puts the staged files into the program folder, all or none, and records Applied there (unless its version
+/// is empty). A journal beside the files lets FinishInterruptedReplacement complete or undo the work after a
+/// kill. Each staged file is copied next to its target and checked against its SHA-256; then each target is
+/// swapped in by renames, the old file kept aside until every swap succeeded. Executable files get the
+/// execute bits where they have read bits, other files lose them. On any failure everything done so far is
+/// undone and the text says what failed; an empty text means success.
+QString ReplaceProgramFiles(const QString& ProgramFolder, const std::vector<StagedFile>& Files,
+                            const InstallationState& Applied = {});
+
+/// Completes a replacement that ended after all its swaps, or undoes one that ended before, so that the
+/// folder holds either every old or every new file. Does nothing when no replacement was interrupted.
+void FinishInterruptedReplacement(const QString& ProgramFolder);
+
+/// The file a relative path names below the folder, reached without following any link; empty when a
+/// part of the path below the folder is a link, or a part before the last is not a folder.
+QString PathInsideFolder(const QString& Folder, const QString& Path);
 
 /// The SHA-256 of a file's contents; empty when it cannot be read.
 QByteArray FileSha256(const QString& FileName);

@@ -18,7 +18,7 @@ namespace {
 using model::MessageButtons;
 using model::MessageType;
 
-const QString NotInitializedText = QStringLiteral("Automatic Update Not Initialized!");
+const QString NoServerText = QStringLiteral("This installation has no update server, so it cannot check for updates.");
 const QString NoUpdateText =
     QStringLiteral("No update available, you are currently using the most recent version of this software.");
 const QString MightBeAvailableText = QStringLiteral("Updates might be available for this software.");
@@ -145,6 +145,7 @@ void TUpdateAvailableDialog::InitializeAutoUpdate(const QString& RegistryPath, c
     client_.UserName = UserID;
     client_.URL = InfoURL;
     ReturnPage = 0;
+    MovePasswordSettingToStore(REGIST, *secrets_, shell::options::ProxyPassword);
     Load_Proxy_settings();
     Load_AutoUpdate_Check_Setting();
 }
@@ -173,8 +174,42 @@ void TUpdateAvailableDialog::Load_Proxy_settings() {
     ui_->ProxyAddress->setText(REGIST.ReadString(shell::options::ProxyAddress));
     ui_->ProxyPortNumber->setText(QString::number(REGIST.ReadInteger(shell::options::ProxyPort)));
     ui_->ProxyUsername->setText(REGIST.ReadString(shell::options::ProxyUser));
-    ui_->ProxyPassword->setText(ReadPasswordSetting(REGIST, *secrets_, shell::options::ProxyPassword));
+    ui_->ProxyPassword->clear();
+    proxyPasswordLoaded_ = false;
     Transfer_Settings();
+}
+
+/// The proxy password comes from the secret store only when it is shown or used: a keyring may take seconds.
+void TUpdateAvailableDialog::loadProxyPassword() {
+    if (std::exchange(proxyPasswordLoaded_, true))
+        return;
+    ui_->ProxyPassword->setText(ReadPasswordSetting(*secrets_, shell::options::ProxyPassword));
+}
+
+/// The stored proxy settings and the passwords the next request needs.
+void TUpdateAvailableDialog::prepareClient() {
+    Load_Proxy_settings();
+    if (ui_->UseProxy->isChecked()) {
+        loadProxyPassword();
+        Transfer_Settings();
+    }
+    if (!client_.UserName.isEmpty() && client_.Password.isEmpty())
+        client_.Password = ReadPasswordSetting(*secrets_, serveroptions::Password);
+}
+
+/// One check or update run at a time: its buttons stay disabled until it ends.
+bool TUpdateAvailableDialog::beginRun() {
+    if (std::exchange(running_, true))
+        return false;
+    ui_->CheckforUpdateBtn->setEnabled(false);
+    ui_->UpdateNowBtn->setEnabled(false);
+    return true;
+}
+
+void TUpdateAvailableDialog::endRun() {
+    running_ = false;
+    ui_->CheckforUpdateBtn->setEnabled(true);
+    ui_->UpdateNowBtn->setEnabled(true);
 }
 
 void TUpdateAvailableDialog::Transfer_Settings() {
@@ -201,36 +236,52 @@ bool TUpdateAvailableDialog::Save_Proxy_settings() {
     return true;
 }
 
-bool TUpdateAvailableDialog::CheckForUpdateAuto() {
+void TUpdateAvailableDialog::CheckForUpdateAuto(std::function<void()> UpdateFound) {
     if (!Initialized)
-        return false;
+        return;
     if (FirstTime)
         ShowUpdateDialog(QString());
     if (!updateNotification_)
-        return false;
-    Load_Proxy_settings();
-    Silent = true;
-    Quiet = true;
-    ErrorReported = false;
-    UpdateAvailable = client_.NewVersionAvailable() && !client_.FilesToUpdate().isEmpty();
-    Silent = false;
-    Quiet = false;
-    return UpdateAvailable;
+        return;
+    prepareClient();
+    background_ = std::make_unique<BackgroundCheck>(client_, [this, UpdateFound = std::move(UpdateFound)](bool found) {
+        UpdateAvailable = found;
+        if (found && UpdateFound)
+            UpdateFound();
+    });
 }
 
 bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& Caption) {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return false;
+    }
+    // The user's own check takes the place of one still running in the background.
+    background_.reset();
     setPage(FirstTime ? PageFirstStart : UpdateAvailable ? PageUpdatesAvailable : PageCheckNow);
     ui_->lblUpdateLabelStatus->setText(MightBeAvailableText);
+    showWithoutServer();
     setWindowTitle(Caption.isEmpty() ? QStringLiteral("Check for Update")
                                      : Caption + QStringLiteral(" - Check for Update"));
     exec();
     return false;
 }
 
+/// Without a server the check page says so and offers neither a check nor checks at every start.
+void TUpdateAvailableDialog::showWithoutServer() {
+    ui_->lbl_11->setText(Initialized ? QStringLiteral("Would you like to check for updates now?") : NoServerText);
+    ui_->DoNotCheckBtn->setText(Initialized ? QStringLiteral("&Cancel") : QStringLiteral("&Close"));
+    for (QWidget* offer : std::initializer_list<QWidget*>{ui_->lblUpdateLabelStatus, ui_->AutoUpdateNoteCheckBox,
+                                                          ui_->CheckforUpdateBtn, ui_->ProxyBtn})
+        offer->setVisible(Initialized);
+}
+
 void TUpdateAvailableDialog::ShowProxySettingDialog() {
     // Without a server the wizard was never initialized; the page still shows and keeps what is stored.
     if (!Initialized)
         Load_Proxy_settings();
+    loadProxyPassword();
     ReturnPage = -1;
     setPage(PageProxy);
     exec();
@@ -238,10 +289,10 @@ void TUpdateAvailableDialog::ShowProxySettingDialog() {
 
 bool TUpdateAvailableDialog::CheckForUpdate(bool ShowNone) {
     if (!Initialized) {
-        messages_.error(NotInitializedText);
+        messages_.information(NoServerText);
         return false;
     }
-    Load_Proxy_settings();
+    prepareClient();
     Silent = true;
     Quiet = false;
     ErrorReported = false;
@@ -255,10 +306,11 @@ bool TUpdateAvailableDialog::CheckForUpdate(bool ShowNone) {
 
 void TUpdateAvailableDialog::CheckforUpdateBtnClick() {
     if (!Initialized) {
-        messages_.error(NotInitializedText);
+        messages_.information(NoServerText);
         return;
     }
-    Load_Proxy_settings();
+    if (!beginRun())
+        return;
     Silent = true;
     Quiet = false;
     ErrorReported = false;
@@ -274,12 +326,14 @@ void TUpdateAvailableDialog::CheckforUpdateBtnClick() {
         messages_.information(NoUpdateText);
     }
     Silent = false;
+    endRun();
 }
 
 void TUpdateAvailableDialog::UpdateNowBtnClick() {
-    ui_->CancelBtn->setEnabled(false);
+    if (!beginRun())
+        return;
     client_.DoUpdate();
-    ui_->CancelBtn->setEnabled(true);
+    endRun();
     closeWizard();
     if (client_.RestartPending() && programExitRequest_)
         programExitRequest_();
@@ -300,6 +354,7 @@ void TUpdateAvailableDialog::AutoUpdateNoteCloseBtnClick() {
 }
 
 void TUpdateAvailableDialog::showProxyPage() {
+    loadProxyPassword();
     ReturnPage = CurrentPage();
     setPage(PageProxy);
 }
@@ -426,7 +481,9 @@ void TUpdateAvailableDialog::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
+/// Cancel, Abort, the close box and the end of a run: nothing goes on once the wizard is closed.
 void TUpdateAvailableDialog::closeWizard() {
+    client_.StopUpdate();
     if (waitingForStep_ && StepResult == 0)
         StepResult = 2;
     if (isVisible())
@@ -454,6 +511,7 @@ std::unique_ptr<TUpdateAvailableDialog> CreateUpdateWizard(model::MessageService
     client.CurrentVersion = QStringLiteral(DRELM_PROGRAM_VERSION);
     client.PublicKey = BuiltInPublicKey();
     client.RestartProgram = QCoreApplication::applicationFilePath();
+    client.StagingFolder = DefaultStagingFolder();
     return wizard;
 }
 

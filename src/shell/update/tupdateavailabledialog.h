@@ -48,7 +48,7 @@ public:
     void InitializeAutoUpdate(const QString& RegistryPath, const QString& Title, const QString& UserID,
                               const QString& Password, const QString& InfoURL,
                               const QString& FirstTimeStartID) override;
-    bool CheckForUpdateAuto() override;
+    void CheckForUpdateAuto(std::function<void()> UpdateFound) override;
     bool ShowUpdateDialog(const QString& Caption) override;
     void ShowProxySettingDialog() override;
     void SetUpdateNotification(bool Value) override;
@@ -85,6 +85,11 @@ private:
     void Load_AutoUpdate_Check_Setting();
     void Save_AutoUpdate_Check_Setting();
     void Load_Proxy_settings();
+    void loadProxyPassword();
+    void prepareClient();
+    bool beginRun();
+    void endRun();
+    void showWithoutServer();
     bool Save_Proxy_settings();
     void Transfer_Settings();
     int process_next_step();
@@ -105,6 +110,7 @@ private:
     model::MessageService& messages_;
     std::unique_ptr<SecretStore> secrets_;
     UpdateClient client_;
+    std::unique_ptr<BackgroundCheck> background_;
     shell::TReg REGIST;
     std::function<void()> programExitRequest_;
 
@@ -117,6 +123,8 @@ private:
     bool ErrorReported = false;
     int StepResult = 0;
     bool waitingForStep_ = false;
+    bool running_ = false;
+    bool proxyPasswordLoaded_ = false;
     int ReturnPage = 0;
     QString title_;
     QString programIdentifier_;

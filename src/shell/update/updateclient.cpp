@@ -3,6 +3,7 @@
 #include "filereplacement.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -11,7 +12,10 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 namespace drelm::update {
 
@@ -40,7 +44,7 @@ void UpdateClient::applyProxy() {
 /// Runs one GET to its end; receive takes every piece of the body and may refuse it (false), progress hears
 /// how far the transfer got. The windows keep working meanwhile, and a stop request ends the transfer.
 template <typename Receive, typename Progress>
-UpdateClient::Transfer UpdateClient::get(const QUrl& url, Receive&& receive, Progress&& progress) {
+UpdateClient::Transfer UpdateClient::get(const QUrl& url, int deadlineMs, Receive&& receive, Progress&& progress) {
     QNetworkRequest request(url);
     request.setTransferTimeout(ReceiveTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -62,13 +66,30 @@ UpdateClient::Transfer UpdateClient::get(const QUrl& url, Receive&& receive, Pro
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progress);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    bool tooLate = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        tooLate = true;
+        reply->abort();
+    });
+    if (deadlineMs > 0)
+        deadline.start(deadlineMs);
     if (!reply->isFinished())
         loop.exec();
     current_ = nullptr;
     const std::unique_ptr<QNetworkReply, DeleteLater> owner(reply);
 
-    if (stop_)
+    // The wait also ends when the program quits; what arrived until then is no answer.
+    const bool unfinished = !reply->isFinished();
+    if (unfinished)
+        reply->abort();
+    if (stop_ || unfinished)
         return Transfer::Stopped;
+    if (tooLate) {
+        events_.Status(status::ConnectionFailure);
+        return Transfer::Failed;
+    }
     if (refused) {
         events_.Status(status::SignatureError);
         return Transfer::Failed;
@@ -125,7 +146,7 @@ bool UpdateClient::NewVersionAvailable() {
     events_.Status(status::Connecting);
     QByteArray bytes;
     const Transfer transfer = get(
-        QUrl(URL),
+        QUrl(URL), CheckDeadlineMs,
         [&](const QByteArray& piece) {
             bytes += piece;
             return bytes.size() <= MaxControlFileSize;
@@ -140,15 +161,36 @@ bool UpdateClient::NewVersionAvailable() {
                                                                 : status::SignatureError);
         return false;
     }
+    if (read.File.Expires < QDateTime::currentDateTimeUtc().date()) {
+        qWarning("Update control file expired on %s", qPrintable(read.File.Expires.toString(Qt::ISODate)));
+        events_.Status(status::IncorrectSource);
+        return false;
+    }
     control_ = std::move(read.File);
-    if (CompareVersions(control_.Version, CurrentVersion) <= 0)
+    if (!offers(control_))
         return false;
     for (const ControlFileEntry& entry : control_.Files)
-        if (FileSha256(ProgramFolder + u'/' + entry.Path) != entry.Sha256) {
+        if ((leftOutBefore_.isEmpty() || leftOutBefore_.contains(entry.Path)) &&
+            FileSha256(PathInsideFolder(ProgramFolder, entry.Path)) != entry.Sha256) {
             offered_.push_back(entry);
             filesToUpdate_.append(entry.Path);
         }
     return true;
+}
+
+/// Whether the control file is an update for this installation; afterwards leftOutBefore_ names the files
+/// that alone are offered again (none: every file is).
+bool UpdateClient::offers(const ControlFile& control) {
+    leftOutBefore_.clear();
+    if (CompareVersions(control.Version, CurrentVersion) <= 0)
+        return false;
+    const InstallationState installed = ReadInstallationState(ProgramFolder);
+    if (installed.AppliedVersion.isEmpty())
+        return true;
+    const int comparison = CompareVersions(control.Version, installed.AppliedVersion);
+    if (comparison == 0)
+        leftOutBefore_ = installed.LeftOut;
+    return comparison > 0 || !leftOutBefore_.isEmpty();
 }
 
 QUrl UpdateClient::fileUrl(const QString& path) const {
@@ -172,7 +214,7 @@ bool UpdateClient::download(const ControlFileEntry& entry, const QString& target
     events_.Status(status::Downloading);
     events_.FileProgress(entry.Path, entry.Size, 0);
     const Transfer transfer = get(
-        fileUrl(entry.Path),
+        fileUrl(entry.Path), 0,
         [&](const QByteArray& piece) {
             received += piece.size();
             hash.addData(piece);
@@ -206,33 +248,34 @@ void UpdateClient::DoUpdate() {
     QStringList list = filesToUpdate_;
     events_.FileList(list);
     std::vector<ControlFileEntry> chosen;
-    for (std::size_t i = 0; i < offered_.size(); ++i)
+    InstallationState applied{control_.Version, {}};
+    for (std::size_t i = 0; i < offered_.size(); ++i) {
         if (static_cast<qsizetype>(i) < list.size() && !list[static_cast<qsizetype>(i)].isEmpty())
             chosen.push_back(offered_[i]);
+        else
+            applied.LeftOut.append(offered_[i].Path);
+    }
     if (stop_ || chosen.empty())
         return;
 
-    std::unique_ptr<QTemporaryDir> staging = StagingFolder.isEmpty()
-                                                 ? std::make_unique<QTemporaryDir>()
-                                                 : std::make_unique<QTemporaryDir>(StagingFolder + QStringLiteral("/drelm-update-XXXXXX"));
-    if (!staging->isValid()) {
+    const QString stagingParent = StagingFolder.isEmpty() ? DefaultStagingFolder() : StagingFolder;
+    QDir().mkpath(stagingParent);
+    // QTemporaryDir makes a folder only this user may enter.
+    QTemporaryDir staging(stagingParent + QStringLiteral("/drelm-update-XXXXXX"));
+    if (!staging.isValid()) {
         events_.Status(status::FileReplaceError);
         return;
     }
-    // Only this user writes here; others may read, as they may read the program folder the files go to.
-    QFile::setPermissions(staging->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
-                                               QFileDevice::ReadGroup | QFileDevice::ExeGroup |
-                                               QFileDevice::ReadOther | QFileDevice::ExeOther);
     std::vector<StagedFile> staged;
     for (const ControlFileEntry& entry : chosen) {
-        const QString copy = staging->filePath(QString::number(staged.size()));
+        const QString copy = staging.filePath(QString::number(staged.size()));
         if (!download(entry, copy))
             return;
-        staged.push_back({entry.Path, copy, entry.Sha256});
+        staged.push_back({entry.Path, copy, entry.Sha256, entry.Executable});
     }
     if (stop_ || !events_.Restart())
         return;
-    if (const QString error = ReplaceProgramFiles(ProgramFolder, staged); !error.isEmpty()) {
+    if (const QString error = ReplaceProgramFiles(ProgramFolder, staged, applied); !error.isEmpty()) {
         qWarning("Update not installed: %s", qPrintable(error));
         events_.Status(status::FileReplaceError);
         return;
@@ -252,6 +295,59 @@ bool UpdateClient::StartRestartProgram() {
         return true;
     events_.Status(status::SpawningError);
     return false;
+}
+
+QString DefaultStagingFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+           QStringLiteral("/drelm/update-staging");
+}
+
+void FinishInterruptedUpdate(const QString& ProgramFolder, const QString& StagingFolder) {
+    FinishInterruptedReplacement(ProgramFolder);
+    // Only the one running instance downloads, so whatever lies here was left by a run that ended early.
+    QDir(StagingFolder).removeRecursively();
+}
+
+namespace {
+
+/// The events of a check nobody watches: it reports nothing and would go no further than the check.
+class QuietEvents final : public UpdateEvents {
+public:
+    int WhatsNew(const QString&) override { return 2; }
+    int Terms(const QString&) override { return 2; }
+    void FileList(QStringList& Files) override { Files.clear(); }
+    void FileProgress(const QString&, qint64, qint64) override {}
+    bool Restart() override { return false; }
+    void Status(int) override {}
+};
+
+constexpr int StopPollMs = 50;
+
+} // namespace
+
+BackgroundCheck::BackgroundCheck(const ClientSettings& settings, std::function<void(bool)> done) {
+    thread_.reset(QThread::create([this, settings] {
+        QuietEvents events;
+        UpdateClient client(events);
+        static_cast<ClientSettings&>(client) = settings;
+        QTimer stopWatch;
+        QObject::connect(&stopWatch, &QTimer::timeout, [&] {
+            if (stop_)
+                client.StopUpdate();
+        });
+        stopWatch.start(StopPollMs);
+        found_ = !stop_ && client.NewVersionAvailable() && !client.FilesToUpdate().isEmpty();
+    }));
+    QObject::connect(thread_.get(), &QThread::finished, &receiver_, [this, done = std::move(done)] {
+        if (!stop_)
+            done(found_);
+    });
+    thread_->start();
+}
+
+BackgroundCheck::~BackgroundCheck() {
+    stop_ = true;
+    thread_->wait();
 }
 
 } // namespace drelm::update

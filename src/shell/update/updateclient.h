@@ -2,7 +2,10 @@
 
 #include "controlfile.h"
 
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <QObject>
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -10,6 +13,7 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
 
 namespace drelm::update {
 
@@ -53,16 +57,8 @@ public:
     virtual void Status(int Code) = 0;
 };
 
-/// The update client: checks the signed control file on the update server, downloads the offered files,
-/// checks each against its SHA-256 and replaces the program's files with them. It runs on the caller's
-/// thread and keeps the program's windows working while it waits for the network.
-class UpdateClient final {
-public:
-    explicit UpdateClient(UpdateEvents& events);
-    ~UpdateClient();
-    UpdateClient(const UpdateClient&) = delete;
-    UpdateClient& operator=(const UpdateClient&) = delete;
-
+/// What the update client works with; a check on another thread gets a copy.
+struct ClientSettings {
     /// The control file's address, e.g. "https://host/update/QTW/DRELM/DRELM.INF"; the files lie beside it.
     QString URL;
     /// HTTP basic authentication with the server when the user name is not empty.
@@ -71,6 +67,8 @@ public:
     ProxySettings Proxy;
     /// A transfer that receives nothing for this long fails as a lost connection.
     int ReceiveTimeoutMs = 20000;
+    /// Fetching the control file fails as a lost connection after this long, however slowly data trickles in.
+    int CheckDeadlineMs = 30000;
     /// The folder whose files an update replaces.
     QString ProgramFolder;
     /// The running program's version; only a newer one in the control file is an update.
@@ -80,8 +78,24 @@ public:
     /// The program started after a successful update, and its arguments.
     QString RestartProgram;
     QStringList RestartArguments;
-    /// Where downloads wait until they are put in place; a private temporary folder when empty.
+    /// Where downloads wait until they are put in place, in a folder of their own each run; the user's
+    /// private cache folder when empty.
     QString StagingFolder;
+};
+
+/// The update client: checks the signed control file on the update server, downloads the offered files,
+/// checks each against its SHA-256 and replaces the program's files with them. It runs on the caller's
+/// thread and keeps the program's windows working while it waits for the network.
+///
+/// A control file is offered when its version is newer than the running program's and than the one the
+/// installation applied last, and it has not expired; one of the version applied last offers again the
+/// files the user left out then.
+class UpdateClient final : public ClientSettings {
+public:
+    explicit UpdateClient(UpdateEvents& events);
+    ~UpdateClient();
+    UpdateClient(const UpdateClient&) = delete;
+    UpdateClient& operator=(const UpdateClient&) = delete;
 
     /// The version check: true when the control file offers a version newer than CurrentVersion. Afterwards
     /// FilesToUpdate lists the offered files that differ from the program folder's.
@@ -100,7 +114,8 @@ public:
 private:
     enum class Transfer { Done, Stopped, Failed };
     template <typename Receive, typename Progress>
-    Transfer get(const QUrl& url, Receive&& receive, Progress&& progress);
+    Transfer get(const QUrl& url, int deadlineMs, Receive&& receive, Progress&& progress);
+    bool offers(const ControlFile& control);
     int statusOf(const QNetworkReply& reply) const;
     bool download(const ControlFileEntry& entry, const QString& target);
     QUrl fileUrl(const QString& path) const;
@@ -111,9 +126,34 @@ private:
     QNetworkReply* current_ = nullptr;
     ControlFile control_;
     std::vector<ControlFileEntry> offered_;
+    QStringList leftOutBefore_;
     QStringList filesToUpdate_;
     bool stop_ = false;
     bool restartPending_ = false;
+};
+
+/// The user's private folder where downloads wait (below the cache folder, not the shared /tmp).
+QString DefaultStagingFolder();
+
+/// What the program does at start before anything else: completes or undoes a replacement of the program's
+/// files that a kill interrupted, and removes the downloads such a run left behind.
+void FinishInterruptedUpdate(const QString& ProgramFolder, const QString& StagingFolder);
+
+/// A version check on a thread of its own, with a client of its own that reports nothing, so that a slow or
+/// silent server holds up nothing. Done hears on the creating thread whether an update was found; a check
+/// that is destroyed first stops at once and reports nothing.
+class BackgroundCheck final {
+public:
+    BackgroundCheck(const ClientSettings& settings, std::function<void(bool)> done);
+    ~BackgroundCheck();
+    BackgroundCheck(const BackgroundCheck&) = delete;
+    BackgroundCheck& operator=(const BackgroundCheck&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> found_{false};
+    QObject receiver_;
+    std::unique_ptr<QThread> thread_;
 };
 
 } // namespace drelm::update

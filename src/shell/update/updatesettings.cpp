@@ -21,14 +21,17 @@ QByteArray BuiltInPublicKey() {
     return decoded && decoded.decoded.size() == 32 ? decoded.decoded : QByteArray();
 }
 
-QString ReadPasswordSetting(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key) {
+void MovePasswordSettingToStore(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key) {
     const QString Missing = QStringLiteral("\x01missing");
     const QString inFile = Reg.ReadString(Key.Section, Key.Name, Missing);
-    if (inFile != Missing) {
-        Secrets.Write(secretKey(Key), inFile);
+    if (inFile == Missing)
+        return;
+    Secrets.Write(secretKey(Key), inFile);
+    if (Secrets.Persistent())
         Reg.DeleteValue(Key.Section, Key.Name);
-        return inFile;
-    }
+}
+
+QString ReadPasswordSetting(SecretStore& Secrets, const shell::TOptionKey& Key) {
     return Secrets.Read(secretKey(Key)).value_or(QString());
 }
 
@@ -49,7 +52,7 @@ UpdateServerSettings ReadUpdateServerSettings(const shell::TReg& Reg, SecretStor
     if (!address.isEmpty())
         settings.InfoURL = address + QLatin1String(ControlFilePath);
     settings.UserID = Reg.ReadString(serveroptions::UserName);
-    settings.Password = ReadPasswordSetting(Reg, Secrets, serveroptions::Password);
+    MovePasswordSettingToStore(Reg, Secrets, serveroptions::Password);
     return settings;
 }
 

@@ -27,18 +27,22 @@ QString BuiltInServerAddress();
 /// The publisher's public key the program was built with (32 bytes; empty: none, so nothing is trusted).
 QByteArray BuiltInPublicKey();
 
-/// A password setting, which lives in the secret store. A value found in the settings file (an older
-/// file, or one written by hand) moves into the secret store and is removed from the file.
-QString ReadPasswordSetting(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key);
+/// A password setting lives in the secret store. A value found in the settings file (an older file, or one
+/// written by hand) is copied into the store and removed from the file once the store keeps it beyond the
+/// session. The store is asked nothing when the file holds no value, since a keyring may take seconds.
+void MovePasswordSettingToStore(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key);
+QString ReadPasswordSetting(SecretStore& Secrets, const shell::TOptionKey& Key);
 void WritePasswordSetting(SecretStore& Secrets, const shell::TOptionKey& Key, const QString& Value);
 
 /// What the main window passes to InitializeAutoUpdate: the control file's address (empty when no server
-/// is configured, which leaves the wizard uninitialized), the user name and the password.
+/// is configured, which leaves the wizard uninitialized), the user name and a password given with them.
 struct UpdateServerSettings {
     QString InfoURL;
     QString UserID;
     QString Password;
 };
+/// The settings as stored; the password is left to the wizard, which reads it from the secret store only
+/// when a check needs it.
 UpdateServerSettings ReadUpdateServerSettings(const shell::TReg& Reg, SecretStore& Secrets);
 
 } // namespace drelm::update

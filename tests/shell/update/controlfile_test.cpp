@@ -13,7 +13,7 @@ const KeyPair& publisher() {
     return keys;
 }
 
-QByteArray body(const QByteArray& lines) { return "DRELM-UPDATE 1\n" + lines; }
+QByteArray body(const QByteArray& lines) { return "DRELM-UPDATE 2\nExpires=2099-12-31\n" + lines; }
 
 QByteArray signedFile(const QByteArray& lines) {
     return SignControlFile(body(lines), publisher().PrivateKeyPem);
@@ -25,20 +25,23 @@ TEST(ControlFile, ASignedFileReadsBackWithItsTextsAndFiles) {
                                        "WhatsNew=Faster reports.\r\n"
                                        "WhatsNew=New drives.\n"
                                        "Terms=Use at will.\n\n" +
-                                       FileLine(QStringLiteral("DRELM"), "program bytes") + '\n' +
-                                       FileLine(QStringLiteral("data/A B.DRELM"), "") + '\n');
+                                       FileLine(QStringLiteral("DRELM"), "program bytes", true) + '\n' +
+                                       FileLine(QStringLiteral("data/A B.DRELM"), "", false) + '\n');
 
     const ControlFileResult read = ReadControlFile(file, publisher().PublicKey);
 
     ASSERT_EQ(read.Error, ControlFileError::None) << read.Detail.toStdString();
     EXPECT_EQ(read.File.Version, QStringLiteral("1.2.0.0"));
+    EXPECT_EQ(read.File.Expires, QDate(2099, 12, 31));
     EXPECT_EQ(read.File.WhatsNew, QStringLiteral("Faster reports.\nNew drives."));
     EXPECT_EQ(read.File.Terms, QStringLiteral("Use at will."));
     ASSERT_EQ(read.File.Files.size(), 2u);
     EXPECT_EQ(read.File.Files[0].Path, QStringLiteral("DRELM"));
     EXPECT_EQ(read.File.Files[0].Size, 13);
     EXPECT_EQ(read.File.Files[0].Sha256, QCryptographicHash::hash("program bytes", QCryptographicHash::Sha256));
+    EXPECT_TRUE(read.File.Files[0].Executable);
     EXPECT_EQ(read.File.Files[1].Path, QStringLiteral("data/A B.DRELM"));
+    EXPECT_FALSE(read.File.Files[1].Executable);
 }
 
 TEST(ControlFile, SigningAgainReplacesTheOldSignature) {
@@ -49,7 +52,7 @@ TEST(ControlFile, SigningAgainReplacesTheOldSignature) {
 }
 
 TEST(ControlFile, NothingUnsignedOrBadlySignedIsRead) {
-    const QByteArray good = signedFile("Version=9.0\nFile=1 " + QByteArray(64, 'a') + " x\n");
+    const QByteArray good = signedFile("Version=9.0\nFile=1 " + QByteArray(64, 'a') + " - x\n");
     QByteArray tampered = good;
     tampered.replace("Version=9.0", "Version=9.1");
     const KeyPair stranger = GenerateKeyPair();
@@ -94,13 +97,18 @@ TEST(ControlFile, SignedButBrokenFilesAreRefused) {
         {"no version",          signedFile("WhatsNew=x\n"),                                  ControlFileError::Malformed},
         {"two versions",        signedFile("Version=2\nVersion=3\n"),                        ControlFileError::Malformed},
         {"bad version",         signedFile("Version=2.x\n"),                                 ControlFileError::Malformed},
+        {"format without expiry", SignControlFile("DRELM-UPDATE 1\nVersion=2\n", publisher().PrivateKeyPem), ControlFileError::Malformed},
+        {"no expiry date",      SignControlFile("DRELM-UPDATE 2\nVersion=2\n", publisher().PrivateKeyPem), ControlFileError::Malformed},
+        {"two expiry dates",    signedFile("Version=2\nExpires=2099-12-31\n"),              ControlFileError::Malformed},
+        {"bad expiry date",     SignControlFile("DRELM-UPDATE 2\nVersion=2\nExpires=2099-02-30\n", publisher().PrivateKeyPem), ControlFileError::Malformed},
+        {"no file mode",        signedFile("Version=2\nFile=1 " + hash + " DRELM\n"),         ControlFileError::Malformed},
         {"unknown key",         signedFile("Version=2\nRun=rm -rf /\n"),                     ControlFileError::Malformed},
         {"short hash",          signedFile("Version=2\nFile=1 abc x\n"),                     ControlFileError::Malformed},
-        {"file listed twice",   signedFile("Version=2\nFile=1 " + hash + " x\nFile=2 " + hash + " x\n"), ControlFileError::Malformed},
-        {"absolute path",       signedFile("Version=2\nFile=1 " + hash + " /etc/passwd\n"),  ControlFileError::UnsafePath},
-        {"parent folder",       signedFile("Version=2\nFile=1 " + hash + " ../DRELM\n"),     ControlFileError::UnsafePath},
-        {"escape inside",       signedFile("Version=2\nFile=1 " + hash + " a/../../b\n"),    ControlFileError::UnsafePath},
-        {"backslash",           signedFile("Version=2\nFile=1 " + hash + " ..\\b\n"),       ControlFileError::UnsafePath},
+        {"file listed twice",   signedFile("Version=2\nFile=1 " + hash + " - x\nFile=2 " + hash + " - x\n"), ControlFileError::Malformed},
+        {"absolute path",       signedFile("Version=2\nFile=1 " + hash + " - /etc/passwd\n"),  ControlFileError::UnsafePath},
+        {"parent folder",       signedFile("Version=2\nFile=1 " + hash + " - ../DRELM\n"),     ControlFileError::UnsafePath},
+        {"escape inside",       signedFile("Version=2\nFile=1 " + hash + " - a/../../b\n"),    ControlFileError::UnsafePath},
+        {"backslash",           signedFile("Version=2\nFile=1 " + hash + " - ..\\b\n"),       ControlFileError::UnsafePath},
     };
     // clang-format on
     for (const Case& c : cases)

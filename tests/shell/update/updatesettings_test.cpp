@@ -1,3 +1,4 @@
+#include "countingsecretstore.h"
 #include "qstringprinter.h"
 #include "shell/update/secretstore.h"
 #include "shell/update/updatesettings.h"
@@ -22,17 +23,21 @@ protected:
     SessionSecretStore secrets;
 };
 
-TEST_F(UpdateSettingsTest, APasswordFoundInTheSettingsFileMovesToTheSecretStore) {
-    reg.WriteString(shell::options::ProxyPassword, QStringLiteral("old secret"));
-    reg.WriteString(shell::options::ProxyUser, QStringLiteral("someone"));
+TEST_F(UpdateSettingsTest, APasswordFoundInTheSettingsFileLeavesItOnlyForAStoreThatKeepsIt) {
+    for (const bool persistent : {true, false}) {
+        SCOPED_TRACE(persistent ? "durable store" : "session store");
+        CountingSecretStore store(persistent);
+        reg.WriteString(shell::options::ProxyPassword, QStringLiteral("old secret"));
+        reg.WriteString(shell::options::ProxyUser, QStringLiteral("someone"));
 
-    EXPECT_EQ(ReadPasswordSetting(reg, secrets, shell::options::ProxyPassword), QStringLiteral("old secret"));
+        MovePasswordSettingToStore(reg, store, shell::options::ProxyPassword);
 
-    EXPECT_FALSE(settingsFileText().contains("old secret"));
-    EXPECT_TRUE(settingsFileText().contains("someone"));
-    EXPECT_EQ(ReadPasswordSetting(reg, secrets, shell::options::ProxyPassword), QStringLiteral("old secret"));
-    WritePasswordSetting(secrets, shell::options::ProxyPassword, QString());
-    EXPECT_EQ(ReadPasswordSetting(reg, secrets, shell::options::ProxyPassword), QString());
+        EXPECT_EQ(settingsFileText().contains("old secret"), !persistent);
+        EXPECT_TRUE(settingsFileText().contains("someone"));
+        EXPECT_EQ(ReadPasswordSetting(store, shell::options::ProxyPassword), QStringLiteral("old secret"));
+        WritePasswordSetting(store, shell::options::ProxyPassword, QString());
+        EXPECT_EQ(ReadPasswordSetting(store, shell::options::ProxyPassword), QString());
+    }
 }
 
 TEST_F(UpdateSettingsTest, TheServerSettingsNameTheControlFileOnlyWhenAServerIsSet) {
@@ -44,11 +49,13 @@ TEST_F(UpdateSettingsTest, TheServerSettingsNameTheControlFileOnlyWhenAServerIsS
     reg.WriteString(serveroptions::UserName, QStringLiteral("UPDATE_USER"));
     reg.WriteString(serveroptions::Password, QStringLiteral("SERVER_PASS"));
 
-    const UpdateServerSettings settings = ReadUpdateServerSettings(reg, secrets);
+    CountingSecretStore store(true);
+    const UpdateServerSettings settings = ReadUpdateServerSettings(reg, store);
 
     EXPECT_EQ(settings.InfoURL, QStringLiteral("https://updates.example.com:8443/update/QTW/DRELM/DRELM.INF"));
     EXPECT_EQ(settings.UserID, QStringLiteral("UPDATE_USER"));
-    EXPECT_EQ(settings.Password, QStringLiteral("SERVER_PASS"));
+    EXPECT_EQ(store.reads, 0) << "the password is read when a check needs it";
+    EXPECT_EQ(ReadPasswordSetting(store, serveroptions::Password), QStringLiteral("SERVER_PASS"));
     EXPECT_FALSE(settingsFileText().contains("SERVER_PASS"));
 }
 

@@ -1,3 +1,4 @@
+#include "countingsecretstore.h"
 #include "model/testfiles.h"
 #include "shell/optionkeys.h"
 #include "shell/update/controlfile.h"
@@ -51,6 +52,7 @@ const QString NoUpdateText =
 struct OfferedFile {
     QString Path;
     QByteArray Bytes;
+    bool Executable = false;
 };
 
 /// One wizard over a temporary program folder, served by a loopback server of the test's own; the
@@ -64,8 +66,9 @@ protected:
         wizard = makeWizard();
     }
 
-    std::unique_ptr<TUpdateAvailableDialog> makeWizard() {
-        auto made = std::make_unique<TUpdateAvailableDialog>(messages, std::make_unique<SessionSecretStore>());
+    std::unique_ptr<TUpdateAvailableDialog> makeWizard(
+        std::unique_ptr<SecretStore> secrets = std::make_unique<SessionSecretStore>()) {
+        auto made = std::make_unique<TUpdateAvailableDialog>(messages, std::move(secrets));
         UpdateClient& client = made->Client();
         client.ProgramFolder = program.path();
         client.CurrentVersion = QStringLiteral("1.1.0.0");
@@ -93,14 +96,14 @@ protected:
 
     static QByteArray controlText(const QString& version, const std::vector<OfferedFile>& files,
                                   const QByteArray& whatsNew = "Better reports.",
-                                  const QByteArray& terms = "Use it well.") {
-        QByteArray text = "DRELM-UPDATE 1\nVersion=" + version.toLatin1() + '\n';
+                                  const QByteArray& terms = "Use it well.", const QByteArray& expires = "2099-12-31") {
+        QByteArray text = "DRELM-UPDATE 2\nVersion=" + version.toLatin1() + "\nExpires=" + expires + '\n';
         if (!whatsNew.isEmpty())
             text += "WhatsNew=" + whatsNew + '\n';
         if (!terms.isEmpty())
             text += "Terms=" + terms + '\n';
         for (const OfferedFile& file : files)
-            text += FileLine(file.Path, file.Bytes) + '\n';
+            text += FileLine(file.Path, file.Bytes, file.Executable) + '\n';
         return text;
     }
 
@@ -122,7 +125,7 @@ protected:
         install(QStringLiteral("drelm-standin"), "old program", 0755);
         install(QStringLiteral("DRELM.dat"), "old data");
         install(QStringLiteral("notes.txt"), "old notes");
-        offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("drelm-standin"), readFile(QStringLiteral(DRELM_STANDIN))},
+        offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("drelm-standin"), readFile(QStringLiteral(DRELM_STANDIN)), true},
                                           {QStringLiteral("DRELM.dat"), "new data"},
                                           {QStringLiteral("notes.txt"), "new notes"}});
     }
@@ -219,13 +222,13 @@ TEST_F(UpdateWizardTest, FirstStartWithR1AndCloseStoresTheChoiceAndChecksAtOnce)
     initialize(*wizard);
     bool found = false;
 
-    runWizard([&] { found = wizard->CheckForUpdateAuto(); },
+    runWizard([&] { wizard->CheckForUpdateAuto([&] { found = true; }); },
               {{Page::PageFirstStart, [this] {
                     control<QRadioButton>("R1")->click();
                     click("AutoUpdateNoteCloseBtn");
                 }}});
 
-    EXPECT_TRUE(found);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return found; }, 10000));
     EXPECT_TRUE(wizard->UpdateNotification());
     EXPECT_EQ(reg.ReadString(shell::options::UpdateNotification), QStringLiteral("1"));
     EXPECT_EQ(reg.ReadString(shell::options::FirstTimeStartId), QStringLiteral("DRELM_01"));
@@ -237,7 +240,7 @@ TEST_F(UpdateWizardTest, FirstStartClosedByTheCloseBoxStoresOnlyTheChoiceAndShow
     offer(QStringLiteral("1.1.0.0"), {});
     initialize(*wizard);
 
-    runWizard([&] { wizard->CheckForUpdateAuto(); }, {{Page::PageFirstStart, [this] {
+    runWizard([&] { wizard->CheckForUpdateAuto({}); }, {{Page::PageFirstStart, [this] {
                                                           control<QRadioButton>("R1")->click();
                                                           wizard->close();
                                                       }}});
@@ -249,7 +252,7 @@ TEST_F(UpdateWizardTest, FirstStartClosedByTheCloseBoxStoresOnlyTheChoiceAndShow
     wizard = makeWizard();
     initialize(*wizard);
     bool r1 = false;
-    runWizard([&] { wizard->CheckForUpdateAuto(); }, {{Page::PageFirstStart, [&] {
+    runWizard([&] { wizard->CheckForUpdateAuto({}); }, {{Page::PageFirstStart, [&] {
                                                           r1 = control<QRadioButton>("R1")->isChecked();
                                                           click("AutoUpdateNoteCloseBtn");
                                                       }}});
@@ -257,19 +260,31 @@ TEST_F(UpdateWizardTest, FirstStartClosedByTheCloseBoxStoresOnlyTheChoiceAndShow
     EXPECT_EQ(reg.ReadString(shell::options::FirstTimeStartId), QStringLiteral("DRELM_01"));
 }
 
-TEST_F(UpdateWizardTest, WithoutAServerTheStartUpCheckIsSilentAndCheckNowSaysSo) {
+TEST_F(UpdateWizardTest, WithoutAServerTheStartUpCheckIsSilentAndCheckForUpdatesSaysThereIsNoServer) {
     wizard->InitializeAutoUpdate(QString::fromLatin1(shell::BaseKey), QStringLiteral("Tamarel Pelmox Quelvane"),
                                  QString(), QString(), QString(), QStringLiteral("DRELM_01"));
 
-    EXPECT_FALSE(wizard->CheckForUpdateAuto());
+    bool found = false;
+    wizard->CheckForUpdateAuto([&] { found = true; });
     EXPECT_FALSE(wizard->isVisible());
     EXPECT_EQ(messages.texts(), std::vector<QString>());
 
-    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] {
-                                              click("CheckforUpdateBtn");
+    QString text;
+    bool offersCheck = true;
+    bool recommendsChecks = true;
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [&] {
+                                              text = control<QLabel>("lbl_11")->text();
+                                              offersCheck = control<QPushButton>("CheckforUpdateBtn")->isVisible();
+                                              recommendsChecks = control<QCheckBox>("AutoUpdateNoteCheckBox")->isVisible();
+                                              EXPECT_TRUE(wizard->grab().save(
+                                                  QStringLiteral(DRELM_TEST_OUTPUT_DIR "/update-no-server.png")));
                                               click("DoNotCheckBtn");
                                           }}});
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Automatic Update Not Initialized!")});
+    EXPECT_EQ(text, QStringLiteral("This installation has no update server, so it cannot check for updates."));
+    EXPECT_FALSE(offersCheck);
+    EXPECT_FALSE(recommendsChecks);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
     EXPECT_TRUE(server.Requests().isEmpty());
 }
 
@@ -325,8 +340,9 @@ TEST_F(UpdateWizardTest, ARefusedOrUnreachableControlFileEndsTheCheckWithOneErro
     const Case cases[] = {
         {"unsigned",          controlText(QStringLiteral("1.2"), {}),                                              {}, "Signature Error #11"},
         {"badly signed",      tampered,                                                                           {}, "Signature Error #11"},
-        {"path escape",       SignControlFile("DRELM-UPDATE 1\nVersion=1.2\nFile=1 " + hash + " ../../evil\n", publisher().PrivateKeyPem), {}, "Signature Error #11"},
-        {"not a control file", SignControlFile("DRELM-UPDATE 1\nVersion=1.2\nRun=evil\n", publisher().PrivateKeyPem), {}, "Incorrect Source Error #10"},
+        {"path escape",       SignControlFile("DRELM-UPDATE 2\nVersion=1.2\nExpires=2099-12-31\nFile=1 " + hash + " - ../../evil\n", publisher().PrivateKeyPem), {}, "Signature Error #11"},
+        {"not a control file", SignControlFile("DRELM-UPDATE 2\nVersion=1.2\nExpires=2099-12-31\nRun=evil\n", publisher().PrivateKeyPem), {}, "Incorrect Source Error #10"},
+        {"expired",           SignControlFile(controlText(QStringLiteral("1.2"), {}, {}, {}, "2020-01-31"), publisher().PrivateKeyPem), {}, "Incorrect Source Error #10"},
         {"missing",           std::nullopt,                                                                        {}, "Update Not Found Error #2"},
         {"wrong credentials", controlText(QStringLiteral("1.2"), {}), QStringLiteral("intruder"),                   "Access Error #1"},
     };
@@ -570,16 +586,24 @@ TEST_F(UpdateWizardTest, TheCloseBoxDuringACheckStopsItWithoutAnAnswer) {
     EXPECT_EQ(messages.texts(), std::vector<QString>());
 }
 
-TEST_F(UpdateWizardTest, AnOldSettingsFileLosesItsProxyPasswordToTheSecretStore) {
-    reg.WriteString(shell::options::ProxyUse, QStringLiteral("1"));
+TEST_F(UpdateWizardTest, TheSecretStoreIsReadOnlyWhenACheckNeedsAPassword) {
+    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), "new"}});
+    server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
+    auto owned = std::make_unique<CountingSecretStore>(true);
+    CountingSecretStore& store = *owned;
+    store.Write(QStringLiteral("AutomaticUpdate\\Server\\PW"), QStringLiteral("UPDATE_PASS"));
+    wizard = makeWizard(std::move(owned));
+    // An old settings file with the proxy password in it, and a proxy that is not used.
     reg.WriteString(shell::options::ProxyPassword, QStringLiteral("stored as typed"));
 
-    initializeAfterFirstStart();
+    initializeAfterFirstStart(QStringLiteral("UPDATE_USER"));
+    wizard->CheckForUpdateAuto({});
 
+    EXPECT_EQ(store.reads, 0);
     EXPECT_FALSE(settingsFileText().contains("stored as typed"));
-    EXPECT_EQ(wizard->Client().Proxy.Password, QStringLiteral("stored as typed"));
-    EXPECT_EQ(wizard->Secrets().Read(QStringLiteral("AutomaticUpdate\\ProxySettings\\PW")),
-              QStringLiteral("stored as typed"));
+    EXPECT_TRUE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(store.reads, 1) << "the server's password, not the unused proxy's";
+    EXPECT_EQ(store.Read(QStringLiteral("AutomaticUpdate\\ProxySettings\\PW")), QStringLiteral("stored as typed"));
 }
 
 TEST_F(UpdateWizardTest, TheFourNotificationControlsShowAndStoreOneChoice) {
@@ -627,6 +651,126 @@ TEST_F(UpdateWizardTest, PicturesOfEveryPage) {
         EXPECT_TRUE(wizard->grab().save(file)) << file.toStdString();
     }
     wizard->hide();
+}
+
+TEST_F(UpdateWizardTest, AnOlderControlFileIsNoUpdateOnceANewerOneWasAppliedAndLeftOutFilesComeAgain) {
+    install(QStringLiteral("DRELM.dat"), "data 1.1");
+    install(QStringLiteral("notes.txt"), "notes 1.1");
+    offer(QStringLiteral("1.3"), {{QStringLiteral("DRELM.dat"), "data 1.3"}, {QStringLiteral("notes.txt"), "notes 1.3"}});
+    initializeAfterFirstStart();
+    std::vector<Step> steps = stepsUntil(Page::PageFiles);
+    steps.push_back({Page::PageFiles, [this] {
+                         control<QListWidget>("checklist")->item(1)->setCheckState(Qt::Unchecked);
+                         click("NextFilesBtn");
+                     }});
+    steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
+    runWizard([this] { showWizard(); }, steps);
+    ASSERT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("data 1.3"));
+
+    // A copy of the signed 1.2 control file, still valid, would put the old drive data back.
+    offer(QStringLiteral("1.2"), {{QStringLiteral("DRELM.dat"), "data 1.2"}});
+    EXPECT_FALSE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+
+    offer(QStringLiteral("1.3"), {{QStringLiteral("DRELM.dat"), "data 1.3"}, {QStringLiteral("notes.txt"), "notes 1.3"}});
+    EXPECT_TRUE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(wizard->Client().FilesToUpdate(), QStringList{QStringLiteral("notes.txt")});
+
+    offer(QStringLiteral("1.4"), {{QStringLiteral("DRELM.dat"), "data 1.4"}, {QStringLiteral("notes.txt"), "notes 1.3"}});
+    EXPECT_TRUE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(wizard->Client().FilesToUpdate(), (QStringList{QStringLiteral("DRELM.dat"), QStringLiteral("notes.txt")}));
+}
+
+TEST_F(UpdateWizardTest, TheStartUpCheckRunsInTheBackgroundAndASilentServerHoldsUpNothing) {
+    const QByteArray controlFile = SignControlFile(controlText(QStringLiteral("1.2"), {{QStringLiteral("DRELM.dat"), "new"}}),
+                                               publisher().PrivateKeyPem);
+    reg.WriteString(shell::options::UpdateNotification, QStringLiteral("1"));
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 64, 20});
+    initializeAfterFirstStart();
+    bool found = false;
+
+    wizard->CheckForUpdateAuto([&] { found = true; });
+
+    EXPECT_TRUE(server.Requests().isEmpty()) << "the check returned before the server was asked";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return found; }, 10000));
+
+    // A server that never answers: the wizard opens at once, and a program that ends waits for nothing.
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 0, 0, true});
+    wizard = makeWizard();
+    initializeAfterFirstStart();
+    found = false;
+    wizard->CheckForUpdateAuto([&] { found = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 2; }, 10000));
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("DoNotCheckBtn"); }}});
+    wizard->CheckForUpdateAuto([&] { found = true; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.Requests().size() == 3; }, 10000));
+    wizard.reset();
+    EXPECT_FALSE(found);
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
+TEST_F(UpdateWizardTest, AControlFileThatTricklesInEndsAtTheCheckDeadline) {
+    const QByteArray controlFile = SignControlFile(controlText(QStringLiteral("1.2"), {}), publisher().PrivateKeyPem);
+    // A byte every 20 ms never runs into the receive time-out.
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 1, 20});
+    wizard->Client().CheckDeadlineMs = 300;
+    initializeAfterFirstStart();
+
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }}});
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText("Post connection Failure Error #16")});
+}
+
+TEST_F(UpdateWizardTest, OneCheckAtATimeAndCancelStopsItSoThatTheWizardOpensAgainAtOnce) {
+    const QByteArray controlFile = SignControlFile(controlText(QStringLiteral("1.2"), {}), publisher().PrivateKeyPem);
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 0, 0, true});
+    initializeAfterFirstStart();
+    bool checkEnabledDuringTheCheck = true;
+
+    runWizard([this] { showWizard(); },
+              {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }},
+               {Page::PageCheckNow, [&] {
+                    checkEnabledDuringTheCheck = control<QPushButton>("CheckforUpdateBtn")->isEnabled();
+                    QTest::mouseClick(control<QPushButton>("CheckforUpdateBtn"), Qt::LeftButton);
+                    click("DoNotCheckBtn");
+                }, [this] { return !server.Requests().isEmpty(); }}});
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("DoNotCheckBtn"); }}});
+
+    EXPECT_FALSE(checkEnabledDuringTheCheck);
+    EXPECT_EQ(server.Requests().size(), 1);
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+    EXPECT_TRUE(control<QPushButton>("CheckforUpdateBtn")->isEnabled());
+}
+
+TEST_F(UpdateWizardTest, AProgramThatQuitsDuringACheckTakesNoPartOfTheReplyForAnAnswer) {
+    const QByteArray controlFile = SignControlFile(controlText(QStringLiteral("1.2"), {}), publisher().PrivateKeyPem);
+    server.SetAnswer(QLatin1String(ControlFilePath), {200, controlFile, 0, 0, true});
+    initializeAfterFirstStart();
+    bool found = true;
+    QTimer::singleShot(0, [&] { found = wizard->CheckForUpdate(false); });
+    QTimer quit;
+    QObject::connect(&quit, &QTimer::timeout, [&] {
+        if (server.Requests().isEmpty())
+            return;
+        quit.stop();
+        QTimer::singleShot(100, [] { QCoreApplication::exit(0); });
+    });
+    quit.start(10);
+
+    QCoreApplication::exec();
+
+    EXPECT_FALSE(found);
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
+TEST_F(UpdateWizardTest, TheNextStartRemovesTheDownloadsOfARunThatWasKilled) {
+    const QString left = staging.write(QStringLiteral("drelm-update-abc123/0"), QByteArray(1000, 'x'), 0600);
+    ASSERT_FALSE(left.isEmpty());
+
+    FinishInterruptedUpdate(program.path(), staging.path(QStringLiteral("drelm-update-abc123")));
+
+    EXPECT_FALSE(QFileInfo::exists(left));
+    EXPECT_FALSE(QFileInfo::exists(staging.path(QStringLiteral("drelm-update-abc123"))));
 }
 
 } // namespace
