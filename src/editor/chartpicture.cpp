@@ -58,12 +58,14 @@ public:
                     .arg(Number(x1), Number(y1), Number(x2), Number(y2));
     }
     void beginLines(const char* colour) {
-        out_ += QStringLiteral("<g fill=\"none\" stroke=\"%1\" stroke-width=\"1\" stroke-linecap=\"square\">\n")
-                    .arg(QLatin1String(colour));
+        out_ +=
+            QStringLiteral("<g fill=\"none\" stroke=\"%1\" stroke-width=\"1\" stroke-linecap=\"square\">\n")
+                .arg(QLatin1String(colour));
     }
     void end() { out_ += QStringLiteral("</g>\n"); }
     /// A text from its baseline, turned upwards when `upwards`.
-    void text(const QString& text, double x, double y, const QFont& font, const char* colour, bool upwards = false) {
+    void text(const QString& text, double x, double y, const QFont& font, const char* colour,
+              bool upwards = false) {
         const QString place = upwards ? QStringLiteral("transform=\"matrix(0,-1,1,0,%1,%2)\" x=\"0\" y=\"0\"")
                                             .arg(Number(x), Number(y))
                                       : QStringLiteral("x=\"%1\" y=\"%2\"").arg(Number(x), Number(y));
@@ -134,11 +136,13 @@ QByteArray ChartPictureSvg(const ChartPictureContent& content) {
                .arg(ChartPictureSize.height())
                .arg(content.title.toHtmlEscaped());
     const QColor bar = content.barColor;
-    svg += QStringLiteral("<defs><linearGradient id=\"gradient1\" gradientUnits=\"objectBoundingBox\" x1=\"0\" "
-                          "y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"%1\"/><stop offset=\"1\" "
-                          "stop-color=\"%2\"/></linearGradient></defs>\n")
-               .arg(bar.lighter(160).name(), bar.darker(120).name());
-    svg += QStringLiteral("<rect x=\"0\" y=\"0\" width=\"%1\" height=\"%2\" fill=\"#ffffff\" stroke=\"none\"/>\n")
+    svg +=
+        QStringLiteral("<defs><linearGradient id=\"gradient1\" gradientUnits=\"objectBoundingBox\" x1=\"0\" "
+                       "y1=\"0\" x2=\"0\" y2=\"1\"><stop offset=\"0\" stop-color=\"%1\"/><stop offset=\"1\" "
+                       "stop-color=\"%2\"/></linearGradient></defs>\n")
+            .arg(bar.lighter(160).name(), bar.darker(120).name());
+    svg += QStringLiteral(
+               "<rect x=\"0\" y=\"0\" width=\"%1\" height=\"%2\" fill=\"#ffffff\" stroke=\"none\"/>\n")
                .arg(ChartPictureSize.width())
                .arg(ChartPictureSize.height());
     SvgWriter out(svg);
@@ -151,7 +155,8 @@ QByteArray ChartPictureSvg(const ChartPictureContent& content) {
     const double orderTitleWidth = axisTitleMetrics.horizontalAdvance(orderTitle) + 2 * TextPadding;
     out.text(orderTitle, (left + PlotRight) / 2 - orderTitleWidth / 2 + TextPadding,
              OrderTitleTop + TextPadding + axisTitleMetrics.ascent(), axisTitleFont, TextColour);
-    const double valueTitleWidth = axisTitleMetrics.horizontalAdvance(content.valueAxisTitle) + 2 * TextPadding;
+    const double valueTitleWidth =
+        axisTitleMetrics.horizontalAdvance(content.valueAxisTitle) + 2 * TextPadding;
     out.text(content.valueAxisTitle, ValueTitleLeft + TextPadding + axisTitleMetrics.ascent(),
              (top + PlotBottom) / 2 + valueTitleWidth / 2 - TextPadding, axisTitleFont, TextColour, true);
 
@@ -183,7 +188,8 @@ QByteArray ChartPictureSvg(const ChartPictureContent& content) {
     }
 
     // Bars, each cut at the top of the value axis: a picture keeps no clipping.
-    svg += QStringLiteral("<g fill=\"url(#gradient1)\" stroke=\"%1\" stroke-width=\"1\" stroke-linejoin=\"bevel\">\n")
+    svg += QStringLiteral(
+               "<g fill=\"url(#gradient1)\" stroke=\"%1\" stroke-width=\"1\" stroke-linejoin=\"bevel\">\n")
                .arg(bar.darker(140).name());
     const double barWidth = BarWidth * unit;
     for (int h = 1; h < static_cast<int>(content.values.size()); ++h) {
@@ -191,21 +197,23 @@ QByteArray ChartPictureSvg(const ChartPictureContent& content) {
         if (value == 0)
             continue;
         const double barTop = valueY(value);
-        svg += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"url(#gradient1)\"/>\n")
-                   .arg(Number(orderX(h) - barWidth / 2), Number(barTop), Number(barWidth),
-                        Number(PlotBottom - barTop));
+        svg +=
+            QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"url(#gradient1)\"/>\n")
+                .arg(Number(orderX(h) - barWidth / 2), Number(barTop), Number(barWidth),
+                     Number(PlotBottom - barTop));
     }
     out.end();
 
     // Marks above the bars; a bar cut off at the top of the axis shows none.
     const double markHeight = std::ceil(labelMetrics.height());
-    for (int h = 1; marksShown && h < static_cast<int>(content.values.size()) && h - 1 < content.marks.size(); ++h) {
+    for (int h = 1; marksShown && h < static_cast<int>(content.values.size()) && h - 1 < content.marks.size();
+         ++h) {
         const double value = content.values[static_cast<std::size_t>(h)];
         const double markBottom = valueY(value);
         if (value == 0 || markBottom < top - 0.5)
             continue;
-        out.text(content.marks[h - 1], orderX(h) - markHeight / 2 + labelMetrics.ascent(), markBottom - MarkGap,
-                 labelFont, "#000000", true);
+        out.text(content.marks[h - 1], orderX(h) - markHeight / 2 + labelMetrics.ascent(),
+                 markBottom - MarkGap, labelFont, "#000000", true);
     }
     svg += QStringLiteral("</svg>\n");
     return svg.toUtf8();

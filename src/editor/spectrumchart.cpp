@@ -294,9 +294,13 @@ void SpectrumChart::renderAtPictureSize(Paint&& paint) {
 }
 
 bool SpectrumChart::saveSvg(const QString& fileName) {
-    ChartPictureContent content{title(), valueAxisTitle(), barColor_, {}, valueAxis_->max(),
-                                valueAxis_->tickInterval(), {}};
+    ChartPictureContent content;
+    content.title = title();
+    content.valueAxisTitle = valueAxisTitle();
+    content.barColor = barColor_;
     content.values.assign(values_.cbegin(), values_.cend());
+    content.axisMaximum = valueAxis_->max();
+    content.tickInterval = valueAxis_->tickInterval();
     for (int h = 1; marksVisible_ && h <= pointCount(); ++h)
         content.marks << markText(h);
     const QByteArray svg = ChartPictureSvg(content);

@@ -1,10 +1,17 @@
+#include "editor/chartpicture.h"
 #include "editor/spectrumchart.h"
+#include "reports/svgpicture.h"
 
 #include <gtest/gtest.h>
+#include <map>
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGraphicsLayout>
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
+#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -126,6 +133,73 @@ TEST(SpectrumChartTest, PrintsOnALandscapePage) {
     chart.print(printer);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 0);
+}
+
+/// The texts of an SVG picture by their words, each at the start of its baseline on the picture.
+std::map<QString, QPointF> PictureTexts(const QByteArray& svg) {
+    const reports::SvgPicture picture(svg);
+    EXPECT_TRUE(picture.isValid());
+    std::map<QString, QPointF> texts;
+    for (const reports::SvgPicture::Text& text : picture.texts())
+        texts.emplace(text.text, text.transform.map(text.position));
+    return texts;
+}
+
+/// The chart window's own scene at the picture's size, as an SVG picture.
+QByteArray SceneAtPictureSize(SpectrumChart& chart) {
+    chart.chart()->resize(ChartPictureSize);
+    chart.chart()->layout()->activate();
+    QCoreApplication::processEvents();
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&content);
+    generator.setSize(ChartPictureSize);
+    generator.setViewBox(QRect(QPoint(0, 0), ChartPictureSize));
+    QPainter painter(&generator);
+    const QRectF whole(QPointF(0, 0), QSizeF(ChartPictureSize));
+    chart.scene()->render(&painter, whole, whole);
+    painter.end();
+    return content.data();
+}
+
+// The saved picture is drawn without the chart's scene; every text of the scene at the picture's size is in
+// it, at its place, and no other: the titles (one with a character that SVG escapes), the labels of both axes
+// and the marks of the bars below the top of the axis.
+TEST(SpectrumChartTest, TheSavedPictureHoldsTheScenesTextsAtTheirPlaces) {
+    struct Case {
+        bool includeFundamental;
+        bool marks;
+    };
+    for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}}) {
+        SCOPED_TRACE(c.includeFundamental);
+        SCOPED_TRACE(c.marks);
+        SpectrumChart chart;
+        chart.setTitle(QStringLiteral("Current & Voltage at PCC2"));
+        chart.setValueAxisTitle(QStringLiteral("%"));
+        const auto values = spectrum({{1, 100}, {5, 35}, {7, 12.25f}, {11, 0.5f}, {49, 2}});
+        chart.setPoints(values);
+        chart.scaleValueAxis(values, c.includeFundamental);
+        chart.setValueFormat(ValueFormatForResolution(1), model::TNumberSeparators{u'.', u','});
+        chart.setMarksVisible(c.marks);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("003QV.svg"));
+        ASSERT_TRUE(chart.saveSvg(file));
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+
+        const std::map<QString, QPointF> picture = PictureTexts(saved.readAll());
+        const std::map<QString, QPointF> scene = PictureTexts(SceneAtPictureSize(chart));
+        EXPECT_TRUE(scene.count(QStringLiteral("Current & Voltage at PCC2")));
+        EXPECT_EQ(scene.count(QStringLiteral("12.3")), c.marks ? 1U : 0U);
+        EXPECT_EQ(scene.count(QStringLiteral("100.0")), c.marks && c.includeFundamental ? 1U : 0U);
+        ASSERT_EQ(picture.size(), scene.size());
+        for (const auto& [text, place] : scene) {
+            ASSERT_TRUE(picture.count(text)) << text.toStdString();
+            EXPECT_NEAR(picture.at(text).x(), place.x(), 0.5) << text.toStdString();
+            EXPECT_NEAR(picture.at(text).y(), place.y(), 0.5) << text.toStdString();
+        }
+    }
 }
 
 } // namespace
