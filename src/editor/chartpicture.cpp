@@ -182,7 +182,8 @@ QByteArray ChartPictureSvg(const ChartPictureContent& content) {
     for (const double tick : ticks) {
         const QString label = ValueLabel(tick);
         const double boxWidth = labelMetrics.horizontalAdvance(label) + 2 * TextPadding;
-        out.text(label, std::round(left - MajorTick - boxWidth) + TextPadding,
+        // Right-aligned on whole units, the way the chart window places them.
+        out.text(label, std::floor(left - MajorTick - boxWidth) + TextPadding,
                  std::round(valueY(tick) - labelHeight / 2) + TextPadding + labelMetrics.ascent(), labelFont,
                  TextColour);
     }

@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -86,7 +87,8 @@ TEST(SpectrumChartTest, MarksFollowTheResolutionsMaskWithTheLocaleSeparators) {
         {QStringLiteral("#,##0.#"), 1212.36, english, QStringLiteral("1,212.4")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatWithMask(c.mask, c.value, c.separators), c.text) << c.mask.toStdString() << " " << c.value;
+        EXPECT_EQ(FormatWithMask(c.mask, c.value, c.separators), c.text)
+            << c.mask.toStdString() << " " << c.value;
 
     SpectrumChart chart;
     chart.setPoints(spectrum({{1, 100}, {5, 1234.5f}}));
@@ -170,14 +172,20 @@ TEST(SpectrumChartTest, TheSavedPictureHoldsTheScenesTextsAtTheirPlaces) {
     struct Case {
         bool includeFundamental;
         bool marks;
+        /// Of the values: a small one gives the value axis labels with decimals.
+        float scale;
     };
-    for (const Case c : {Case{false, true}, Case{true, true}, Case{false, false}}) {
+    for (const Case c :
+         {Case{false, true, 1}, Case{true, true, 1}, Case{false, false, 1}, Case{false, true, 0.034f}}) {
         SCOPED_TRACE(c.includeFundamental);
         SCOPED_TRACE(c.marks);
+        SCOPED_TRACE(c.scale);
         SpectrumChart chart;
         chart.setTitle(QStringLiteral("Current & Voltage at PCC2"));
         chart.setValueAxisTitle(QStringLiteral("%"));
-        const auto values = spectrum({{1, 100}, {5, 35}, {7, 12.25f}, {11, 0.5f}, {49, 2}});
+        const float s = c.scale;
+        const auto values =
+            spectrum({{1, 100 * s}, {5, 35 * s}, {7, 12.25f * s}, {11, 0.5f * s}, {49, 2 * s}});
         chart.setPoints(values);
         chart.scaleValueAxis(values, c.includeFundamental);
         chart.setValueFormat(ValueFormatForResolution(1), model::TNumberSeparators{u'.', u','});
@@ -188,10 +196,18 @@ TEST(SpectrumChartTest, TheSavedPictureHoldsTheScenesTextsAtTheirPlaces) {
         QFile saved(file);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
 
-        const std::map<QString, QPointF> picture = PictureTexts(saved.readAll());
+        const QByteArray svg = saved.readAll();
+        const std::map<QString, QPointF> picture = PictureTexts(svg);
         const std::map<QString, QPointF> scene = PictureTexts(SceneAtPictureSize(chart));
+        const QRectF plot = chart.chart()->plotArea();
+        const QRegularExpression valueAxisLine(
+            QStringLiteral(R"re(<line x1="([\d.]+)" y1="([\d.]+)" x2="\1" y2="%1"/>)re").arg(plot.bottom()));
+        const QRegularExpressionMatch axis = valueAxisLine.match(QString::fromUtf8(svg));
+        ASSERT_TRUE(axis.hasMatch());
+        EXPECT_NEAR(axis.captured(1).toDouble(), plot.left(), 0.01);
+        EXPECT_NEAR(axis.captured(2).toDouble(), plot.top(), 0.01);
         EXPECT_TRUE(scene.count(QStringLiteral("Current & Voltage at PCC2")));
-        EXPECT_EQ(scene.count(QStringLiteral("12.3")), c.marks ? 1U : 0U);
+        EXPECT_EQ(scene.count(QStringLiteral("12.3")), c.marks && s == 1 ? 1U : 0U);
         EXPECT_EQ(scene.count(QStringLiteral("100.0")), c.marks && c.includeFundamental ? 1U : 0U);
         ASSERT_EQ(picture.size(), scene.size());
         for (const auto& [text, place] : scene) {
