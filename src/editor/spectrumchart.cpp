@@ -36,6 +36,14 @@ QLinearGradient barGradient(const QColor& color) {
     return gradient;
 }
 
+QList<qreal> BarValues(const QBarSet& set) {
+    QList<qreal> values;
+    values.reserve(set.count());
+    for (int i = 0; i < set.count(); ++i)
+        values << set.at(i);
+    return values;
+}
+
 } // namespace
 
 QString ValueFormatForResolution(int resolution) {
@@ -171,6 +179,10 @@ void SpectrumChart::drawBars() {
     bars.reserve(values_.size());
     for (const qreal value : values_)
         bars << std::min(value, valueAxis_->max());
+    // Every change of the bar set lays out all bars again, and a chart is redrawn for every system of a report,
+    // most often with the bars it already has.
+    if (BarValues(*bars_) == bars)
+        return;
     bars_->remove(0, bars_->count());
     bars_->append(bars);
 }
