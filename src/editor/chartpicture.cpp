@@ -1,6 +1,6 @@
 #include "chartpicture.h"
 
-#include "model/units.h"
+#include "model/records.h"
 
 #include <algorithm>
 #include <cmath>
