@@ -17,6 +17,7 @@
 #include "reports/energyreport.h"
 #include "reports/pdfwriter.h"
 #include "reports/reportpreview.h"
+#include "reports/svgpicture.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -27,7 +28,6 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSvgRenderer>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -160,7 +160,7 @@ void BM_PreviewFirstPage(benchmark::State& state) {
 BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// The same pages with QPainter calls written out by hand: fonts made once, texts, lines and SVG charts at
-/// their places; no template, preparation or renderer.
+/// their places (their texts drawn as text, as the report draws them); no template, preparation or renderer.
 void BM_BareQPainterToPdf(benchmark::State& state) {
     const PreparedReport report = SharedEditor().prepare();
     for (auto _ : state) {
@@ -190,9 +190,7 @@ void BM_BareQPainterToPdf(benchmark::State& state) {
                     painter.setPen(QPen(object.lineColour, object.lineWidthMm * scale));
                     painter.drawLine(rect.topLeft(), rect.bottomRight());
                 } else if (!object.svg.isEmpty()) {
-                    QSvgRenderer svg(object.svg);
-                    svg.setAspectRatioMode(Qt::KeepAspectRatio);
-                    svg.render(&painter, rect);
+                    SvgPicture(object.svg).render(painter, rect, true);
                 }
             }
         }

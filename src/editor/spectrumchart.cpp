@@ -1,12 +1,12 @@
 #include "spectrumchart.h"
 
+#include "chartpicture.h"
 #include "model/units.h"
 
 #include <algorithm>
 #include <cmath>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -16,8 +16,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPrinter>
-#include <QRegularExpression>
-#include <QSvgGenerator>
 #include <QCategoryAxis>
 #include <QValueAxis>
 
@@ -26,9 +24,6 @@ namespace drelm::editor {
 namespace {
 
 constexpr int Orders = model::HarmonicCount;
-/// Saved and printed charts have one size, whatever the size of their window: the report's chart pictures
-/// then match each other and fill the report's chart frames (191 x 100 mm).
-const QSize PictureSize(760, 380);
 constexpr int ChartMargin = 4;
 /// The distance between a value mark and its bar's top.
 constexpr int MarkGap = 3;
@@ -40,23 +35,6 @@ QLinearGradient barGradient(const QColor& color) {
     gradient.setColorAt(0, color.lighter(160));
     gradient.setColorAt(1, color.darker(120));
     return gradient;
-}
-
-/// The scene leaves a group with its pen and font for every item it paints, most of them with nothing inside
-/// (two thirds of a chart's picture); without them a report of many charts is a third of the size.
-QByteArray WithoutEmptyGroups(const QByteArray& svg) {
-    static const QRegularExpression emptyGroup(QStringLiteral(R"(<g\s[^<>]*>\s*>?\s*</g>\s*)"));
-    const QString document = QString::fromUtf8(svg);
-    QString kept;
-    kept.reserve(document.size());
-    qsizetype from = 0;
-    for (auto match = emptyGroup.globalMatch(document); match.hasNext();) {
-        const QRegularExpressionMatch group = match.next();
-        kept += QStringView(document).mid(from, group.capturedStart() - from);
-        from = group.capturedEnd();
-    }
-    kept += QStringView(document).mid(from);
-    return kept.toUtf8();
 }
 
 } // namespace
@@ -162,6 +140,7 @@ QString SpectrumChart::valueAxisTitle() const {
 }
 
 void SpectrumChart::setBarColor(const QColor& color) {
+    barColor_ = color;
     bars_->setColor(color);
     bars_->setBrush(barGradient(color));
     bars_->setBorderColor(color.darker(140));
@@ -334,35 +313,26 @@ void SpectrumChart::reserveRoomForMarks(const QFont& font) {
 template <typename Paint>
 void SpectrumChart::renderAtPictureSize(Paint&& paint) {
     const QSizeF shown = chart()->size();
-    chart()->resize(PictureSize);
+    chart()->resize(ChartPictureSize);
     chart()->layout()->activate();
     placeMarks();
-    paint(QRectF(QPointF(0, 0), QSizeF(PictureSize)));
+    paint(QRectF(QPointF(0, 0), QSizeF(ChartPictureSize)));
     chart()->resize(shown);
     chart()->layout()->activate();
     placeMarks();
 }
 
 bool SpectrumChart::saveSvg(const QString& fileName) {
-    QBuffer content;
-    content.open(QIODevice::WriteOnly);
-    QSvgGenerator generator;
-    generator.setOutputDevice(&content);
-    generator.setTitle(title());
-    generator.setSize(PictureSize);
-    generator.setViewBox(QRect(QPoint(0, 0), PictureSize));
-    bool written = false;
-    renderAtPictureSize([&](const QRectF& source) {
-        QPainter painter;
-        if (!painter.begin(&generator))
-            return;
-        painter.setRenderHint(QPainter::Antialiasing);
-        chart()->scene()->render(&painter, source, source);
-        written = painter.end();
-    });
-    if (!written)
-        return false;
-    const QByteArray svg = WithoutEmptyGroups(content.data());
+    ChartPictureContent content;
+    content.title = title();
+    content.valueAxisTitle = valueAxisTitle();
+    content.barColor = barColor_;
+    content.values.assign(values_.cbegin(), values_.cend());
+    content.axisMaximum = valueAxis_->max();
+    content.tickInterval = valueAxis_->tickInterval();
+    for (int h = 1; marksVisible_ && h <= pointCount(); ++h)
+        content.marks << markText(h);
+    const QByteArray svg = ChartPictureSvg(content);
     QFile file(fileName);
     return file.open(QIODevice::WriteOnly) && file.write(svg) == svg.size() && file.flush();
 }

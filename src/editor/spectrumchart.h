@@ -60,7 +60,7 @@ public:
     /// The text of order h's mark in the current format, whether or not marks are shown.
     QString markText(int h) const;
 
-    /// Writes the chart as an SVG picture; false when the file could not be written.
+    /// Writes the chart as an SVG picture of the report's chart size; false when the file could not be written.
     bool saveSvg(const QString& fileName);
     /// Prints the chart on one landscape page of the printer.
     void print(QPrinter& printer);
@@ -93,6 +93,7 @@ private:
     bool marksVisible_ = false;
     QString valueFormat_ = QStringLiteral("#,##0");
     model::TNumberSeparators separators_;
+    QColor barColor_;
 };
 
 } // namespace drelm::editor

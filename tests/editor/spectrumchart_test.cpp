@@ -1,11 +1,19 @@
+#include "editor/chartpicture.h"
 #include "editor/spectrumchart.h"
+#include "reports/svgpicture.h"
 
 #include <gtest/gtest.h>
 #include <QCategoryAxis>
+#include <map>
+#include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
+#include <QGraphicsLayout>
 #include <QPainter>
 #include <QPicture>
 #include <QPrinter>
+#include <QRegularExpression>
+#include <QSvgGenerator>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
 
@@ -97,7 +105,8 @@ TEST(SpectrumChartTest, MarksFollowTheResolutionsMaskWithTheLocaleSeparators) {
         {QStringLiteral("#,##0.#"), 1212.36, english, QStringLiteral("1,212.4")},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(FormatWithMask(c.mask, c.value, c.separators), c.text) << c.mask.toStdString() << " " << c.value;
+        EXPECT_EQ(FormatWithMask(c.mask, c.value, c.separators), c.text)
+            << c.mask.toStdString() << " " << c.value;
 
     SpectrumChart chart;
     chart.setPoints(spectrum({{1, 100}, {5, 1234.5f}}));
@@ -144,6 +153,87 @@ TEST(SpectrumChartTest, PrintsOnALandscapePage) {
     chart.print(printer);
     EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
     EXPECT_GT(QFileInfo(printer.outputFileName()).size(), 0);
+}
+
+/// The texts of an SVG picture by their words, each at the start of its baseline on the picture.
+std::map<QString, QPointF> PictureTexts(const QByteArray& svg) {
+    const reports::SvgPicture picture(svg);
+    EXPECT_TRUE(picture.isValid());
+    std::map<QString, QPointF> texts;
+    for (const reports::SvgPicture::Text& text : picture.texts())
+        texts.emplace(text.text, text.transform.map(text.position));
+    return texts;
+}
+
+/// The chart window's own scene at the picture's size, as an SVG picture.
+QByteArray SceneAtPictureSize(SpectrumChart& chart) {
+    chart.chart()->resize(ChartPictureSize);
+    chart.chart()->layout()->activate();
+    QCoreApplication::processEvents();
+    QBuffer content;
+    content.open(QIODevice::WriteOnly);
+    QSvgGenerator generator;
+    generator.setOutputDevice(&content);
+    generator.setSize(ChartPictureSize);
+    generator.setViewBox(QRect(QPoint(0, 0), ChartPictureSize));
+    QPainter painter(&generator);
+    const QRectF whole(QPointF(0, 0), QSizeF(ChartPictureSize));
+    chart.scene()->render(&painter, whole, whole);
+    painter.end();
+    return content.data();
+}
+
+// The saved picture is drawn without the chart's scene; every text of the scene at the picture's size is in
+// it, at its place, and no other: the titles (one with a character that SVG escapes), the labels of both axes
+// and the marks of the bars below the top of the axis.
+TEST(SpectrumChartTest, TheSavedPictureHoldsTheScenesTextsAtTheirPlaces) {
+    struct Case {
+        bool includeFundamental;
+        bool marks;
+        /// Of the values: a small one gives the value axis labels with decimals.
+        float scale;
+    };
+    for (const Case c :
+         {Case{false, true, 1}, Case{true, true, 1}, Case{false, false, 1}, Case{false, true, 0.034f}}) {
+        SCOPED_TRACE(c.includeFundamental);
+        SCOPED_TRACE(c.marks);
+        SCOPED_TRACE(c.scale);
+        SpectrumChart chart;
+        chart.setTitle(QStringLiteral("Current & Voltage at PCC2"));
+        chart.setValueAxisTitle(QStringLiteral("%"));
+        const float s = c.scale;
+        const auto values =
+            spectrum({{1, 100 * s}, {5, 35 * s}, {7, 12.25f * s}, {11, 0.5f * s}, {49, 2 * s}});
+        chart.setPoints(values);
+        chart.scaleValueAxis(values, c.includeFundamental);
+        chart.setValueFormat(ValueFormatForResolution(1), model::TNumberSeparators{u'.', u','});
+        chart.setMarksVisible(c.marks);
+        QTemporaryDir folder;
+        const QString file = folder.filePath(QStringLiteral("003QV.svg"));
+        ASSERT_TRUE(chart.saveSvg(file));
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+
+        const QByteArray svg = saved.readAll();
+        const std::map<QString, QPointF> picture = PictureTexts(svg);
+        const std::map<QString, QPointF> scene = PictureTexts(SceneAtPictureSize(chart));
+        const QRectF plot = chart.chart()->plotArea();
+        const QRegularExpression valueAxisLine(
+            QStringLiteral(R"re(<line x1="([\d.]+)" y1="([\d.]+)" x2="\1" y2="%1"/>)re").arg(plot.bottom()));
+        const QRegularExpressionMatch axis = valueAxisLine.match(QString::fromUtf8(svg));
+        ASSERT_TRUE(axis.hasMatch());
+        EXPECT_NEAR(axis.captured(1).toDouble(), plot.left(), 0.01);
+        EXPECT_NEAR(axis.captured(2).toDouble(), plot.top(), 0.01);
+        EXPECT_TRUE(scene.count(QStringLiteral("Current & Voltage at PCC2")));
+        EXPECT_EQ(scene.count(QStringLiteral("12.3")), c.marks && s == 1 ? 1U : 0U);
+        EXPECT_EQ(scene.count(QStringLiteral("100.0")), c.marks && c.includeFundamental ? 1U : 0U);
+        ASSERT_EQ(picture.size(), scene.size());
+        for (const auto& [text, place] : scene) {
+            ASSERT_TRUE(picture.count(text)) << text.toStdString();
+            EXPECT_NEAR(picture.at(text).x(), place.x(), 0.5) << text.toStdString();
+            EXPECT_NEAR(picture.at(text).y(), place.y(), 0.5) << text.toStdString();
+        }
+    }
 }
 
 } // namespace
