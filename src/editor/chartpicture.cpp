@@ -17,9 +17,9 @@ constexpr double ChartMargin = 4;
 constexpr double PlotRight = 750;
 constexpr double PlotBottom = 339;
 /// From the chart's top margin (the marks' room below it) to the top of the plot: the title and its gap.
-constexpr double TitleRoom = 24.5;
+constexpr double TitleRoom = 18.5;
 /// From the left of the picture to the value labels' right edge, less the longest label.
-constexpr double ValueTitleRoom = 27;
+constexpr double ValueTitleRoom = 26;
 constexpr double ValueTitleLeft = 6;
 constexpr double OrderTitleTop = 359;
 constexpr double MajorTick = 4;
@@ -90,10 +90,6 @@ std::vector<double> ValueTicks(double maximum, double interval) {
     return ticks;
 }
 
-QString ValueLabel(double value) {
-    return QString::asprintf("%.4g", value);
-}
-
 } // namespace
 
 QByteArray ChartPictureSvg(const ChartPictureContent& content) {
@@ -113,9 +109,14 @@ QByteArray ChartPictureSvg(const ChartPictureContent& content) {
     const double markRoom = longestMark > 0 ? std::ceil(longestMark) + MarkGap : 0;
 
     const std::vector<double> ticks = ValueTicks(content.axisMaximum, content.tickInterval);
+    // The chart's own labels, one for each tick, in the program's number format.
+    const auto valueLabel = [&](std::size_t k) {
+        return k < static_cast<std::size_t>(content.valueLabels.size()) ? content.valueLabels[static_cast<qsizetype>(k)]
+                                                                       : QString();
+    };
     double longestLabel = 0;
-    for (const double tick : ticks)
-        longestLabel = std::max(longestLabel, labelMetrics.horizontalAdvance(ValueLabel(tick)));
+    for (std::size_t k = 0; k < ticks.size(); ++k)
+        longestLabel = std::max(longestLabel, labelMetrics.horizontalAdvance(valueLabel(k)));
 
     const double titleTop = ChartMargin + markRoom;
     const double top = titleTop + TitleRoom;
@@ -179,8 +180,9 @@ QByteArray ChartPictureSvg(const ChartPictureContent& content) {
         out.text(label, std::round(orderX(h) - boxWidth / 2) + TextPadding,
                  PlotBottom + MajorTick + TextPadding + labelMetrics.ascent(), labelFont, TextColour);
     }
-    for (const double tick : ticks) {
-        const QString label = ValueLabel(tick);
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        const double tick = ticks[k];
+        const QString label = valueLabel(k);
         const double boxWidth = labelMetrics.horizontalAdvance(label) + 2 * TextPadding;
         // Right-aligned on whole units, the way the chart window places them.
         out.text(label, std::floor(left - MajorTick - boxWidth) + TextPadding,

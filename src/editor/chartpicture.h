@@ -18,6 +18,8 @@ struct ChartPictureContent {
     std::vector<double> values;
     double axisMaximum = 1;
     double tickInterval = 0.2;
+    /// The value axis's labels, one for each tick from 0 upwards.
+    QStringList valueLabels;
     /// The value marks by order (index 0 order 1); empty when the chart shows none.
     QStringList marks;
 };

@@ -329,7 +329,8 @@ bool SpectrumChart::saveSvg(const QString& fileName) {
     content.barColor = barColor_;
     content.values.assign(values_.cbegin(), values_.cend());
     content.axisMaximum = valueAxis_->max();
-    content.tickInterval = valueAxis_->tickInterval();
+    content.tickInterval = valueStep_;
+    content.valueLabels = valueAxis_->categoriesLabels();
     for (int h = 1; marksVisible_ && h <= pointCount(); ++h)
         content.marks << markText(h);
     const QByteArray svg = ChartPictureSvg(content);
