@@ -78,6 +78,8 @@ public:
         model::ResetProjectGlobals(*globals);
         model::DefineParameterLists(globals->Parameters, messages);
         globals->ProjectType = 1;
+        // Both points of coupling, so that every system prints its PCC1 charts too.
+        globals->Options.Pcc1Enabled = true;
         globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
         model::LoadDriveDatabase(*globals, messages);
         for (int n = 1; n <= Systems; ++n) {
