@@ -430,9 +430,8 @@ bool TForm1::QuerySaveActiveProject() {
 void TForm1::NewProjectClick() {
     if (!QuerySaveActiveProject())
         return;
+    forgetProjectFile();
     model::ProjectGlobals& globals = context_.globals;
-    globals.ProjectFileName.clear();
-    setWindowTitle(QLatin1String(ProgramTitle));
     startFromDefaults();
     globals.ProjectLoaded = false;
     globals.ProjectActive = true;
@@ -485,13 +484,12 @@ void TForm1::Openfile(const QString& FileName, bool ShowEditor) {
             windows_.editor->showModal();
         AddToHistory(FileName);
     } else {
-        forgetFailedProject();
+        forgetProjectFile();
     }
     UpdateStatusPanels();
 }
 
-void TForm1::forgetFailedProject() {
-    // No project is active after a failed read: the title names no file either.
+void TForm1::forgetProjectFile() {
     context_.globals.ProjectFileName.clear();
     setWindowTitle(QLatin1String(ProgramTitle));
 }
@@ -571,7 +569,7 @@ void TForm1::Load_History_File(const QString& FileName) {
         if (windows_.editor != nullptr)
             windows_.editor->showModal();
     } else {
-        forgetFailedProject();
+        forgetProjectFile();
     }
     UpdateStatusPanels();
 }
@@ -665,9 +663,8 @@ bool TForm1::SaveAsClick() {
 void TForm1::closeprojectClick() {
     if (!QuerySaveActiveProject())
         return;
+    forgetProjectFile();
     model::ProjectGlobals& globals = context_.globals;
-    globals.ProjectFileName.clear();
-    setWindowTitle(QLatin1String(ProgramTitle));
     globals.ProjectActive = false;
     if (windows_.editor != nullptr)
         windows_.editor->controls().setText(engine::ControlName("ProjectName"), QString());

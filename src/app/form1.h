@@ -132,8 +132,8 @@ private:
     void startFromDefaults();
     /// Removes recent file n from the list and the settings; the later ones move up.
     void dropFromHistory(int n);
-    /// After a file could not be read: no file named in the title or kept as the project's.
-    void forgetFailedProject();
+    /// No file named in the title or kept as the project's: after New, Close or a file that could not be read.
+    void forgetProjectFile();
     bool saveTo(const QString& FileName);
     /// Asks whether to start a new project when none is active.
     void offerNewProject();

@@ -3,9 +3,27 @@
 #include "model/parameterlists.h"
 #include "support/tempsettings.h"
 
+#include "editor/spectrumchart.h"
+
+#include <QPainter>
+#include <QPicture>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace drelm::test {
+
+SavedPictureBounds SaveAndMeasurePicture(editor::SpectrumChart& chart) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("chart.svg"));
+    EXPECT_TRUE(chart.saveSvg(file));
+    QSvgRenderer svg(file);
+    QPicture drawn;
+    QPainter painter(&drawn);
+    svg.render(&painter, svg.viewBoxF());
+    painter.end();
+    return {svg.viewBoxF(), drawn.boundingRect()};
+}
 
 EditorTest::EditorTest() {
     ClearTestSettings();

@@ -8,10 +8,22 @@
 
 #include <gtest/gtest.h>
 #include <memory>
+#include <QRectF>
 #include <QString>
 #include <vector>
 
+namespace drelm::editor {
+class SpectrumChart;
+}
+
 namespace drelm::test {
+
+/// What a chart's saved SVG picture draws: its view box, and the bounds of everything drawn in it.
+struct SavedPictureBounds {
+    QRectF viewBox;
+    QRectF drawn;
+};
+SavedPictureBounds SaveAndMeasurePicture(editor::SpectrumChart& chart);
 
 /// Records the main window's commands the editor calls, in order ("HelpCommand HLP_CONTENTS", ...).
 class RecordingHost final : public editor::EditorHost {

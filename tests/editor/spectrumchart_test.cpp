@@ -1,3 +1,4 @@
+#include "editorfixture.h"
 #include "editor/chartpicture.h"
 #include "editor/spectrumchart.h"
 #include "reports/svgpicture.h"
@@ -71,16 +72,9 @@ TEST(SpectrumChartTest, ABarCutOffAtTheAxisTopStaysInsideTheSavedPicture) {
     const auto drive = spectrum({{1, 100}, {5, 35}, {7, 12}});
     chart.setPoints(drive);
     chart.scaleValueAxis(drive, false);
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("chart.svg"));
-    ASSERT_TRUE(chart.saveSvg(file));
-    QSvgRenderer svg(file);
-    QPicture drawn;
-    QPainter painter(&drawn);
-    svg.render(&painter, svg.viewBoxF());
-    painter.end();
-    EXPECT_TRUE(svg.viewBoxF().adjusted(-1, -1, 1, 1).contains(drawn.boundingRect()))
-        << drawn.boundingRect().top() << " " << drawn.boundingRect().bottom();
+    const test::SavedPictureBounds picture = test::SaveAndMeasurePicture(chart);
+    EXPECT_TRUE(picture.viewBox.adjusted(-1, -1, 1, 1).contains(picture.drawn))
+        << picture.drawn.top() << " " << picture.drawn.bottom();
     EXPECT_DOUBLE_EQ(chart.pointValue(1), 100.0);
 }
 

@@ -1,5 +1,6 @@
 // The value marks above the bars of a spectrum chart, in the window and in the saved picture.
 
+#include "editorfixture.h"
 #include "editor/spectrumchart.h"
 
 #include <gtest/gtest.h>
@@ -66,15 +67,8 @@ TEST(ValueMarksTest, TheFundamentalsMarkStaysInsideTheChartWindow) {
 TEST(ValueMarksTest, TheFundamentalsMarkStaysInsideTheSavedPicture) {
     SpectrumChart chart;
     showMarksWithFundamental(chart);
-    QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("chart.svg"));
-    ASSERT_TRUE(chart.saveSvg(file));
-    QSvgRenderer svg(file);
-    QPicture drawn;
-    QPainter painter(&drawn);
-    svg.render(&painter, svg.viewBoxF());
-    painter.end();
-    EXPECT_GE(drawn.boundingRect().top(), svg.viewBoxF().top() - 1);
+    const test::SavedPictureBounds picture = test::SaveAndMeasurePicture(chart);
+    EXPECT_GE(picture.drawn.top(), picture.viewBox.top() - 1);
 }
 
 } // namespace
