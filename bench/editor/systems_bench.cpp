@@ -1,5 +1,6 @@
 #include "support/quietwindows.h"
-#include "editor/systemscontroller.h"
+#include "editor/systemlist.h"
+#include "editor/systempage.h"
 #include "editor/tfanform.h"
 #include "model/drivedatabase.h"
 #include "model/parameterlists.h"
@@ -42,14 +43,14 @@ public:
 
     /// Adds a 100 HP six-pulse system from the system page, as the Add System button does.
     void addSystem() {
-        form->systems().AddButtonClick(true);
-        form->systems().bibAddSystemClick();
+        form->systemPage().AddButtonClick(true);
+        form->systemPage().bibAddSystemClick();
     }
 
     /// Selects system n in the tree and removes it, as the Remove button does.
     void removeSystem(int n) {
-        form->systems().SelectSystemNode(n);
-        form->systems().RemoveButtonClick();
+        form->systemList().SelectSystemNode(n);
+        form->systemList().RemoveButtonClick();
     }
 
     std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();

@@ -9,7 +9,7 @@
 
 #include "support/quietwindows.h"
 #include "editor/reportpage.h"
-#include "editor/systemscontroller.h"
+#include "editor/systemlist.h"
 #include "editor/tfanform.h"
 #include "model/drivedatabase.h"
 #include "model/parameterlists.h"
@@ -106,7 +106,7 @@ public:
     PreparedReport prepare() {
         ReportRunState& state = form->reportPage().reportState();
         state = ReportRunState{};
-        form->systems().BuildSystemOrder();
+        form->systemList().BuildSystemOrder();
         return PrepareEnergyReport({form->context(), *form, state, {}, pictures.path(), {}});
     }
 

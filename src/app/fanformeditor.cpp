@@ -1,6 +1,6 @@
 #include "fanformeditor.h"
 
-#include "editor/systemscontroller.h"
+#include "editor/systemlist.h"
 #include "editor/tfanform.h"
 #include "engine/projectcalc.h"
 
@@ -31,7 +31,7 @@ void FanFormEditor::Transfer_Record_To_Project() {
 void FanFormEditor::StartNewProject() {
     setNotes(QString());
     form_.Transfer_Record_To_Project();
-    form_.systems().Update_System_Counter();
+    form_.systemList().Update_System_Counter();
     engine::StartEmptyProject(form_.context());
 }
 
@@ -44,11 +44,11 @@ void FanFormEditor::Transfer_Record_To_System(int system) {
 }
 
 void FanFormEditor::Update_System_Counter() {
-    form_.systems().Update_System_Counter();
+    form_.systemList().Update_System_Counter();
 }
 
 void FanFormEditor::projectLoaded() {
-    form_.systems().RebuildSystemNodes();
+    form_.systemList().RebuildSystemNodes();
 }
 
 const QWindow* FanFormEditor::window() const {
@@ -81,7 +81,7 @@ model::TProjectEditorFields FanFormEditor::projectFields() const {
 void FanFormEditor::BuildSystemOrder() {
     // The tree's order when the tree holds every system; a project not yet shown in the tree (just opened)
     // keeps its numbering, so that no system is ever left out of a save.
-    form_.systems().BuildSystemOrder();
+    form_.systemList().BuildSystemOrder();
     model::ProjectGlobals& globals = form_.globals();
     int ordered = 0;
     while (ordered < model::MaxSystems && globals.ReportSystemList[ordered + 1] != 0)

@@ -7,7 +7,7 @@
 #include "model/numbertext.h"
 #include "model/parameterlists.h"
 #include "model/units.h"
-#include "systemscontroller.h"
+#include "systempage.h"
 #include "tfanform.h"
 #include "toolkitevents.h"
 
@@ -155,7 +155,7 @@ void TFANFORM::CheckRange2() {
 
 void TFANFORM::A114Exit(QLineEdit* Edit) {
     ClampToParameter(Edit);
-    systems_->AppTypeChange2();
+    systemPage_->AppTypeChange2();
     RecalculateProject();
 }
 

@@ -6,7 +6,7 @@
 #include "model/units.h"
 #include "reportpage.h"
 #include "shell/optionkeys.h"
-#include "systemscontroller.h"
+#include "systemlist.h"
 #include "tfanform.h"
 #include "toolkitevents.h"
 #include "ui_step1.h"
@@ -49,7 +49,7 @@ void TFANFORM::connectProjectPages() {
         host_.UpdateStatusPanels();
         markModified();
     });
-    onExit(step1_->ProjectName, [this] { systems_->UpdateProjectNode(); });
+    onExit(step1_->ProjectName, [this] { systemList_->UpdateProjectNode(); });
     for (QLineEdit* edit : CustomerEdits(*step1_))
         if (edit != step1_->ProjectName)
             onTextChange(edit, [this] { markModified(); });

@@ -13,7 +13,8 @@
 #include "shell/desktopservice.h"
 #include "shell/filedialogservice.h"
 #include "shell/optionkeys.h"
-#include "systemscontroller.h"
+#include "systemlist.h"
+#include "systemsoverview.h"
 #include "spectrumcharts.h"
 #include "tfanform.h"
 #include "toolkitevents.h"
@@ -259,7 +260,7 @@ bool ReportPageController::Guards(Command command) {
         form_.messages().error(errorText->text());
         return false;
     }
-    form_.systems().BuildSystemOrder();
+    form_.systemList().BuildSystemOrder();
     return true;
 }
 
@@ -436,7 +437,7 @@ void ReportPageController::EditReportButtonClick() {
     form_.PageControl1Change();
     SetControlsEnabled(form_.control("pnlStep2HidePcc1"), !form_.globals().Options.Pcc1Enabled);
     ShowPcc1Choices();
-    form_.systems().charts().ApplyAllValueCombos();
+    form_.systemsOverview().charts().ApplyAllValueCombos();
 }
 
 } // namespace drelm::editor

@@ -7,13 +7,19 @@
 #include "engine/transformers.h"
 #include "reportpage.h"
 #include "shell/optionkeys.h"
-#include "systemscontroller.h"
+#include "systemlist.h"
+#include "systempage.h"
+#include "systemselection.h"
+#include "systemsoverview.h"
 #include "toolkitevents.h"
 #include "ui_fanform.h"
+#include "ui_graphpanel.h"
 #include "ui_step1.h"
 #include "ui_step2.h"
+#include "ui_step3.h"
 #include "ui_step4.h"
 #include "ui_step5.h"
+#include "ui_systempage.h"
 
 #include <array>
 #include <exception>
@@ -28,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace drelm::editor {
 namespace {
@@ -41,6 +48,15 @@ constexpr int LastStep = 5;
 constexpr int SystemsStep = 2;
 constexpr int UtilityStep = 1;
 const QString HelpContents = QStringLiteral("HLP_CONTENTS");
+
+/// A form placed into a parent; the widget made takes the form's name.
+template <typename Form>
+QWidget* placeForm(QWidget* parent) {
+    auto* host = new QWidget(parent);
+    Form form;
+    form.setupUi(host);
+    return host;
+}
 
 } // namespace
 
@@ -82,8 +98,29 @@ void TFANFORM::buildPages() {
     // Pages paint their own background, so that a cover shape in a page's colour hides what lies beneath.
     for (int i = 0; i < ui_->PageControl1->count(); ++i)
         ui_->PageControl1->widget(i)->setAutoFillBackground(true);
-    systems_ = std::make_unique<SystemsController>(*this);
+    buildSystemsStep();
     reportPage_ = std::make_unique<ReportPageController>(*this);
+}
+
+void TFANFORM::buildSystemsStep() {
+    QWidget* step3 = control("Step3");
+    auto* step3Layout = new QVBoxLayout(step3);
+    step3Layout->setContentsMargins(0, 0, 0, 0);
+    step3Layout->addWidget(placeForm<Ui::ProjectOverview>(step3));
+    QWidget* systemPage = placeForm<Ui::SystemAddPage>(step3);
+    step3Layout->addWidget(systemPage);
+    systemPage->hide();
+    // The graph panel covers the whole main area; the wizard and the button panel hide behind it.
+    QWidget* graphPanel = placeForm<Ui::GraphPanel2>(ui_->MainPage);
+    graphPanel->setGeometry(ui_->MainPage->rect());
+    graphPanel->hide();
+
+    selection_ = std::make_unique<SystemSelection>(globals());
+    systemList_ = std::make_unique<SystemList>(*this, *selection_);
+    systemPage_ = std::make_unique<SystemPage>(*this, *systemList_, *selection_);
+    systemsOverview_ = std::make_unique<SystemsOverview>(*this, *systemList_, *systemPage_, *selection_);
+    connect(systemList_.get(), &SystemList::highlightChanged, systemsOverview_.get(),
+            &SystemsOverview::UpdateSystemsView);
 }
 
 void TFANFORM::createTimers() {
@@ -133,7 +170,7 @@ void TFANFORM::FormCreate() {
     step2_->UtilityName->clear();
     if (auto* identification = control<QLineEdit>("SystemIndentification"))
         identification->clear();
-    systems_->AppTypeChange2();
+    systemPage_->AppTypeChange2();
     const model::TDriveTable& drives = globals().Drives.DriveTable;
     auto* driveList = control<QComboBox>("Drives_List");
     if (drives.DriveCount() > 0) {
@@ -156,12 +193,12 @@ void TFANFORM::FormCreate() {
 // ---------------------------------------------------------------------------------------------------------
 // The engine's operations.
 
-void TFANFORM::ShowProjectGraphs() { systems_->ShowProjectGraphs(); }
-std::int32_t TFANFORM::GetApplicationType() { return systems_->GetApplicationType(); }
-void TFANFORM::Set_Application_Type(std::int32_t Code) { systems_->Set_Application_Type(Code); }
-void TFANFORM::ShowSystemGraphs() { systems_->ShowSystemGraphs(); }
+void TFANFORM::ShowProjectGraphs() { systemsOverview_->ShowProjectGraphs(); }
+std::int32_t TFANFORM::GetApplicationType() { return systemPage_->GetApplicationType(); }
+void TFANFORM::Set_Application_Type(std::int32_t Code) { systemPage_->Set_Application_Type(Code); }
+void TFANFORM::ShowSystemGraphs() { systemsOverview_->ShowSystemGraphs(); }
 bool TFANFORM::SaveChartSvg(reports::ReportChart chart, const QString& fileName) {
-    return systems_->SaveChartSvg(chart, fileName);
+    return systemsOverview_->SaveChartSvg(chart, fileName);
 }
 
 void TFANFORM::guarded(const std::function<void()>& step) {
@@ -201,25 +238,15 @@ void TFANFORM::ShowSummaryPanel() {
 }
 
 void TFANFORM::ShowProjectOverview() {
-    reselectHighlightedSystem();
+    // The add page forgets the selected system; back on the overview, the system the tree still highlights is
+    // the one Edit and Remove work on again.
+    selection_->reselectHighlighted(systemList_->SystemsTree());
     controls_.setVisible(QLatin1String("ProjectOverview"), true);
     ui_->ButtonPanel2->show();
     ui_->StandardButtonBar->show();
     controls_.setVisible(QLatin1String("SystemAddPage"), false);
     ui_->pnlAddSystemButtons->hide();
     ui_->UpdateSystemPanel->hide();
-}
-
-void TFANFORM::reselectHighlightedSystem() {
-    // The add page forgets the selected system; back on the overview, the system the tree still highlights is
-    // the one Edit and Remove work on again.
-    model::ProjectGlobals& g = globals();
-    const TZelTreeView* tree = systems_->SystemsTree();
-    if (g.CurrentSystem >= 1 || tree == nullptr)
-        return;
-    if (const std::optional<TZelTreeNode> node = tree->GetSelectedItem())
-        if (const int n = systems_->IndexOfSystemRecord(node->Data); n >= 1)
-            g.CurrentSystem = n;
 }
 
 void TFANFORM::ReturnToProjectOverview() {
@@ -229,7 +256,7 @@ void TFANFORM::ReturnToProjectOverview() {
     ui_->UpdateSystemPanel->hide();
     ui_->ButtonPanel2->show();
     ui_->StandardButtonBar->show();
-    systems_->Update_System_Counter();
+    systemList_->Update_System_Counter();
     ShowProjectOverview();
 }
 
@@ -264,7 +291,7 @@ void TFANFORM::Show_System_Page() {
 
 void TFANFORM::Show_Add_System_Page() {
     if (!state_.EditingSystem)
-        globals().CurrentSystem = -1;
+        selection_->set(-1);
     state_.SelectedSystemKind = CheckedSystemKind(controls_, state_.SelectedSystemKind);
     controls_.setVisible(QLatin1String("SystemAddPage"), true);
     controls_.setVisible(QLatin1String("ProjectOverview"), false);
@@ -375,19 +402,19 @@ void TFANFORM::FormShow() {
     raise();
     set_fields(0);
 
-    systems_->RebuildSystemTree();
+    systemList_->RebuildSystemTree();
     showIntroOrMain();
     ShowSummaryPanel();
     state_.FormReady = true;
 
-    systems_->VoltageClassChange4();
-    systems_->AppTypeChange2();
+    systemPage_->VoltageClassChange4();
+    systemPage_->AppTypeChange2();
     RecalculateProject();
     KVA_ISCChange();
     SetControlsEnabled(step2_->pnlStep2HidePcc1, !g.Options.Pcc1Enabled);
     if (g.CurrentSystem >= 1 && g.CurrentSystem <= g.SystemCount)
-        systems_->UpdateMainSystemData(g.CurrentSystem);
-    systems_->ExpandSystemTree();
+        systemsOverview_->UpdateMainSystemData(g.CurrentSystem);
+    systemList_->ExpandSystemTree();
 }
 
 void TFANFORM::showIntroOrMain() {

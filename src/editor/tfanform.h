@@ -26,7 +26,10 @@ class Step5;
 namespace drelm::editor {
 
 class EditorHost;
-class SystemsController;
+class SystemList;
+class SystemPage;
+class SystemSelection;
+class SystemsOverview;
 class ReportPageController;
 
 /// The project editor: a six-step wizard over the open project. The main window creates it once and shows
@@ -48,7 +51,12 @@ public:
     model::MessageService& messages() noexcept { return context_.messages; }
     EditorHost& host() noexcept { return host_; }
     shell::TReg& REGIST() noexcept { return regist_; }
-    SystemsController& systems() noexcept { return *systems_; }
+    /// Step 3: the current system, the list of systems and its tree, the overview with the charts, the
+    /// system page.
+    SystemSelection& selection() noexcept { return *selection_; }
+    SystemList& systemList() noexcept { return *systemList_; }
+    SystemsOverview& systemsOverview() noexcept { return *systemsOverview_; }
+    SystemPage& systemPage() noexcept { return *systemPage_; }
     ReportPageController& reportPage() noexcept { return *reportPage_; }
 
     /// The window's control of that object name, or null.
@@ -132,6 +140,7 @@ protected:
 
 private:
     void buildPages();
+    void buildSystemsStep();
     void createTimers();
     void connectFrame();
     void connectParameterEdits();
@@ -139,7 +148,6 @@ private:
     void FormCreate();
     void updateNavigationButtons();
     void showIntroOrMain();
-    void reselectHighlightedSystem();
     void focusSystemIdentification();
     QLineEdit* parameterEdit(int Number) const;
     /// The parameter a bound edit shows, or null (after reporting) when its tag is 0.
@@ -161,7 +169,10 @@ private:
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     QTimer* Timer3 = nullptr;
-    std::unique_ptr<SystemsController> systems_;
+    std::unique_ptr<SystemSelection> selection_;
+    std::unique_ptr<SystemList> systemList_;
+    std::unique_ptr<SystemPage> systemPage_;
+    std::unique_ptr<SystemsOverview> systemsOverview_;
     std::unique_ptr<ReportPageController> reportPage_;
 };
 

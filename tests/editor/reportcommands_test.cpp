@@ -1,7 +1,7 @@
 #include "editor/reportpage.h"
 #include "editor/spectrumchart.h"
 #include "editor/spectrumcharts.h"
-#include "editor/systemscontroller.h"
+#include "editor/systemsoverview.h"
 #include "engine/singlesystem.h"
 #include "model/parameterlists.h"
 #include "model/units.h"
@@ -615,7 +615,7 @@ TEST_F(ReportCommandsTest, TheEmailCommandWhileTheEmailWindowIsOpenStartsNoSecon
 TEST_F(ReportCommandsTest, EditReportReappliesTheChartValueFormats) {
     openThreeSystemProject();
     const editor::SpectrumChart* chart =
-        form->systems().charts().chart(editor::SpectrumCharts::ProjectCurrentPcc2);
+        form->systemsOverview().charts().chart(editor::SpectrumCharts::ProjectCurrentPcc2);
     find<QComboBox>("PCC2_MAIN_ITHDValues")->setCurrentIndex(1); // set in code: its handler does not run
     globals->Options.Pcc2Resolution = 2;                         // as Program Setup may change it
     ASSERT_FALSE(chart->marksVisible());

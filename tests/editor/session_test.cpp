@@ -7,7 +7,7 @@
 //   DRELM_SESSION_SEEDS=10000 build/test/bin/drelm_editor_tests --gtest_filter='SessionTest.*'
 // (DRELM_SESSION_FIRST_SEED picks the first seed, DRELM_SESSION_ACTIONS the actions per sequence).
 
-#include "editor/systemscontroller.h"
+#include "editor/systemlist.h"
 #include "engine/systemrecord.h"
 #include "model/drivedatabase.h"
 #include "model/projectfile.h"
@@ -306,7 +306,7 @@ private:
         form->windowHandle()->close();
     }
 
-    editor::SystemsController& systems() { return form->systems(); }
+    editor::SystemList& systems() { return form->systemList(); }
 
     model::TProjectEditorFields fields() const {
         const auto t = [this](const char* name) { return text(name); };

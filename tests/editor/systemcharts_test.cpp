@@ -1,6 +1,7 @@
 #include "editor/printersetup.h"
 #include "editor/spectrumchart.h"
-#include "editor/systemscontroller.h"
+#include "editor/systemlist.h"
+#include "editor/systemsoverview.h"
 #include "engine/singlesystem.h"
 #include "model/units.h"
 #include "reports/energyreport.h"
@@ -27,7 +28,7 @@ using model::MessageAnswer;
 
 class SystemChartsTest : public SystemsTest {
 protected:
-    SpectrumChart* chart(SpectrumCharts::Chart which) { return form->systems().charts().chart(which); }
+    SpectrumChart* chart(SpectrumCharts::Chart which) { return form->systemsOverview().charts().chart(which); }
 
     /// The largest value of orders from..50.
     static double largest(const model::THarmonicSpectrum& values, int from) {
@@ -60,7 +61,7 @@ TEST_F(SystemChartsTest, PercentModeScalesToTheLargestHarmonicAndLabelsTheFundam
 
     // With the fundamental included the axis reaches 100 %.
     globals->Options.GraphsIncludeFundamental = true;
-    form->systems().ShowSystemGraphs();
+    form->systemsOverview().ShowSystemGraphs();
     EXPECT_DOUBLE_EQ(current->valueAxisMaximum(), 100.0);
 }
 
@@ -116,7 +117,7 @@ TEST_F(SystemChartsTest, TheGraphPanelAsksWithoutSystemsAndPrintsTheShownChartIn
     EXPECT_FALSE(shown("GraphPanel2"));
 
     fillSystems(2, model::apptype::TwelvePulse);
-    form->systems().RebuildSystemTree();
+    form->systemList().RebuildSystemTree();
     form->RecalculateProject();
     QTest::mouseClick(find<QPushButton>("btnStep5HarmonicGraphsTotalSystem"), Qt::LeftButton);
     EXPECT_TRUE(find<QWidget>("GraphPanel2")->isVisible());
@@ -129,7 +130,7 @@ TEST_F(SystemChartsTest, TheGraphPanelAsksWithoutSystemsAndPrintsTheShownChartIn
 
     QTemporaryDir folder;
     PdfPrinterSetup printer(folder.filePath(u"chart.pdf"_s));
-    form->systems().charts().setPrinterSetup(printer);
+    form->systemsOverview().charts().setPrinterSetup(printer);
     printer.confirm = false;
     QTest::mouseClick(find<QPushButton>("BitBtn7"), Qt::LeftButton);
     EXPECT_EQ(printer.asked, 1);

@@ -1,6 +1,7 @@
 #include "editor/printersetup.h"
 #include "editor/spectrumchart.h"
-#include "editor/systemscontroller.h"
+#include "editor/spectrumcharts.h"
+#include "editor/systemlist.h"
 #include "editorfixture.h"
 #include "engine/projectcalc.h"
 #include "engine/singlesystem.h"
@@ -80,7 +81,7 @@ TEST_F(SystemsTest, RemovingASystemInTheMiddleMovesTheLaterRecordsDownAndKeepsTh
     expected.removeAt(2);
     EXPECT_EQ(systemCaptions(), expected);
     // The items of the moved records refer to their new slots.
-    form->systems().BuildSystemOrder();
+    form->systemList().BuildSystemOrder();
     EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(text("lblStep3NumberOfSystemsValue"), u"4"_s);
 
@@ -111,7 +112,7 @@ TEST_F(SystemsTest, ADragReorderIsTheOrderOfTheSavedFileAndOfTheDefinedSystemsCo
     EXPECT_EQ(systemCaptions(), (QStringList{u"System 3"_s, u"System 1"_s, u"System 2"_s}));
 
     // The records take the tree's order, so that the editor shown again builds the same tree.
-    form->systems().BuildSystemOrder();
+    form->systemList().BuildSystemOrder();
     EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(globals->ReportSystemList[4], 0);
     EXPECT_EQ(globals->SystemRecords[1].SystemIdentification.text(), u"System 3"_s);
@@ -119,7 +120,7 @@ TEST_F(SystemsTest, ADragReorderIsTheOrderOfTheSavedFileAndOfTheDefinedSystemsCo
 
     QTemporaryDir folder;
     const QString file = folder.filePath(u"reordered.DRELMProj"_s);
-    ASSERT_TRUE(model::SaveProjectFile(*globals, {}, [this] { form->systems().BuildSystemOrder(); }, messages, file));
+    ASSERT_TRUE(model::SaveProjectFile(*globals, {}, [this] { form->systemList().BuildSystemOrder(); }, messages, file));
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QString content = QString::fromLatin1(saved.readAll());
@@ -145,7 +146,7 @@ TEST_F(SystemsTest, ADropOnAnotherCategoryIsRefused) {
     globals->SystemRecords[2].ApplicationType = model::apptype::EighteenPulse;
     showEditor();
     dragItem(systemItems()[1], systemItems()[0], true);
-    form->systems().BuildSystemOrder();
+    form->systemList().BuildSystemOrder();
     EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2}));
 }
 
@@ -282,7 +283,7 @@ TEST_F(SystemsTest, EditingWithoutSystemsAsksToAddOne) {
 
     // Double-clicking a category of a project with systems opens nothing and says nothing.
     fillSystems(1, model::apptype::Linear);
-    form->systems().RebuildSystemTree();
+    form->systemList().RebuildSystemTree();
     messages.clear();
     QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {},
                        tree()->visualItemRect(tree()->topLevelItem(0)->child(0)).center());

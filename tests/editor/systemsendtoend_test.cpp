@@ -1,4 +1,4 @@
-#include "editor/systemscontroller.h"
+#include "editor/systemlist.h"
 #include "engine/fakeeditor.h"
 #include "engine/projectcalc.h"
 #include "engine/transformers.h"
@@ -104,7 +104,7 @@ TEST_F(SystemsEndToEndTest, PicturesOfStep3TheSystemPageAndTheGraphPanel) {
     globals->SystemRecords[3].PowerFactorOrEfficiency = 0.9f;
     showEditor();
     form->setCurrentStep(2);
-    form->systems().ExpandSystemTree();
+    form->systemList().ExpandSystemTree();
     clickItem(systemItems()[1]);
     savePicture(form.get(), u"step3-main-system-data.png"_s);
     find<QTabWidget>("tpcSystems")->setCurrentWidget(find<QWidget>("ttsHarmonicsContribution"));
