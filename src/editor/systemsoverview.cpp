@@ -20,14 +20,9 @@
 namespace drelm::editor {
 
 using namespace Qt::Literals::StringLiterals;
-using model::MessageAnswer;
-using model::MessageButtons;
-using model::MessageType;
 
 namespace {
 
-const QString NoSystemsQuestion =
-    u"This project does not contain any systems, would you like to add a system to the active project?"_s;
 
 /// The value-label prefix and page of each category.
 struct CategoryPage {
@@ -208,12 +203,8 @@ void SystemsOverview::tpcSystemsChange() {
 }
 
 void SystemsOverview::btnStep5SystemCalculationClick() {
-    if (form_.globals().SystemCount < 1) {
-        if (form_.messages().show(MessageType::Confirmation, NoSystemsQuestion, MessageButtons::YesNoAbort) ==
-            MessageAnswer::Yes)
-            form_.Show_System_Page();
+    if (!list_.RequireSystems(SystemList::RequireMode::Asking))
         return;
-    }
     cboDefinedSystemsChange();
     const int n = selection_.current();
     if (n < 0) {
