@@ -1,12 +1,19 @@
 #include "svgpicture.h"
 
+#include <algorithm>
 #include <memory>
+#include <optional>
+#include <QDataStream>
 #include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMutex>
 #include <QPaintDevice>
 #include <QPainter>
+#include <QPointF>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 namespace drelm::reports {
 namespace {
@@ -20,6 +27,11 @@ struct Inherited {
     QTransform transform;
     QString fill = QStringLiteral("black");
     double fillOpacity = 1;
+    QString stroke = QStringLiteral("none");
+    double strokeWidth = 1;
+    QString strokeJoin = QStringLiteral("miter");
+    /// False once the element or one around it asks for more than a fill, an outline and a transform.
+    bool plain = true;
     QString family;
     double size = 16;
     int weight = 400;
@@ -41,9 +53,16 @@ double FirstNumber(const QString& text, double fallback) {
     return values.empty() ? fallback : values.front();
 }
 
+/// A number that may be given as a percentage, as a fraction.
+double Fraction(const QString& text, double fallback) {
+    const double value = FirstNumber(text, fallback);
+    return text.trimmed().endsWith(u'%') ? value / 100 : value;
+}
+
 /// An SVG transform list ("matrix(...) translate(...) scale(...) rotate(...)"); the rightmost applies first.
 QTransform TransformOf(const QString& list) {
-    static const QRegularExpression function(QStringLiteral(R"((matrix|translate|scale|rotate)\s*\(([^)]*)\))"));
+    static const QRegularExpression function(
+        QStringLiteral(R"((matrix|translate|scale|rotate)\s*\(([^)]*)\))"));
     QTransform result;
     for (auto match = function.globalMatch(list); match.hasNext();) {
         const QRegularExpressionMatch step = match.next();
@@ -85,6 +104,15 @@ QHash<QString, QString> AttributesOf(const QXmlStreamAttributes& attributes) {
     return result;
 }
 
+/// Whether the attributes ask for something beyond a fill, an outline and a transform.
+bool AsksForMore(const QHash<QString, QString>& attributes) {
+    static const char* const beyond[] = {
+        "opacity", "stroke-opacity", "stroke-dasharray", "clip-path",     "mask",
+        "filter",  "display",        "visibility",       "vector-effect", "stroke-miterlimit"};
+    return std::any_of(std::begin(beyond), std::end(beyond),
+                       [&attributes](const char* name) { return attributes.contains(QLatin1String(name)); });
+}
+
 Inherited Apply(const Inherited& parent, const QHash<QString, QString>& attributes) {
     Inherited state = parent;
     const auto has = [&attributes](const char* name) { return attributes.contains(QLatin1String(name)); };
@@ -92,9 +120,16 @@ Inherited Apply(const Inherited& parent, const QHash<QString, QString>& attribut
     if (has("transform"))
         state.transform = TransformOf(value("transform")) * parent.transform;
     if (has("fill"))
-        state.fill = value("fill");
+        state.fill = value("fill").trimmed();
     if (has("fill-opacity"))
         state.fillOpacity = FirstNumber(value("fill-opacity"), 1);
+    if (has("stroke"))
+        state.stroke = value("stroke").trimmed();
+    if (has("stroke-width"))
+        state.strokeWidth = FirstNumber(value("stroke-width"), parent.strokeWidth);
+    if (has("stroke-linejoin"))
+        state.strokeJoin = value("stroke-linejoin").trimmed();
+    state.plain = parent.plain && !AsksForMore(attributes);
     if (has("font-family"))
         state.family = value("font-family").remove(u'\'').remove(u'"');
     if (has("font-size"))
@@ -110,60 +145,237 @@ Inherited Apply(const Inherited& parent, const QHash<QString, QString>& attribut
     return state;
 }
 
+/// A linear gradient in the shape's own box, running along one of its sides.
+struct Gradient {
+    QPointF start{0, 0};
+    QPointF end{1, 0};
+    QGradientStops stops;
+    /// False for what a shading image cannot show: user-space units, a transform, a reference to another
+    /// gradient, repetition, a slanting direction, a colour it cannot read.
+    bool usable = true;
+};
+
+Gradient GradientOf(const QHash<QString, QString>& attributes) {
+    Gradient gradient;
+    const auto value = [&attributes](const char* name, double fallback) {
+        return Fraction(attributes.value(QLatin1String(name)), fallback);
+    };
+    gradient.start = QPointF(value("x1", 0), value("y1", 0));
+    gradient.end = QPointF(value("x2", 1), value("y2", 0));
+    const bool alongSide = gradient.start != gradient.end &&
+                           (gradient.start.x() == gradient.end.x() || gradient.start.y() == gradient.end.y());
+    gradient.usable = alongSide &&
+                      attributes.value(QStringLiteral("gradientUnits"),
+                                       QStringLiteral("objectBoundingBox")) == u"objectBoundingBox" &&
+                      !attributes.contains(QStringLiteral("gradientTransform")) &&
+                      !attributes.contains(QStringLiteral("href")) &&
+                      !attributes.contains(QStringLiteral("xlink:href")) &&
+                      attributes.value(QStringLiteral("spreadMethod"), QStringLiteral("pad")) == u"pad";
+    return gradient;
+}
+
+void AddStop(Gradient& gradient, const QHash<QString, QString>& attributes) {
+    QColor colour =
+        QColor::fromString(attributes.value(QStringLiteral("stop-color"), QStringLiteral("black")).trimmed());
+    if (!colour.isValid()) {
+        gradient.usable = false;
+        return;
+    }
+    colour.setAlphaF(static_cast<float>(
+        std::clamp(FirstNumber(attributes.value(QStringLiteral("stop-opacity")), 1), 0.0, 1.0)));
+    // An offset below an earlier one moves up to it.
+    double offset = std::clamp(Fraction(attributes.value(QStringLiteral("offset")), 0), 0.0, 1.0);
+    if (!gradient.stops.isEmpty())
+        offset = std::max(offset, gradient.stops.back().first);
+    gradient.stops.append({offset, colour});
+}
+
+/// The gradient drawn across an image one pixel wide (or high) and `Steps` long, to be stretched over a
+/// shape.
+QImage ShadingImage(const Gradient& gradient) {
+    constexpr int Steps = 256;
+    const bool vertical = gradient.start.x() == gradient.end.x();
+    QImage image(vertical ? QSize(1, Steps) : QSize(Steps, 1), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QLinearGradient fill(gradient.start * Steps, gradient.end * Steps);
+    fill.setStops(gradient.stops);
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), fill);
+    painter.end();
+    const bool opaque = std::all_of(gradient.stops.begin(), gradient.stops.end(),
+                                    [](const QGradientStop& stop) { return stop.second.alpha() == 255; });
+    return opaque ? image.convertToFormat(QImage::Format_RGB32) : image;
+}
+
+/// One image for each shading in the whole program, so that every picture of a report draws the same one:
+/// a PDF recognises an image it holds already by its cache key.
+QImage CachedShadingImage(const Gradient& gradient) {
+    constexpr int MostKept = 64;
+    static QMutex guard;
+    static QHash<QByteArray, QImage> images;
+    QByteArray key;
+    QDataStream stream(&key, QIODevice::WriteOnly);
+    stream << gradient.start << gradient.end << gradient.stops;
+    const QMutexLocker lock(&guard);
+    if (const auto found = images.constFind(key); found != images.constEnd())
+        return *found;
+    if (images.size() >= MostKept)
+        images.clear();
+    return *images.insert(key, ShadingImage(gradient));
+}
+
+/// The rectangle's outline; nothing when its colour is one the painter cannot read.
+std::optional<QPen> OutlineOf(const Inherited& state) {
+    if (state.stroke == u"none" || !(state.strokeWidth > 0))
+        return QPen(Qt::NoPen);
+    const QColor colour = QColor::fromString(state.stroke);
+    if (!colour.isValid())
+        return std::nullopt;
+    QPen pen(colour, state.strokeWidth);
+    pen.setJoinStyle(state.strokeJoin == u"bevel"   ? Qt::BevelJoin
+                     : state.strokeJoin == u"round" ? Qt::RoundJoin
+                                                    : Qt::MiterJoin);
+    pen.setMiterLimit(4);
+    return pen;
+}
+
+/// Reads an SVG document into its texts, its shaded rectangles and the rest, which the SVG renderer draws.
+class SvgReading {
+public:
+    /// With `takeShadedRects` false the rest keeps the shaded rectangles.
+    SvgReading(const QByteArray& svg, bool takeShadedRects)
+        : reader_(svg), writer_(&rest), takeShadedRects_(takeShadedRects) {}
+
+    /// False when the document is no well-formed XML.
+    bool read();
+    /// Drawing the shaded rectangles apart would change the picture: something other than a text follows
+    /// one, changing what covers what, or a style sheet may restyle them.
+    bool shadedRectsMustStay() const noexcept { return shadedRectsMustStay_; }
+
+    /// The document without the elements the painter draws itself.
+    QByteArray rest;
+    std::vector<SvgPicture::Text> texts;
+    std::vector<SvgPicture::ShadedRect> shadedRects;
+    QRectF viewBox;
+
+private:
+    void startElement();
+    void readText(const QHash<QString, QString>& attributes);
+    /// Takes the rectangle into `shadedRects` if a shading image can draw it; false otherwise.
+    bool readShadedRect(const QHash<QString, QString>& attributes);
+
+    QXmlStreamReader reader_;
+    QXmlStreamWriter writer_;
+    const bool takeShadedRects_;
+    std::vector<Inherited> states_{Inherited()};
+    QHash<QString, Gradient> gradients_;
+    Gradient* openGradient_ = nullptr;
+    bool shadedRectsMustStay_ = false;
+};
+
+bool SvgReading::read() {
+    while (!reader_.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader_.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            startElement();
+            continue;
+        }
+        if (token == QXmlStreamReader::EndElement) {
+            if (reader_.name() == u"linearGradient")
+                openGradient_ = nullptr;
+            states_.pop_back();
+        }
+        if (token != QXmlStreamReader::Invalid)
+            writer_.writeCurrentToken(reader_);
+    }
+    return !reader_.hasError();
+}
+
+void SvgReading::startElement() {
+    const QHash<QString, QString> attributes = AttributesOf(reader_.attributes());
+    states_.push_back(Apply(states_.back(), attributes));
+    const QStringView name = reader_.name();
+    // What these hold is drawn elsewhere, if at all.
+    static const char* const notDrawnHere[] = {"defs",    "symbol", "clipPath", "mask",
+                                               "pattern", "marker", "switch"};
+    if (std::any_of(std::begin(notDrawnHere), std::end(notDrawnHere),
+                    [&name](const char* container) { return name == QLatin1String(container); }))
+        states_.back().plain = false;
+    if (name == u"svg" && states_.size() == 2 && attributes.contains(QStringLiteral("viewBox"))) {
+        const std::vector<double> box = Numbers(attributes.value(QStringLiteral("viewBox")));
+        if (box.size() == 4)
+            viewBox = QRectF(box[0], box[1], box[2], box[3]);
+    }
+    if (name == u"text") {
+        readText(attributes);
+        return;
+    }
+    if (name == u"rect" && readShadedRect(attributes))
+        return;
+    writer_.writeCurrentToken(reader_);
+    shadedRectsMustStay_ = shadedRectsMustStay_ || !shadedRects.empty() || name == u"style";
+    if (name == u"linearGradient" && attributes.contains(QStringLiteral("id")))
+        openGradient_ = &*gradients_.insert(attributes.value(QStringLiteral("id")), GradientOf(attributes));
+    else if (name == u"stop" && openGradient_ != nullptr)
+        AddStop(*openGradient_, attributes);
+}
+
+void SvgReading::readText(const QHash<QString, QString>& attributes) {
+    const Inherited& state = states_.back();
+    QString text = reader_.readElementText(QXmlStreamReader::IncludeChildElements);
+    if (!state.preserveSpace)
+        text = text.simplified();
+    QColor colour = QColor::fromString(state.fill);
+    if (!text.isEmpty() && colour.isValid() && state.fill != u"none") {
+        colour.setAlphaF(static_cast<float>(colour.alphaF() * state.fillOpacity));
+        texts.push_back({text,
+                         QPointF(FirstNumber(attributes.value(QStringLiteral("x")), 0),
+                                 FirstNumber(attributes.value(QStringLiteral("y")), 0)),
+                         state.transform, state.family, state.size, state.weight, state.italic, colour,
+                         state.anchor});
+    }
+    states_.pop_back();
+}
+
+bool SvgReading::readShadedRect(const QHash<QString, QString>& attributes) {
+    static const QRegularExpression reference(QStringLiteral(R"(^url\(\s*#([^)\s]+)\s*\)$)"));
+    const Inherited& state = states_.back();
+    const QRegularExpressionMatch fill = reference.match(state.fill);
+    const auto gradient = fill.hasMatch() ? gradients_.constFind(fill.captured(1)) : gradients_.constEnd();
+    // A rectangle another element may use by its name stays where that element finds it.
+    if (!takeShadedRects_ || !state.plain || state.fillOpacity != 1 ||
+        attributes.contains(QStringLiteral("id")) || gradient == gradients_.constEnd() || !gradient->usable ||
+        gradient->stops.isEmpty())
+        return false;
+    const auto length = [&attributes](const char* name) {
+        const QString value = attributes.value(QLatin1String(name));
+        return value.contains(u'%') ? qQNaN() : FirstNumber(value, 0);
+    };
+    const QRectF rect(length("x"), length("y"), length("width"), length("height"));
+    const std::optional<QPen> outline = OutlineOf(state);
+    if (!(rect.width() > 0 && rect.height() > 0) || length("rx") != 0 || length("ry") != 0 || !outline)
+        return false;
+    shadedRects.push_back({rect, state.transform, CachedShadingImage(*gradient), *outline});
+    reader_.skipCurrentElement();
+    states_.pop_back();
+    return true;
+}
+
 } // namespace
 
 SvgPicture::SvgPicture(const QByteArray& svg) {
-    // Offsets count the characters of the decoded document, so the document is read as text.
-    const QString document = QString::fromUtf8(svg);
-    QXmlStreamReader reader(document);
-    std::vector<Inherited> states{Inherited()};
-    QString withoutTexts;
-    withoutTexts.reserve(document.size());
-    qsizetype copiedTo = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::StartElement) {
-            const QHash<QString, QString> attributes = AttributesOf(reader.attributes());
-            states.push_back(Apply(states.back(), attributes));
-            if (reader.name() == u"svg" && states.size() == 2 && attributes.contains(QStringLiteral("viewBox"))) {
-                const std::vector<double> box = Numbers(attributes.value(QStringLiteral("viewBox")));
-                if (box.size() == 4)
-                    viewBox_ = QRectF(box[0], box[1], box[2], box[3]);
-            }
-            if (reader.name() == u"text") {
-                // The reader's offsets may run a character ahead; the tags themselves mark the element.
-                const qsizetype start = document.lastIndexOf(u"<text", reader.characterOffset());
-                const Inherited& state = states.back();
-                QString text = reader.readElementText(QXmlStreamReader::IncludeChildElements);
-                if (!state.preserveSpace)
-                    text = text.simplified();
-                QColor colour = QColor::fromString(state.fill);
-                if (!text.isEmpty() && colour.isValid() && state.fill != u"none") {
-                    colour.setAlphaF(static_cast<float>(colour.alphaF() * state.fillOpacity));
-                    texts_.push_back({text,
-                                      QPointF(FirstNumber(attributes.value(QStringLiteral("x")), 0),
-                                              FirstNumber(attributes.value(QStringLiteral("y")), 0)),
-                                      state.transform, state.family, state.size, state.weight, state.italic,
-                                      colour, state.anchor});
-                }
-                const qsizetype end = document.lastIndexOf(u"</text>", reader.characterOffset());
-                if (start >= copiedTo && end > start) {
-                    withoutTexts += QStringView(document).mid(copiedTo, start - copiedTo);
-                    copiedTo = end + 7;
-                }
-                states.pop_back();
-            }
-        } else if (token == QXmlStreamReader::EndElement) {
-            states.pop_back();
-        }
-    }
-    if (reader.hasError())
+    auto reading = std::make_unique<SvgReading>(svg, true);
+    if (!reading->read())
         return;
-    withoutTexts += QStringView(document).mid(copiedTo);
-    renderer_ = std::make_unique<QSvgRenderer>(withoutTexts.toUtf8());
+    if (reading->shadedRectsMustStay()) {
+        reading = std::make_unique<SvgReading>(svg, false);
+        reading->read();
+    }
+    renderer_ = std::make_unique<QSvgRenderer>(reading->rest);
     valid_ = renderer_->isValid();
-    if (viewBox_.isEmpty())
-        viewBox_ = renderer_->viewBoxF();
+    texts_ = std::move(reading->texts);
+    shadedRects_ = std::move(reading->shadedRects);
+    viewBox_ = reading->viewBox.isEmpty() ? renderer_->viewBoxF() : reading->viewBox;
 }
 
 SvgPicture::~SvgPicture() = default;
@@ -178,14 +390,29 @@ void SvgPicture::render(QPainter& painter, const QRectF& frame, bool keepAspect)
     }
     renderer_->setAspectRatioMode(Qt::IgnoreAspectRatio);
     renderer_->render(&painter, target);
-    if (texts_.empty() || viewBox_.isEmpty())
+    if ((texts_.empty() && shadedRects_.empty()) || viewBox_.isEmpty())
         return;
     painter.save();
     painter.translate(target.topLeft());
     painter.scale(target.width() / viewBox_.width(), target.height() / viewBox_.height());
     painter.translate(-viewBox_.topLeft());
+    drawShadedRects(painter);
     drawTexts(painter);
     painter.restore();
+}
+
+void SvgPicture::drawShadedRects(QPainter& painter) const {
+    const QTransform picture = painter.worldTransform();
+    // A shading image is stored as it is: a lossy one would show its blocks.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    for (const ShadedRect& shaded : shadedRects_) {
+        painter.setWorldTransform(shaded.transform * picture);
+        painter.drawImage(shaded.rect, shaded.shading);
+        painter.setPen(shaded.outline);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(shaded.rect);
+    }
+    painter.setWorldTransform(picture);
 }
 
 void SvgPicture::drawTexts(QPainter& painter) const {

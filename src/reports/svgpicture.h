@@ -1,12 +1,14 @@
 #pragma once
 
+#include <memory>
 #include <QByteArray>
 #include <QColor>
 #include <QFont>
+#include <QImage>
+#include <QPen>
 #include <QRectF>
 #include <QString>
 #include <QTransform>
-#include <memory>
 #include <vector>
 
 class QPainter;
@@ -18,6 +20,10 @@ namespace drelm::reports {
 /// which a PDF then holds as thousands of curves per chart, unsearchable; here the SVG renderer draws the
 /// picture without its texts and the painter draws the texts themselves, so that a PDF keeps them as text
 /// in a shared, subset font.
+///
+/// Rectangles shaded by a linear gradient along one of their sides, drawn after everything else but texts
+/// (a chart's bars), are drawn as one shared shading image each: a PDF stores an image once and refers to it
+/// from every shape, where it writes a gradient fill anew for every shape.
 class SvgPicture {
 public:
     explicit SvgPicture(const QByteArray& svg);
@@ -45,11 +51,21 @@ public:
     };
     const std::vector<Text>& texts() const noexcept { return texts_; }
 
+    /// A rectangle filled with a shading image stretched over it, then outlined.
+    struct ShadedRect {
+        QRectF rect;
+        QTransform transform;
+        QImage shading;
+        QPen outline;
+    };
+
 private:
+    void drawShadedRects(QPainter& painter) const;
     void drawTexts(QPainter& painter) const;
 
-    /// The picture without its texts.
+    /// The picture without its texts and shaded rectangles.
     std::unique_ptr<QSvgRenderer> renderer_;
+    std::vector<ShadedRect> shadedRects_;
     std::vector<Text> texts_;
     QRectF viewBox_;
     bool valid_ = false;

@@ -198,7 +198,13 @@ TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompan
     EXPECT_EQ(drelm::test::PdfPageCount(exported), 8);
     const drelm::test::ToolRun images =
         drelm::test::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), exported});
-    EXPECT_EQ(images.out.count("\n") - 2, 1) << "the logo, the only raster picture: " << images.out.toStdString();
+    // Beside the logo only the bars' shading strips, one pixel wide, are images: the charts stay drawings.
+    int pictures = 0;
+    for (const QString& line : QString::fromUtf8(images.out).split(u'\n').mid(2)) {
+        const QStringList columns = line.simplified().split(u' ');
+        pictures += columns.size() > 4 && columns[3].toInt() > 1 && columns[4].toInt() > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(pictures, 1) << "the logo, the only raster picture: " << images.out.toStdString();
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 

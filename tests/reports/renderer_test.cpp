@@ -232,6 +232,115 @@ TEST(SvgPicture, PdfKeepsThePicturesTextsAsText) {
     EXPECT_NEAR(spectrum->yMaxMm, 20 + 8, 1.5);
 }
 
+/// Bars shaded from light at the top to dark at the bottom, outlined, the way the charts draw them, and a
+/// strip shaded across; `before` comes before them, `after` follows them.
+QByteArray ShadedBars(const QByteArray& before = {}, const QByteArray& after = {}) {
+    QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">
+        <defs><linearGradient id="shade" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#8fb5f0"/>
+        <stop offset="1" stop-color="#1f4f9a"/></linearGradient>
+        <linearGradient id="across" x1="0%" y1="0%" x2="100%" y2="0%"><stop offset="0%" stop-color="#f0e050"/>
+        <stop offset="100%" style="stop-color:#a02010"/></linearGradient></defs>)svg" + before + R"svg(
+        <g fill="url(#shade)" stroke="#10305a" stroke-width="1" stroke-linejoin="bevel">)svg";
+    for (int bar = 0; bar < 8; ++bar)
+        svg += QStringLiteral(R"svg(<rect x="%1" y="%2" width="12.5" height="%3" fill="url(#shade)"/>)svg")
+                   .arg(10 + 20 * bar)
+                   .arg(20 + 8 * bar)
+                   .arg(75 - 8 * bar)
+                   .toUtf8();
+    svg += R"svg(</g><rect x="120" y="5" width="70" height="10" fill="url(#across)"/>)svg" + after + "</svg>";
+    return svg;
+}
+
+/// The largest difference of a colour channel between the two pictures, and how many pixels differ by more
+/// than `tolerance`.
+std::pair<int, int> Difference(const QImage& left, const QImage& right, int tolerance) {
+    int largest = 0;
+    int beyond = 0;
+    for (int y = 0; y < left.height(); ++y)
+        for (int x = 0; x < left.width(); ++x) {
+            const QColor a = left.pixelColor(x, y);
+            const QColor b = right.pixelColor(x, y);
+            const int difference = std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                             std::abs(a.blue() - b.blue())});
+            largest = std::max(largest, difference);
+            beyond += difference > tolerance ? 1 : 0;
+        }
+    return {largest, beyond};
+}
+
+QImage DrawnBySvgRenderer(const QByteArray& svg) {
+    return Drawn([&](QPainter& p, const QRectF& frame) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        QSvgRenderer(svg).render(&p, frame);
+    });
+}
+
+QImage DrawnBySvgPicture(const QByteArray& svg) {
+    return Drawn([&](QPainter& p, const QRectF& frame) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        SvgPicture(svg).render(p, frame, false);
+    });
+}
+
+// Shaded bars look as the SVG renderer draws them: the same shading down each bar and across the strip, the
+// same outlines.
+TEST(SvgPicture, ShadedBarsLookAsTheSvgRendererDrawsThem) {
+    const QByteArray svg = ShadedBars();
+    const QImage ours = DrawnBySvgPicture(svg);
+    const auto [largest, beyond] = Difference(ours, DrawnBySvgRenderer(svg), 24);
+    EXPECT_LE(beyond, 40) << "largest channel difference " << largest;
+    // Light at the top of a bar, dark at its foot.
+    EXPECT_GT(ours.pixelColor(30, 44).lightness(), ours.pixelColor(30, 186).lightness() + 60);
+}
+
+// A PDF holds each shading once however many bars use it, and no gradient fill per bar.
+TEST(SvgPicture, PdfHoldsEachShadingOnceForAllBars) {
+    PreparedReport report;
+    for (int page = 0; page < 3; ++page)
+        for (int chart = 0; chart < 2; ++chart) {
+            PreparedObject picture;
+            picture.kind = ObjectKind::Picture;
+            picture.rectMm = {10, 20 + 110.0 * chart, 180, 90};
+            picture.svg = ShadedBars();
+            report.pages.emplace_back().objects.push_back(picture);
+        }
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("bars.pdf"));
+    ASSERT_EQ(WritePdfFile(report, pdf), QString());
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_EQ(content.count("/Subtype /Image"), 2) << "one image for each of the two shadings";
+    EXPECT_EQ(content.count("/ShadingType"), 0);
+}
+
+// What follows the bars covers them as before, and bars that are only defined are not drawn: the painter
+// takes the bars over only where drawing them last keeps what covers what.
+TEST(SvgPicture, ShadedBarsKeepWhatCoversWhat) {
+    // clang-format off
+    const std::vector<std::pair<QByteArray, const char*>> cases{
+        {ShadedBars({}, R"(<rect x="0" y="0" width="200" height="100" fill="#ffffff"/>)"), "a white sheet over all"},
+        {ShadedBars({}, R"(<g><rect x="0" y="0" width="200" height="100" fill="#ffffff"/></g>)"), "a sheet in a group"},
+        {ShadedBars({}, R"svg(<rect x="0" y="0" width="200" height="100" fill="url(#shade)" opacity="0.5"/>)svg"), "a faint sheet"},
+        {ShadedBars(R"svg(<style>rect { stroke: #ff0000; stroke-width: 4 }</style>)svg"), "a style sheet"},
+        {ShadedBars({}, R"svg(<rect x="5" y="5" width="30" height="30" fill="url(#shade)" stroke="rgb(255,0,0)"/>)svg"),
+         "an outline colour in another notation"},
+        {R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100"><defs>
+           <linearGradient id="shade" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#8fb5f0"/>
+           <stop offset="1" stop-color="#1f4f9a"/></linearGradient>
+           <rect x="0" y="0" width="200" height="100" fill="url(#shade)"/></defs>
+           <rect x="10" y="20" width="12.5" height="75" fill="url(#shade)"/></svg>)svg", "a sheet only defined"},
+    };
+    // clang-format on
+    for (const auto& [svg, what] : cases) {
+        SCOPED_TRACE(what);
+        const auto [largest, beyond] = Difference(DrawnBySvgPicture(svg), DrawnBySvgRenderer(svg), 24);
+        EXPECT_LE(beyond, 40) << "largest channel difference " << largest;
+    }
+}
+
 TEST(SvgPicture, ADocumentThatIsNoSvgIsInvalidAndDrawsNothing) {
     for (const QByteArray& content : {QByteArray("not a picture"), QByteArray("<svg><text>open"), QByteArray()}) {
         const SvgPicture picture(content);
