@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -333,6 +334,33 @@ TEST_F(UserPathTest, EachVisibleButtonOfAPageHasItsOwnMnemonic) {
     }
     openAddPage("PULSE06");
     EXPECT_EQ(SharedMnemonics(*form).join(u" | "_s).toStdString(), "") << "system page";
+}
+
+// Names with markup in them are the user's text: every label that shows one draws it as typed, tags included.
+TEST_F(UserPathTest, NamesWithMarkupShowAsTyped) {
+    showEditor();
+    const QString project = u"<b>Plant</b> & <i>Co"_s;
+    const QString system = u"<u>Pump</u> 1"_s;
+    typeOver("ProjectName", project);
+    leaveWithTab();
+    openAddPage("PULSE06");
+    typeOver("SystemIndentification", system);
+    typeOver("A109", u"50"_s);
+    clickButton("bibAddSystem");
+    ASSERT_EQ(globals->SystemRecords[1].SystemIdentification, system);
+    QStringList shownIn;
+    for (int step = 0; step < 6; ++step) {
+        form->setCurrentStep(step);
+        for (const QLabel* label : form->findChildren<QLabel*>()) {
+            if (!label->isVisible() || !(label->text().contains(project) || label->text().contains(system)))
+                continue;
+            shownIn << label->objectName();
+            EXPECT_GE(label->sizeHint().width(), label->fontMetrics().horizontalAdvance(label->text()))
+                << label->objectName().toStdString();
+        }
+    }
+    EXPECT_TRUE(shownIn.contains(u"lblSystemIdentificationValue"_s)) << shownIn.join(u' ').toStdString();
+    EXPECT_TRUE(shownIn.contains(u"lblStep5ProjectIdentificationValue"_s)) << shownIn.join(u' ').toStdString();
 }
 
 TEST_F(UserPathTest, NoSystemsDefinedStartsTheFirstSystemAsALinearLoad) {
