@@ -341,6 +341,33 @@ TEST(SvgPicture, ShadedBarsKeepWhatCoversWhat) {
     }
 }
 
+// Shadings a stretched image cannot show, and shapes it cannot cover, look as the SVG renderer draws them.
+TEST(SvgPicture, WhatAShadingImageCannotShowIsLeftToTheRenderer) {
+    // clang-format off
+    const std::vector<std::pair<QByteArray, QByteArray>> cases{
+        {R"svg(gradientUnits="userSpaceOnUse" x1="0" y1="0" x2="0" y2="100")svg", R"svg(x="20" y="10" width="40" height="80")svg"},
+        {R"svg(x1="0" y1="0" x2="0" y2="1" gradientTransform="rotate(30)")svg",   R"svg(x="20" y="10" width="40" height="80")svg"},
+        {R"svg(x1="0" y1="0" x2="1" y2="1")svg",                                   R"svg(x="20" y="10" width="40" height="80")svg"},
+        {R"svg(x1="0" y1="0" x2="0" y2="1" spreadMethod="reflect")svg",            R"svg(x="20" y="10" width="40" height="80")svg"},
+        {R"svg(x1="0" y1="0.2" x2="0" y2="0.6")svg",                               R"svg(x="20" y="10" width="40" height="80")svg"},
+        {R"svg(x1="0" y1="0" x2="0" y2="1")svg",                                   R"svg(x="20" y="10" width="40" height="80" rx="8")svg"},
+        {R"svg(x1="0" y1="0" x2="0" y2="1")svg",                                   R"svg(x="10%" y="10" width="20%" height="80")svg"},
+        {R"svg(x1="0" y1="0" x2="0" y2="1")svg",                                   R"svg(x="20" y="10" width="40" height="80" fill-opacity="0.4")svg"},
+        {R"svg(x1="0" y1="0" x2="0" y2="1")svg",                                   R"svg(x="20" y="10" width="40" height="80" transform="rotate(20)")svg"},
+        {R"svg(x1="0" y1="0" x2="0" y2="1")svg",                                   R"svg(x="20" y="10" width="-40" height="80")svg"},
+    };
+    // clang-format on
+    for (const auto& [gradient, rect] : cases) {
+        const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">
+            <defs><linearGradient id="g" )svg" + gradient + R"svg(><stop offset="0" stop-color="#f0d040"/>
+            <stop offset="0.5" stop-color="#20a040" stop-opacity="0.7"/><stop offset="1" stop-color="#102080"/>
+            </linearGradient></defs><rect )svg" + rect + R"svg( fill="url(#g)" stroke="#000000"/></svg>)svg";
+        SCOPED_TRACE(svg.toStdString());
+        const auto [largest, beyond] = Difference(DrawnBySvgPicture(svg), DrawnBySvgRenderer(svg), 24);
+        EXPECT_LE(beyond, 40) << "largest channel difference " << largest;
+    }
+}
+
 TEST(SvgPicture, ADocumentThatIsNoSvgIsInvalidAndDrawsNothing) {
     for (const QByteArray& content : {QByteArray("not a picture"), QByteArray("<svg><text>open"), QByteArray()}) {
         const SvgPicture picture(content);
