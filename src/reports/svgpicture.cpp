@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSvgRenderer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -32,8 +33,12 @@ struct Inherited {
     QString strokeJoin = QStringLiteral("miter");
     /// False once the element or one around it asks for more than a fill, an outline and a transform.
     bool plain = true;
+    /// The element or one around it is drawn again where a <use> refers to it by its name.
+    bool referenced = false;
     QString family;
     double size = 16;
+    /// False for a font size in a unit other than user units ("12pt", "2em").
+    bool sizeInUserUnits = true;
     int weight = 400;
     bool italic = false;
     QString anchor = QStringLiteral("start");
@@ -113,6 +118,21 @@ bool AsksForMore(const QHash<QString, QString>& attributes) {
                        [&attributes](const char* name) { return attributes.contains(QLatin1String(name)); });
 }
 
+/// The names that <use> elements refer to.
+QSet<QString> ReferencedNames(const QByteArray& svg) {
+    static const QRegularExpression reference(QStringLiteral(R"(href\s*=\s*["']\s*#([^"'\s]+))"));
+    QSet<QString> names;
+    for (auto match = reference.globalMatch(QString::fromUtf8(svg)); match.hasNext();)
+        names.insert(match.next().captured(1));
+    return names;
+}
+
+bool InUserUnits(const QString& length) {
+    static const QRegularExpression unit(QStringLiteral(R"([a-z%]+\s*$)"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = unit.match(length);
+    return !match.hasMatch() || match.captured().trimmed() == u"px";
+}
+
 Inherited Apply(const Inherited& parent, const QHash<QString, QString>& attributes) {
     Inherited state = parent;
     const auto has = [&attributes](const char* name) { return attributes.contains(QLatin1String(name)); };
@@ -132,8 +152,10 @@ Inherited Apply(const Inherited& parent, const QHash<QString, QString>& attribut
     state.plain = parent.plain && !AsksForMore(attributes);
     if (has("font-family"))
         state.family = value("font-family").remove(u'\'').remove(u'"');
-    if (has("font-size"))
+    if (has("font-size")) {
         state.size = FirstNumber(value("font-size"), parent.size);
+        state.sizeInUserUnits = InUserUnits(value("font-size"));
+    }
     if (has("font-weight"))
         state.weight = WeightOf(value("font-weight"), parent.weight);
     if (has("font-style"))
@@ -242,15 +264,18 @@ std::optional<QPen> OutlineOf(const Inherited& state) {
 /// Reads an SVG document into its texts, its shaded rectangles and the rest, which the SVG renderer draws.
 class SvgReading {
 public:
-    /// With `takeShadedRects` false the rest keeps the shaded rectangles.
-    SvgReading(const QByteArray& svg, bool takeShadedRects)
-        : reader_(svg), writer_(&rest), takeShadedRects_(takeShadedRects) {}
+    /// With `takeShadedRects` false the rest keeps the shaded rectangles, with `takeTexts` false the texts.
+    SvgReading(const QByteArray& svg, bool takeShadedRects, bool takeTexts)
+        : reader_(svg), writer_(&rest), takeShadedRects_(takeShadedRects), takeTexts_(takeTexts),
+          referencedNames_(ReferencedNames(svg)) {}
 
     /// False when the document is no well-formed XML.
     bool read();
     /// Drawing the shaded rectangles apart would change the picture: something other than a text follows
     /// one, changing what covers what, or a style sheet may restyle them.
     bool shadedRectsMustStay() const noexcept { return shadedRectsMustStay_; }
+    /// A style sheet may give any element a look its attributes do not tell.
+    bool hasStyleSheet() const noexcept { return hasStyleSheet_; }
 
     /// The document without the elements the painter draws itself.
     QByteArray rest;
@@ -260,6 +285,8 @@ public:
 
 private:
     void startElement();
+    /// Whether the painter draws the text as the SVG renderer would; otherwise the renderer draws it.
+    bool textCanBeTaken() const;
     void readText(const QHash<QString, QString>& attributes);
     /// Takes the rectangle into `shadedRects` if a shading image can draw it; false otherwise.
     bool readShadedRect(const QHash<QString, QString>& attributes);
@@ -267,10 +294,13 @@ private:
     QXmlStreamReader reader_;
     QXmlStreamWriter writer_;
     const bool takeShadedRects_;
+    const bool takeTexts_;
+    const QSet<QString> referencedNames_;
     std::vector<Inherited> states_{Inherited()};
     QHash<QString, Gradient> gradients_;
     Gradient* openGradient_ = nullptr;
     bool shadedRectsMustStay_ = false;
+    bool hasStyleSheet_ = false;
 };
 
 bool SvgReading::read() {
@@ -294,6 +324,8 @@ bool SvgReading::read() {
 void SvgReading::startElement() {
     const QHash<QString, QString> attributes = AttributesOf(reader_.attributes());
     states_.push_back(Apply(states_.back(), attributes));
+    if (referencedNames_.contains(attributes.value(QStringLiteral("id"))))
+        states_.back().referenced = true;
     const QStringView name = reader_.name();
     // What these hold is drawn elsewhere, if at all.
     static const char* const notDrawnHere[] = {"defs",    "symbol", "clipPath", "mask",
@@ -306,18 +338,27 @@ void SvgReading::startElement() {
         if (box.size() == 4)
             viewBox = QRectF(box[0], box[1], box[2], box[3]);
     }
-    if (name == u"text") {
+    if (name == u"text" && textCanBeTaken()) {
         readText(attributes);
         return;
     }
     if (name == u"rect" && readShadedRect(attributes))
         return;
     writer_.writeCurrentToken(reader_);
-    shadedRectsMustStay_ = shadedRectsMustStay_ || !shadedRects.empty() || name == u"style";
+    hasStyleSheet_ = hasStyleSheet_ || name == u"style";
+    shadedRectsMustStay_ = shadedRectsMustStay_ || !shadedRects.empty() || hasStyleSheet_;
     if (name == u"linearGradient" && attributes.contains(QStringLiteral("id")))
         openGradient_ = &*gradients_.insert(attributes.value(QStringLiteral("id")), GradientOf(attributes));
     else if (name == u"stop" && openGradient_ != nullptr)
         AddStop(*openGradient_, attributes);
+}
+
+bool SvgReading::textCanBeTaken() const {
+    const Inherited& state = states_.back();
+    // A text in a definition is drawn only where it is used, a hidden or faded one differently; an
+    // outlined one, one shaded or in a unit the painter does not share, the painter cannot draw alike.
+    return takeTexts_ && state.plain && !state.referenced && state.sizeInUserUnits && state.stroke == u"none" &&
+           (state.fill == u"none" || QColor::fromString(state.fill).isValid());
 }
 
 void SvgReading::readText(const QHash<QString, QString>& attributes) {
@@ -326,7 +367,7 @@ void SvgReading::readText(const QHash<QString, QString>& attributes) {
     if (!state.preserveSpace)
         text = text.simplified();
     QColor colour = QColor::fromString(state.fill);
-    if (!text.isEmpty() && colour.isValid() && state.fill != u"none") {
+    if (!text.isEmpty() && state.fill != u"none") {
         colour.setAlphaF(static_cast<float>(colour.alphaF() * state.fillOpacity));
         texts.push_back({text,
                          QPointF(FirstNumber(attributes.value(QStringLiteral("x")), 0),
@@ -364,11 +405,11 @@ bool SvgReading::readShadedRect(const QHash<QString, QString>& attributes) {
 } // namespace
 
 SvgPicture::SvgPicture(const QByteArray& svg) {
-    auto reading = std::make_unique<SvgReading>(svg, true);
+    auto reading = std::make_unique<SvgReading>(svg, true, true);
     if (!reading->read())
         return;
     if (reading->shadedRectsMustStay()) {
-        reading = std::make_unique<SvgReading>(svg, false);
+        reading = std::make_unique<SvgReading>(svg, false, !reading->hasStyleSheet());
         reading->read();
     }
     renderer_ = std::make_unique<QSvgRenderer>(reading->rest);

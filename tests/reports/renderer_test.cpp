@@ -368,6 +368,34 @@ TEST(SvgPicture, WhatAShadingImageCannotShowIsLeftToTheRenderer) {
     }
 }
 
+// A logo's texts look as the SVG renderer draws them, wherever the painter could not draw them alike: a text
+// only defined or used by name, one restyled by a style sheet (before or after it), hidden, shaded, outlined
+// or sized in points.
+TEST(SvgPicture, TextsThePainterCannotDrawAlikeAreLeftToTheRenderer) {
+    // clang-format off
+    const std::vector<std::pair<QByteArray, const char*>> cases{
+        {R"svg(<defs><text id="tag" x="0" y="20" font-size="20">Defined</text></defs><use href="#tag" x="90" y="60"/>)svg", "defined, then used"},
+        {R"svg(<g id="mark"><text x="10" y="30" font-size="20">Twice</text></g><use href="#mark" x="100" y="40"/>)svg", "in a group used again"},
+        {R"svg(<symbol id="s"><text x="0" y="20" font-size="20">Symbol</text></symbol>)svg", "in a symbol never used"},
+        {R"svg(<style>.brand { fill: #c02020; font-size: 30px }</style><text class="brand" x="10" y="50">ACME</text>)svg", "a style sheet before"},
+        {R"svg(<text class="brand" x="10" y="50">ACME</text><style>.brand { fill: #c02020; font-size: 30px }</style>)svg", "a style sheet after"},
+        {R"svg(<text x="10" y="50" font-size="20" display="none">Hidden</text>)svg", "hidden"},
+        {R"svg(<g opacity="0.3"><text x="10" y="50" font-size="30">Faint</text></g>)svg", "faded"},
+        {R"svg(<defs><linearGradient id="g"><stop offset="0" stop-color="#ff0000"/><stop offset="1" stop-color="#0000ff"/>
+           </linearGradient></defs><text x="10" y="60" font-size="40" fill="url(#g)">Shaded</text>)svg", "shaded"},
+        {R"svg(<text x="10" y="60" font-size="40" fill="#ffff00" stroke="#000000" stroke-width="2">Outlined</text>)svg", "outlined"},
+        {R"svg(<text x="10" y="60" font-size="24pt">Points</text>)svg", "sized in points"},
+    };
+    // clang-format on
+    for (const auto& [content, what] : cases) {
+        SCOPED_TRACE(what);
+        const QByteArray svg = R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100"
+            font-family="Liberation Sans">)svg" + content + "</svg>";
+        const auto [largest, beyond] = Difference(DrawnBySvgPicture(svg), DrawnBySvgRenderer(svg), 24);
+        EXPECT_LE(beyond, 40) << "largest channel difference " << largest;
+    }
+}
+
 TEST(SvgPicture, ADocumentThatIsNoSvgIsInvalidAndDrawsNothing) {
     for (const QByteArray& content : {QByteArray("not a picture"), QByteArray("<svg><text>open"), QByteArray()}) {
         const SvgPicture picture(content);
