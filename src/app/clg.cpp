@@ -9,9 +9,23 @@
 
 namespace drelm::app {
 
+namespace {
+/// The preview's height while it shows a picture; it has none while there is none.
+constexpr int PreviewHeight = 100;
+} // namespace
+
 const char* const LogoFileFilter =
-    "All (*.jpg *.jpeg *.bmp *.png *.emf *.wmf);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
-    "Bitmaps (*.bmp);;PNG Image File (*.png);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)";
+    "All (*.jpg *.jpeg *.bmp *.png *.svg *.emf *.wmf);;JPEG Image File (*.jpg);;JPEG Image File (*.jpeg);;"
+    "Bitmaps (*.bmp);;PNG Image File (*.png);;SVG Drawings (*.svg);;Enhanced Metafiles (*.emf);;Metafiles (*.wmf)";
+
+QImage ReadLogoPreview(const QString& fileName, const QSize& shownSize) {
+    QImageReader reader(fileName);
+    const QSize size = reader.size();
+    if (size.isValid() && (size.width() > shownSize.width() || size.height() > shownSize.height()) &&
+        reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(size.scaled(shownSize, Qt::KeepAspectRatioByExpanding));
+    return reader.read();
+}
 
 TCLG::TCLG(ShellContext& context, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), ui_(std::make_unique<Ui::CLG>()),
@@ -47,8 +61,7 @@ void TCLG::FormShow() {
 
 void TCLG::loadLogo() {
     TLogoState& logo = context_.logo;
-    QImageReader reader(logo.LogoFileName);
-    const QImage picture = reader.read();
+    const QImage picture = ReadLogoPreview(logo.LogoFileName, QSize(ui_->LG1->width(), PreviewHeight));
     if (picture.isNull()) {
         ui_->LG1->clear();
         logo.LogoLoaded = false;
@@ -56,7 +69,7 @@ void TCLG::loadLogo() {
         return;
     }
     ui_->LG1->setPixmap(QPixmap::fromImage(picture));
-    ui_->LG1->setFixedHeight(100);
+    ui_->LG1->setFixedHeight(PreviewHeight);
     logo.LogoLoaded = true;
 }
 

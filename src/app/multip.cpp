@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QShowEvent>
 
@@ -148,7 +147,7 @@ void TMULTIP::showLogoPreview() {
     const QString& fileName = context_.logo.LogoFileName;
     const bool exists = !fileName.isEmpty() && QFileInfo::exists(fileName);
     // A picture that cannot be read shows nothing; the logo window reports it.
-    ui_->Image1->setPixmap(exists ? QPixmap::fromImage(QImageReader(fileName).read()) : QPixmap());
+    ui_->Image1->setPixmap(exists ? QPixmap::fromImage(ReadLogoPreview(fileName, ui_->Image1->size())) : QPixmap());
     ui_->Image1->setVisible(exists);
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/reg.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -288,6 +289,70 @@ TEST_F(ProgramSetupTest, AnInvalidPictureIsReportedAndNotAccepted) {
     click("VIEWLOGO");
     EXPECT_EQ(logo.LogoFileName, valid);
     EXPECT_FALSE(logo.LogoAccepted);
+}
+
+// Every kind of picture a user may have as a logo is accepted and shown in the sketch, also a drawing that
+// declares a size far beyond the preview's and one whose name does not tell its kind; what holds no picture
+// is reported.
+TEST_F(ProgramSetupTest, LogosOfEveryKindAreAcceptedAndWhatIsNoPictureIsReported) {
+    const QByteArray drawing = R"(<svg xmlns="http://www.w3.org/2000/svg" width="%1" height="%2" viewBox="0 0 250 100">
+        <rect width="250" height="100" fill="#2060c0"/><text x="20" y="60" font-size="40">Logo</text></svg>)";
+    const auto svg = [&drawing](int width, int height) {
+        return QString::fromLatin1(drawing).arg(width).arg(height).toUtf8();
+    };
+    const auto raster = [](const char* format) {
+        QImage image(300, 120, QImage::Format_RGB32);
+        image.fill(Qt::darkBlue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, format);
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        QByteArray content;
+        bool valid;
+    };
+    // clang-format off
+    const std::vector<Case> cases{
+        {"logo.png",             raster("PNG"),                                        true},
+        {"logo.jpg",             raster("JPEG"),                                       true},
+        {"logo.bmp",             raster("BMP"),                                        true},
+        {"logo.svg",             svg(250, 100),                                        true},
+        {"huge.svg",             svg(100000, 40000),                                   true},
+        {"drawing.png",          svg(250, 100),                                        true},
+        {"Lögo Größe 商标.svg",   svg(250, 100),                                        true},
+        {"broken.svg",           R"(<svg xmlns="http://www.w3.org/2000/svg"><rect wi)", false},
+        {"empty.svg",            {},                                                   false},
+    };
+    // clang-format on
+    setup.Load_OPT();
+    showSetup();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString fileName = QDir(folder.path()).filePath(QString::fromUtf8(c.name));
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        click("ClearButton");
+        messages.clear();
+        fileDialogs.answer({fileName});
+        QTimer::singleShot(0, &logoWindow, [&] {
+            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
+            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        });
+        click("VIEWLOGO");
+
+        EXPECT_EQ(logo.LogoAccepted, c.valid);
+        EXPECT_EQ(control<QLineEdit>("LOGOFILEN")->text(), c.valid ? fileName : QString());
+        EXPECT_EQ(control<QLabel>("Image1")->isHidden(), !c.valid);
+        EXPECT_EQ(messages.texts(), c.valid ? std::vector<QString>{}
+                                            : std::vector<QString>{QStringLiteral("Invalid graphic format, company logo not loaded !")});
+    }
+    // The dialog lists drawings among the pictures it offers first.
+    EXPECT_TRUE(fileDialogs.dialogs().front().filter.section(QStringLiteral(";;"), 0, 0).contains(QStringLiteral("*.svg")));
 }
 
 TEST_F(ProgramSetupTest, EscapeInTheLogoWindowGivesUpTheChoiceAsCancelDoes) {
