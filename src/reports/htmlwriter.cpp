@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <memory>
+#include <sys/stat.h>
 
 namespace drelm::reports {
 
@@ -77,6 +78,14 @@ QString lineElement(const PreparedObject& object) {
              vertical ? QStringLiteral("border-left") : QStringLiteral("border-top"), border);
 }
 
+/// A temporary folder is its owner's alone; the pictures' folder may be read by whoever may read a new folder
+/// there, as the page beside it, so that the page shows its pictures on a shared drive or a web server too.
+void PermitAsANewFolder(const QString& folder) {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::chmod(QFile::encodeName(folder).constData(), 0777 & ~mask);
+}
+
 /// The pictures of one export. They are written into a staging folder beside the page and take the place of
 /// an earlier export's pictures only together with the page, so that an export either replaces the earlier
 /// one whole or leaves it whole.
@@ -95,6 +104,7 @@ public:
                 error = QStringLiteral("The folder %1 could not be created.").arg(folder_);
                 return {};
             }
+            PermitAsANewFolder(staging_->path());
         }
         const QString fileName = QStringLiteral("page%1_%2.png").arg(page).arg(number);
         QSaveFile file(staging_->filePath(fileName));

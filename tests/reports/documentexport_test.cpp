@@ -146,6 +146,15 @@ TEST(HtmlExport, ReplacesTheEarlierExportWholeOrLeavesItWhole) {
               (QStringList{"report_files", "report_files.old"}));
 }
 
+// The pictures may be read by whoever may read the page: their folder has the permissions of any new folder.
+TEST(HtmlExport, ThePicturesFolderIsReadableAsANewFolderIs) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(WriteHtmlFile(SampleReport(), folder.filePath(QStringLiteral("report.html"))).ok);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("new")));
+    EXPECT_EQ(QFileInfo(folder.filePath(QStringLiteral("report_files"))).permissions(),
+              QFileInfo(folder.filePath(QStringLiteral("new"))).permissions());
+}
+
 // LibreOffice is slow to start, so the suite converts the RTF export once and its tests read the result.
 class RtfThroughLibreOffice : public ::testing::Test {
 protected:
