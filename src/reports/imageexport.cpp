@@ -73,6 +73,9 @@ QString writePage(const QImage& image, ExportFormat format, const QString& path)
     QImageWriter writer(&file, qtFormatName(format));
     if (format == ExportFormat::Jpeg)
         writer.setQuality(90);
+    // Lossless LZW, which every TIFF reader knows: a page of mostly white is a fraction of its raw size.
+    if (format == ExportFormat::Tiff)
+        writer.setCompression(1);
     if (!writer.write(format == ExportFormat::Jpeg ? image.convertToFormat(QImage::Format_RGB32) : image))
         return writer.errorString();
     return file.commit() ? QString() : file.errorString();

@@ -76,6 +76,8 @@ TEST_F(ReportExport, EachPictureFormatWritesOneReadablePicturePerPage) {
         const test::ToolRun file = test::RunTool(QStringLiteral("file"), {QStringLiteral("-b"), outcome.files[0]});
         EXPECT_TRUE(file.out.contains(c.fileSays)) << file.out.toStdString();
     }
+    // A TIFF page is compressed: raw, it would take 816 x 1056 x 3 bytes.
+    EXPECT_LT(QFileInfo(folder.filePath(QStringLiteral("Plant A_1.tif"))).size(), 816 * 1056 * 3 / 4);
     EXPECT_EQ(options.proposedResolution, 96);
 }
 
