@@ -127,6 +127,28 @@ QSet<QString> ReferencedNames(const QByteArray& svg) {
     return names;
 }
 
+/// The texts, numbered in document order from 0, that hold elements of their own (<tspan>, <a>).
+QSet<int> TextsWithParts(const QByteArray& svg) {
+    QSet<int> numbers;
+    QXmlStreamReader reader(svg);
+    int texts = 0;
+    int depthInText = 0;
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            if (depthInText > 0)
+                numbers.insert(texts - 1);
+            if (depthInText > 0 || reader.name() == u"text") {
+                texts += depthInText == 0 ? 1 : 0;
+                ++depthInText;
+            }
+        } else if (token == QXmlStreamReader::EndElement && depthInText > 0) {
+            --depthInText;
+        }
+    }
+    return numbers;
+}
+
 bool InUserUnits(const QString& length) {
     static const QRegularExpression unit(QStringLiteral(R"([a-z%]+\s*$)"), QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = unit.match(length);
@@ -267,7 +289,7 @@ public:
     /// With `takeShadedRects` false the rest keeps the shaded rectangles, with `takeTexts` false the texts.
     SvgReading(const QByteArray& svg, bool takeShadedRects, bool takeTexts)
         : reader_(svg), writer_(&rest), takeShadedRects_(takeShadedRects), takeTexts_(takeTexts),
-          referencedNames_(ReferencedNames(svg)) {}
+          referencedNames_(ReferencedNames(svg)), textsWithParts_(TextsWithParts(svg)) {}
 
     /// False when the document is no well-formed XML.
     bool read();
@@ -286,7 +308,7 @@ public:
 private:
     void startElement();
     /// Whether the painter draws the text as the SVG renderer would; otherwise the renderer draws it.
-    bool textCanBeTaken() const;
+    bool textCanBeTaken(const QHash<QString, QString>& attributes);
     void readText(const QHash<QString, QString>& attributes);
     /// Takes the rectangle into `shadedRects` if a shading image can draw it; false otherwise.
     bool readShadedRect(const QHash<QString, QString>& attributes);
@@ -296,6 +318,8 @@ private:
     const bool takeShadedRects_;
     const bool takeTexts_;
     const QSet<QString> referencedNames_;
+    const QSet<int> textsWithParts_;
+    int textsSeen_ = 0;
     std::vector<Inherited> states_{Inherited()};
     QHash<QString, Gradient> gradients_;
     Gradient* openGradient_ = nullptr;
@@ -330,15 +354,17 @@ void SvgReading::startElement() {
     // What these hold is drawn elsewhere, if at all.
     static const char* const notDrawnHere[] = {"defs",    "symbol", "clipPath", "mask",
                                                "pattern", "marker", "switch"};
+    // A picture within the picture has user units of its own.
     if (std::any_of(std::begin(notDrawnHere), std::end(notDrawnHere),
-                    [&name](const char* container) { return name == QLatin1String(container); }))
+                    [&name](const char* container) { return name == QLatin1String(container); }) ||
+        (name == u"svg" && states_.size() > 2))
         states_.back().plain = false;
     if (name == u"svg" && states_.size() == 2 && attributes.contains(QStringLiteral("viewBox"))) {
         const std::vector<double> box = Numbers(attributes.value(QStringLiteral("viewBox")));
         if (box.size() == 4)
             viewBox = QRectF(box[0], box[1], box[2], box[3]);
     }
-    if (name == u"text" && textCanBeTaken()) {
+    if (name == u"text" && textCanBeTaken(attributes)) {
         readText(attributes);
         return;
     }
@@ -353,12 +379,19 @@ void SvgReading::startElement() {
         AddStop(*openGradient_, attributes);
 }
 
-bool SvgReading::textCanBeTaken() const {
+bool SvgReading::textCanBeTaken(const QHash<QString, QString>& attributes) {
     const Inherited& state = states_.back();
+    const bool hasParts = textsWithParts_.contains(textsSeen_++);
     // A text in a definition is drawn only where it is used, a hidden or faded one differently; an
-    // outlined one, one shaded or in a unit the painter does not share, the painter cannot draw alike.
+    // outlined one, one shaded, placed or sized in a unit the painter does not share, or one whose parts
+    // have places or looks of their own, the painter cannot draw alike.
+    const auto inUserUnits = [&attributes](const char* name) {
+        return InUserUnits(attributes.value(QLatin1String(name)));
+    };
     return takeTexts_ && state.plain && !state.referenced && state.sizeInUserUnits && state.stroke == u"none" &&
-           (state.fill == u"none" || QColor::fromString(state.fill).isValid());
+           (state.fill == u"none" || QColor::fromString(state.fill).isValid()) && inUserUnits("x") &&
+           inUserUnits("y") && !attributes.contains(QStringLiteral("dx")) &&
+           !attributes.contains(QStringLiteral("dy")) && !hasParts;
 }
 
 void SvgReading::readText(const QHash<QString, QString>& attributes) {

@@ -369,8 +369,8 @@ TEST(SvgPicture, WhatAShadingImageCannotShowIsLeftToTheRenderer) {
 }
 
 // A logo's texts look as the SVG renderer draws them, wherever the painter could not draw them alike: a text
-// only defined or used by name, one restyled by a style sheet (before or after it), hidden, shaded, outlined
-// or sized in points.
+// only defined or used by name, one restyled by a style sheet (before or after it), hidden, shaded, outlined,
+// sized or placed in other units, with parts of their own or in a picture within the picture.
 TEST(SvgPicture, TextsThePainterCannotDrawAlikeAreLeftToTheRenderer) {
     // clang-format off
     const std::vector<std::pair<QByteArray, const char*>> cases{
@@ -385,6 +385,11 @@ TEST(SvgPicture, TextsThePainterCannotDrawAlikeAreLeftToTheRenderer) {
            </linearGradient></defs><text x="10" y="60" font-size="40" fill="url(#g)">Shaded</text>)svg", "shaded"},
         {R"svg(<text x="10" y="60" font-size="40" fill="#ffff00" stroke="#000000" stroke-width="2">Outlined</text>)svg", "outlined"},
         {R"svg(<text x="10" y="60" font-size="24pt">Points</text>)svg", "sized in points"},
+        {R"svg(<text x="50%" y="60" font-size="30">Half</text>)svg", "placed in percent"},
+        {R"svg(<text x="10" y="60" dx="40" font-size="30">Shifted</text>)svg", "shifted"},
+        {R"svg(<text x="5" y="60" font-size="30">A<tspan font-weight="bold" fill="#ff0000">B</tspan>C</text>)svg", "parts of its own look"},
+        {R"svg(<svg x="100" y="0" width="100" height="100" viewBox="0 0 50 50"><text x="0" y="20" font-size="15">Nest</text></svg>)svg",
+         "in a picture within the picture"},
     };
     // clang-format on
     for (const auto& [content, what] : cases) {
