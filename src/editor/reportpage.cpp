@@ -295,6 +295,11 @@ std::optional<reports::PreparedReport> ReportPageController::prepare(const char*
         progress.setMaximum(count);
         progress.setLabelText(u"Preparing the report: system %1 of %2\n%3"_s.arg(index + 1).arg(count).arg(system));
         progress.setValue(index);
+        // Shown at once, with the first system's name, rather than when the dialog judges the work long.
+        if (!progress.isVisible()) {
+            progress.show();
+            QCoreApplication::processEvents();
+        }
         return !progress.wasCanceled();
     };
     reports::PreparedReport report =

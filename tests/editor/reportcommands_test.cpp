@@ -75,6 +75,25 @@ private:
     QTimer poll_;
 };
 
+/// The label a progress dialog shows when it first appears.
+class FirstShownProgressLabel final : public QObject {
+public:
+    FirstShownProgressLabel() { QApplication::instance()->installEventFilter(this); }
+    ~FirstShownProgressLabel() override { QApplication::instance()->removeEventFilter(this); }
+    FirstShownProgressLabel(const FirstShownProgressLabel&) = delete;
+    FirstShownProgressLabel& operator=(const FirstShownProgressLabel&) = delete;
+
+    QString label;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (auto* progress = qobject_cast<QProgressDialog*>(watched);
+            progress != nullptr && event->type() == QEvent::Show && label.isNull())
+            label = progress->labelText();
+        return false;
+    }
+};
+
 class ReportCommandsTest : public SystemsTest {
 protected:
     ReportCommandsTest() : oldRuntime_(qgetenv("XDG_RUNTIME_DIR")) {
@@ -535,10 +554,9 @@ TEST_F(ReportCommandsTest, StopDuringThePreparationEndsTheCommandWithoutAFile) {
     };
     for (const Case& c : {Case{"Link2", nullptr}, Case{"Link1", "WaitLabel02"}, Case{"URL", "WaitLabel01"}}) {
         SCOPED_TRACE(c.command);
-        QString label;
+        const FirstShownProgressLabel firstShown;
         bool waitLabelShown = false;
         const WhenShownModally<QProgressDialog> progressShown([&](QProgressDialog& progress) {
-            label = progress.labelText();
             waitLabelShown = c.waitLabel != nullptr && find<QLabel>(c.waitLabel)->isVisible();
             QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
             progress.grab().save(QDir(QStringLiteral(DRELM_PICTURES_DIR)).filePath(u"report-progress.png"_s));
@@ -546,7 +564,8 @@ TEST_F(ReportCommandsTest, StopDuringThePreparationEndsTheCommandWithoutAFile) {
         });
         click(c.command);
         ASSERT_TRUE(progressShown.seen);
-        EXPECT_TRUE(label.startsWith(u"Preparing the report: system 1 of 3\nSystem 1"_s)) << label.toStdString();
+        EXPECT_TRUE(firstShown.label.startsWith(u"Preparing the report: system 1 of 3\nSystem 1"_s))
+            << firstShown.label.toStdString();
         EXPECT_EQ(waitLabelShown, c.waitLabel != nullptr);
         EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
     }
