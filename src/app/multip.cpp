@@ -152,6 +152,10 @@ void TMULTIP::showLogoPreview() {
 }
 
 void TMULTIP::SaveButtonClick() {
+    // Ok through its key or Enter leaves the focus in a limit field: the value is taken as leaving it would.
+    for (QLineEdit* edit : {ui_->SPECIAL1, ui_->GENERAL1, ui_->DEDICATED1})
+        if (edit->hasFocus())
+            SPECIAL1Exit(*edit);
     Save_Opt();
     accept();
 }

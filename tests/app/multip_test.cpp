@@ -173,6 +173,24 @@ TEST_F(ProgramSetupTest, VoltageLimitsTakeOnlyNumbersAndAreClampedOnLeaving) {
     setup.hide();
 }
 
+// Ok by its key while a limit field still has the focus stores the value as leaving the field shows it,
+// never a limit beyond the range.
+TEST_F(ProgramSetupTest, OkByItsKeyWithTheFocusInALimitFieldStoresTheClampedValue) {
+    setup.Load_OPT();
+    showSetup();
+    control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QLineEdit* edit = control<QLineEdit>("SPECIAL1");
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, QStringLiteral("75"));
+    QTest::keyClick(edit, Qt::Key_O, Qt::AltModifier);
+
+    // A mnemonic clicks its button a moment later, as the button is shown pressed.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !setup.isVisible(); }, 2000));
+    EXPECT_EQ(shell::TReg().ReadString(keys::VoltageLimitSpecial), QStringLiteral("50.0"));
+    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 50);
+}
+
 TEST_F(ProgramSetupTest, PowerUnitsAreFixedWhileAProjectIsActive) {
     setup.Load_OPT();
     globals->ProjectActive = true;
