@@ -1,6 +1,7 @@
 #include "svgpicture.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <QDataStream>
@@ -33,6 +34,8 @@ struct Inherited {
     QString strokeJoin = QStringLiteral("miter");
     /// False once the element or one around it asks for more than a fill, an outline and a transform.
     bool plain = true;
+    /// As `plain`, for a text drawn without an outline: what asks more of outlines alone does not count.
+    bool plainText = true;
     /// The element or one around it is drawn again where a <use> refers to it by its name.
     bool referenced = false;
     QString family;
@@ -109,13 +112,20 @@ QHash<QString, QString> AttributesOf(const QXmlStreamAttributes& attributes) {
     return result;
 }
 
+bool HasAny(const QHash<QString, QString>& attributes, std::initializer_list<const char*> names) {
+    return std::any_of(names.begin(), names.end(),
+                       [&attributes](const char* name) { return attributes.contains(QLatin1String(name)); });
+}
+
+/// Whether the attributes ask for something beyond a fill and a transform.
+bool AsksMoreOfAFill(const QHash<QString, QString>& attributes) {
+    return HasAny(attributes, {"opacity", "clip-path", "mask", "filter", "display", "visibility"});
+}
+
 /// Whether the attributes ask for something beyond a fill, an outline and a transform.
 bool AsksForMore(const QHash<QString, QString>& attributes) {
-    static const char* const beyond[] = {
-        "opacity", "stroke-opacity", "stroke-dasharray", "clip-path",     "mask",
-        "filter",  "display",        "visibility",       "vector-effect", "stroke-miterlimit"};
-    return std::any_of(std::begin(beyond), std::end(beyond),
-                       [&attributes](const char* name) { return attributes.contains(QLatin1String(name)); });
+    return AsksMoreOfAFill(attributes) ||
+           HasAny(attributes, {"stroke-opacity", "stroke-dasharray", "vector-effect", "stroke-miterlimit"});
 }
 
 /// The names that <use> elements refer to.
@@ -172,6 +182,7 @@ Inherited Apply(const Inherited& parent, const QHash<QString, QString>& attribut
     if (has("stroke-linejoin"))
         state.strokeJoin = value("stroke-linejoin").trimmed();
     state.plain = parent.plain && !AsksForMore(attributes);
+    state.plainText = parent.plainText && !AsksMoreOfAFill(attributes);
     if (has("font-family"))
         state.family = value("font-family").remove(u'\'').remove(u'"');
     if (has("font-size")) {
@@ -357,8 +368,10 @@ void SvgReading::startElement() {
     // A picture within the picture has user units of its own.
     if (std::any_of(std::begin(notDrawnHere), std::end(notDrawnHere),
                     [&name](const char* container) { return name == QLatin1String(container); }) ||
-        (name == u"svg" && states_.size() > 2))
+        (name == u"svg" && states_.size() > 2)) {
         states_.back().plain = false;
+        states_.back().plainText = false;
+    }
     if (name == u"svg" && states_.size() == 2 && attributes.contains(QStringLiteral("viewBox"))) {
         const std::vector<double> box = Numbers(attributes.value(QStringLiteral("viewBox")));
         if (box.size() == 4)
@@ -388,7 +401,7 @@ bool SvgReading::textCanBeTaken(const QHash<QString, QString>& attributes) {
     const auto inUserUnits = [&attributes](const char* name) {
         return InUserUnits(attributes.value(QLatin1String(name)));
     };
-    return takeTexts_ && state.plain && !state.referenced && state.sizeInUserUnits && state.stroke == u"none" &&
+    return takeTexts_ && state.plainText && !state.referenced && state.sizeInUserUnits && state.stroke == u"none" &&
            (state.fill == u"none" || QColor::fromString(state.fill).isValid()) && inUserUnits("x") &&
            inUserUnits("y") && !attributes.contains(QStringLiteral("dx")) &&
            !attributes.contains(QStringLiteral("dy")) && !hasParts;
