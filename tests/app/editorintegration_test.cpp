@@ -3,6 +3,7 @@
 #include "editor/tfanform.h"
 #include "app/fanformeditor.h"
 #include "support/externaltool.h"
+#include "support/pdftext.h"
 #include "support/scriptedreportdesktop.h"
 
 #include <QCheckBox>
@@ -205,6 +206,56 @@ TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompan
         pictures += columns.size() > 4 && columns[3].toInt() > 1 && columns[4].toInt() > 1 ? 1 : 0;
     }
     EXPECT_EQ(pictures, 1) << "the logo, the only raster picture: " << images.out.toStdString();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// An SVG logo keeps in the exported PDF the look its style sheet and its used texts give it, as an image
+// viewer shows it: a red word styled by its class at the left, a blue one defined once and used at the right.
+TEST_F(EditorIntegrationTest, AnSvgLogoKeepsItsStyledAndUsedTextsInThePdf) {
+    const QString file = writeProject(QStringLiteral("Plant C.DRELMProj"), 1, QStringLiteral("Paper mill"));
+    logo.LogoFileName = QDir(folder.path()).filePath(QStringLiteral("logo.svg"));
+    QFile svg(logo.LogoFileName);
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write(R"(<svg xmlns="http://www.w3.org/2000/svg" width="250" height="100" viewBox="0 0 250 100">
+        <style>.brand { fill: #ff0000 }</style>
+        <defs><text id="tag" font-family="Liberation Sans" font-size="50" fill="#0000ff">Used</text></defs>
+        <rect width="250" height="100" fill="#ffffff"/>
+        <text class="brand" x="5" y="70" font-family="Liberation Sans" font-size="60" font-weight="bold">AC</text>
+        <use href="#tag" x="135" y="70"/></svg>)");
+    svg.close();
+    const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.pdf"));
+    drelm::test::ScriptedReportDesktop reportDesktop(fileDialogs, QString());
+    fanform.reportPage().setDesktop(reportDesktop);
+    fileDialogs.answer({file, exported});
+    closeEditorWhenShown([this] {
+        fanform.setCurrentStep(5);
+        fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
+    });
+
+    action("OpenProject")->trigger();
+
+    ASSERT_TRUE(shownModally);
+    const QString prefix = QDir(folder.path()).filePath(QStringLiteral("page"));
+    ASSERT_TRUE(drelm::test::PdfToPng(exported, prefix, 1, 100));
+    const QImage page(prefix + QStringLiteral("-1.png"));
+    ASSERT_FALSE(page.isNull());
+    // The logo's frame: 13 to 78.9 mm across and 10 to 31.3 mm down the page, at 100 dpi.
+    const QRect frame(51, 39, 259, 84);
+    const auto count = [&page](const QRect& area, auto matches) {
+        int found = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                found += matches(page.pixelColor(x, y)) ? 1 : 0;
+        return found;
+    };
+    const auto red = [](const QColor& c) { return c.red() > 200 && c.green() < 80 && c.blue() < 80; };
+    const auto blue = [](const QColor& c) { return c.blue() > 200 && c.red() < 80 && c.green() < 80; };
+    const QRect left(frame.topLeft(), QSize(frame.width() / 2, frame.height()));
+    const QRect right = left.translated(frame.width() / 2, 0);
+    EXPECT_GT(count(left, red), 200);
+    EXPECT_GT(count(right, blue), 200);
+    EXPECT_EQ(count(frame.adjusted(-40, -39, 40, 40), blue), count(right, blue)) << "no used text at its definition";
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
