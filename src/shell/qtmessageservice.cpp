@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace drelm::shell {
 
@@ -64,8 +66,15 @@ MessageAnswer answerOf(int button) {
 } // namespace
 
 MessageAnswer QtMessageService::show(MessageType type, const QString& text, MessageButtons buttons) {
-    QMessageBox box(iconOf(type), QApplication::applicationDisplayName(), text, buttonsOf(buttons),
-                    QApplication::activeWindow());
+    const QString title = QApplication::applicationDisplayName();
+    QMessageBox box(iconOf(type), title, text, buttonsOf(buttons), QApplication::activeWindow());
+    // A short message would leave the box narrower than its title, which the window manager then cuts off;
+    // the room for the window's icon and buttons beside the title is a generous guess.
+    constexpr int TitleBarExtras = 160;
+    const int titleWidth = box.fontMetrics().horizontalAdvance(title) + TitleBarExtras;
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout()))
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0,
+                      1, grid->columnCount());
     return answerOf(box.exec());
 }
 
