@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QUrl>
@@ -17,11 +18,22 @@
 namespace drelm::reports {
 
 std::optional<int> QtExportOptionPrompts::imageResolution(int proposed) {
-    bool ok = false;
-    const int value = QInputDialog::getInt(parent_, QStringLiteral("Export to Picture"),
-                                           QStringLiteral("Resolution (dpi):"), proposed, MinimumImageDotsPerInch,
-                                           MaximumImageDotsPerInch, 1, &ok);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    QInputDialog dialog(parent_);
+    dialog.setWindowTitle(QStringLiteral("Export to Picture"));
+    dialog.setLabelText(QStringLiteral("Resolution (dpi):"));
+    dialog.setInputMode(QInputDialog::IntInput);
+    dialog.setIntRange(MinimumImageDotsPerInch, MaximumImageDotsPerInch);
+    dialog.setIntValue(proposed);
+    // The small dialog would be narrower than its title (with the program's name that the desktop adds),
+    // which the window manager then cuts off; the room for the window's icon and buttons is a generous guess.
+    constexpr int TitleBarExtras = 160;
+    const QString title = dialog.windowTitle() + QStringLiteral(" \u2014 ") + QApplication::applicationDisplayName();
+    // The dialog sizes itself to its layout, so the room goes to its label.
+    if (auto* label = dialog.findChild<QLabel*>())
+        label->setMinimumWidth(dialog.fontMetrics().horizontalAdvance(title) + TitleBarExtras);
+    if (dialog.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog.intValue();
 }
 
 namespace {

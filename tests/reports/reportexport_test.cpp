@@ -7,6 +7,11 @@
 #include "support/scriptedmessageservice.h"
 
 #include <gtest/gtest.h>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QTest>
+#include <QTimer>
+#include <QInputDialog>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -183,6 +188,43 @@ TEST_F(ReportExport, AFailedWriteLeavesNoPartOfThePictures) {
     EXPECT_FALSE(outcome.ok);
     EXPECT_FALSE(outcome.error.isEmpty());
     EXPECT_TRUE(filesInFolder().isEmpty());
+}
+
+} // namespace
+} // namespace drelm::reports
+
+namespace drelm::reports {
+namespace {
+
+// The resolution question takes a typed value or gives up with Escape, and is wide enough for its whole
+// title with the program's name beside it, which the window manager would otherwise cut off.
+TEST(QtExportOptionPromptsTest, AskTheResolutionInADialogWideEnoughForItsTitle) {
+    const QString before = QApplication::applicationDisplayName();
+    QApplication::setApplicationDisplayName(QStringLiteral("Tamarel Pelmox Quelvane"));
+    QtExportOptionPrompts prompts;
+    for (const bool typed : {true, false}) {
+        int width = 0;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            QApplication::setActiveWindow(dialog);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(dialog));
+            width = dialog->width();
+            QWidget* focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            if (typed) {
+                QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(focus, QStringLiteral("150"));
+            }
+            QTest::keyClick(focus, typed ? Qt::Key_Return : Qt::Key_Escape);
+        });
+        const std::optional<int> chosen = prompts.imageResolution(96);
+        EXPECT_EQ(chosen, typed ? std::optional<int>(150) : std::nullopt);
+        EXPECT_GT(width, QFontMetrics(QApplication::font())
+                                 .horizontalAdvance(QStringLiteral("Export to Picture \u2014 Tamarel Pelmox Quelvane")) +
+                             100);
+    }
+    QApplication::setApplicationDisplayName(before);
 }
 
 } // namespace
