@@ -340,6 +340,7 @@ TEST_F(ProgramSetupTest, LogosOfEveryKindAreAcceptedAndWhatIsNoPictureIsReported
         {"logo.svg",             svg(250, 100),                                        true},
         {"huge.svg",             svg(100000, 40000),                                   true},
         {"drawing.png",          svg(250, 100),                                        true},
+        {"photo.svg",            raster("PNG"),                                        true},
         {"Lögo Größe 商标.svg",   svg(250, 100),                                        true},
         {"broken.svg",           R"(<svg xmlns="http://www.w3.org/2000/svg"><rect wi)", false},
         {"empty.svg",            {},                                                   false},
