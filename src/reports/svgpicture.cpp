@@ -362,10 +362,9 @@ void SvgReading::startElement() {
     if (referencedNames_.contains(attributes.value(QStringLiteral("id"))))
         states_.back().referenced = true;
     const QStringView name = reader_.name();
-    // What these hold is drawn elsewhere, if at all.
+    // What these hold is drawn elsewhere, if at all; a picture within the picture has user units of its own.
     static const char* const notDrawnHere[] = {"defs",    "symbol", "clipPath", "mask",
                                                "pattern", "marker", "switch"};
-    // A picture within the picture has user units of its own.
     if (std::any_of(std::begin(notDrawnHere), std::end(notDrawnHere),
                     [&name](const char* container) { return name == QLatin1String(container); }) ||
         (name == u"svg" && states_.size() > 2)) {
@@ -430,7 +429,7 @@ bool SvgReading::readShadedRect(const QHash<QString, QString>& attributes) {
     const QRegularExpressionMatch fill = reference.match(state.fill);
     const auto gradient = fill.hasMatch() ? gradients_.constFind(fill.captured(1)) : gradients_.constEnd();
     // A rectangle another element may use by its name stays where that element finds it.
-    if (!takeShadedRects_ || !state.plain || state.fillOpacity != 1 ||
+    if (!takeShadedRects_ || !state.plain || state.referenced || state.fillOpacity != 1 ||
         attributes.contains(QStringLiteral("id")) || gradient == gradients_.constEnd() || !gradient->usable ||
         gradient->stops.isEmpty())
         return false;

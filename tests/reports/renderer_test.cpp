@@ -332,6 +332,11 @@ TEST(SvgPicture, ShadedBarsKeepWhatCoversWhat) {
            <stop offset="1" stop-color="#1f4f9a"/></linearGradient>
            <rect x="0" y="0" width="200" height="100" fill="url(#shade)"/></defs>
            <rect x="10" y="20" width="12.5" height="75" fill="url(#shade)"/></svg>)svg", "a sheet only defined"},
+        {R"svg(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100"><defs>
+           <linearGradient id="shade" x1="0" y1="0" x2="0" y2="1"><stop offset="0" stop-color="#8fb5f0"/>
+           <stop offset="1" stop-color="#1f4f9a"/></linearGradient></defs><use href="#bar" x="100" y="0"/>
+           <g id="bar"><rect x="10" y="20" width="40" height="75" fill="url(#shade)"/></g></svg>)svg",
+         "a bar in a group used by name"},
     };
     // clang-format on
     for (const auto& [svg, what] : cases) {
