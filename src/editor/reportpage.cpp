@@ -373,8 +373,10 @@ void ReportPageController::exportReport(const reports::PreparedReport& report) {
     try {
         reports::ExportServices services{desktop_->files(), form_.messages(), desktop_->exportOptions(),
                                          [this](const QString& path) { openWrittenFile(path); }, dialogParent()};
+        const QString& projectFile = form_.globals().ProjectFileName;
         outcome = reports::RunReportExport(report, static_cast<reports::ExportFormat>(index),
-                                           reports::ExportBaseName(form_.globals().ProjectFileName), services);
+                                           reports::ExportBaseName(projectFile), services,
+                                           reports::ExportFolder(projectFile));
     } catch (const std::exception& failure) {
         outcome.error = QString::fromLocal8Bit(failure.what());
     }

@@ -104,7 +104,7 @@ ExportOutcome writeExport(const PreparedReport& report, ExportFormat format, con
 } // namespace
 
 ExportOutcome RunReportExport(const PreparedReport& report, ExportFormat format, const QString& baseName,
-                              ExportServices& services) {
+                              ExportServices& services, const QString& folder) {
     ExportOutcome cancelled;
     cancelled.cancelled = true;
 
@@ -116,7 +116,7 @@ ExportOutcome RunReportExport(const PreparedReport& report, ExportFormat format,
         dotsPerInch = *chosen;
     }
     const QString chosen =
-        services.files.getSaveFileName(services.parent, QStringLiteral("Export Report"), QString(),
+        services.files.getSaveFileName(services.parent, QStringLiteral("Export Report"), folder,
                                        baseName + ExportExtension(format), ExportFileFilter(format));
     if (chosen.isEmpty())
         return cancelled;

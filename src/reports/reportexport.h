@@ -52,6 +52,6 @@ struct ExportServices {
 /// the pages written under a progress dialog that can stop them. The outcome says whether the user
 /// cancelled, what was written, or what failed; reporting a failure is the caller's.
 ExportOutcome RunReportExport(const PreparedReport& report, ExportFormat format, const QString& baseName,
-                              ExportServices& services);
+                              ExportServices& services, const QString& folder = {});
 
 } // namespace drelm::reports

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace drelm::reports {
 
@@ -13,6 +14,16 @@ QString ExportBaseName(const QString& ProjectFileName) {
         name.truncate(dot);
     // A file named only by an extension would leave nothing to propose.
     return name.isEmpty() ? QStringLiteral("Quelvane Project") : name;
+}
+
+QString ExportFolder(const QString& ProjectFileName) {
+    if (!ProjectFileName.isEmpty()) {
+        const QFileInfo project(ProjectFileName);
+        if (project.absoluteDir().exists())
+            return project.absolutePath();
+    }
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
 QString SafeFileName(const QString& name) {

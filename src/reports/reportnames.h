@@ -8,6 +8,10 @@ namespace drelm::reports {
 /// the name on), or "Quelvane Project" when the project was never saved or that leaves no name.
 QString ExportBaseName(const QString& ProjectFileName);
 
+/// The folder an export's file dialog starts in: the project file's folder while it exists, else the user's
+/// documents folder, else the home folder; never the folder the program happened to be started in.
+QString ExportFolder(const QString& ProjectFileName);
+
 /// The name with only ASCII letters, digits, "-", "_" and "." (each run of other characters one "_", no
 /// leading "." or "-"), which no mail program's command line or shell takes apart; "Quelvane_Project" when
 /// nothing is left.

@@ -1,6 +1,7 @@
 #include "shellfixture.h"
 
 #include "shell/reg.h"
+#include "support/scopedenvironment.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -33,20 +34,7 @@ protected:
     }
 };
 
-/// Sets an environment variable while it lives and restores it afterwards.
-class ScopedEnvironment final {
-public:
-    ScopedEnvironment(const char* name, const QString& value) : name_(name), old_(qgetenv(name)) {
-        qputenv(name, value.toLocal8Bit());
-    }
-    ~ScopedEnvironment() { qputenv(name_, old_); }
-    ScopedEnvironment(const ScopedEnvironment&) = delete;
-    ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-
-private:
-    const char* name_;
-    QByteArray old_;
-};
+using drelm::test::ScopedEnvironment;
 
 TEST_F(Form1Test, NewProjectStartsAnEmptyActiveProjectInTheEditor) {
     globals->ProjectFileName = QStringLiteral("/old/file.DRELMProj");

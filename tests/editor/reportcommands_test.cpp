@@ -11,6 +11,7 @@
 #include "shell/optionkeys.h"
 #include "support/externaltool.h"
 #include "support/pdftext.h"
+#include "support/scopedenvironment.h"
 #include "support/scriptedfiledialogs.h"
 #include "support/scriptedreportdesktop.h"
 #include "support/standinmailer.h"
@@ -439,20 +440,27 @@ TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsOrExportsThem) {
     EXPECT_TRUE(messages.texts().empty());
 }
 
+// The export proposes the project's name, in the project's folder while it is there, else in the user's
+// documents (or home) folder, never in the folder the program was started in.
 TEST_F(ReportCommandsTest, ExportProposesTheProjectFilesNameOrQuelvaneProject) {
     openThreeSystemProject();
+    const QDir top(folder.path());
+    ASSERT_TRUE(top.mkpath(u"home"_s));
+    const test::ScopedEnvironment home("HOME", top.filePath(u"home"_s));
     struct Case {
         QString projectFile;
         QString proposed;
+        QString folder;
     };
-    const std::vector<Case> cases{{u"/home/ann/plants/Plant A.DRELMProj"_s, u"Plant A.pdf"_s},
-                                  {u"/home/ann/v1.2/Plant.B.DRELMProj"_s, u"Plant.B.pdf"_s},
-                                  {QString(), u"Quelvane Project.pdf"_s}};
+    const std::vector<Case> cases{{top.filePath(u"Plant A.DRELMProj"_s), u"Plant A.pdf"_s, top.path()},
+                                  {u"/home/ann/v1.2/Plant.B.DRELMProj"_s, u"Plant.B.pdf"_s, top.filePath(u"home"_s)},
+                                  {QString(), u"Quelvane Project.pdf"_s, top.filePath(u"home"_s)}};
     for (const Case& c : cases) {
         globals->ProjectFileName = c.projectFile;
         click("Link2"); // the scripted dialog cancels
         ASSERT_FALSE(dialogs.dialogs().empty());
         EXPECT_EQ(dialogs.dialogs().back().proposedName, c.proposed);
+        EXPECT_EQ(dialogs.dialogs().back().folder, c.folder) << c.projectFile.toStdString();
     }
     EXPECT_TRUE(messages.texts().empty());
 }
