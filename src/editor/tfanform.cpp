@@ -81,6 +81,7 @@ TFANFORM::TFANFORM(model::ProjectGlobals& globals, engine::HarmCalc& calc, model
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
     buildPages();
+    keepTabStopOnChecked(this);
     createTimers();
     connectFrame();
     connectParameterEdits();

@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QValidator>
 
 namespace drelm::editor {
@@ -101,6 +102,26 @@ bool FocusFromOutside(const QFocusEvent& event) {
 
 void onExit(QWidget* control, std::function<void()> handler) {
     control->installEventFilter(new ExitFilter(control, std::move(handler)));
+}
+
+void keepTabStopOnChecked(QWidget* window) {
+    const auto makeTabStop = [](QRadioButton* checked) {
+        if (!checked->autoExclusive())
+            return;
+        for (QRadioButton* radio : checked->parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly)) {
+            const Qt::FocusPolicy policy = radio->focusPolicy();
+            radio->setFocusPolicy(radio == checked ? Qt::FocusPolicy(policy | Qt::TabFocus)
+                                                   : Qt::FocusPolicy(policy & ~Qt::TabFocus));
+        }
+    };
+    for (QRadioButton* radio : window->findChildren<QRadioButton*>()) {
+        if (radio->isChecked())
+            makeTabStop(radio);
+        QObject::connect(radio, &QAbstractButton::toggled, radio, [radio, makeTabStop](bool checked) {
+            if (checked)
+                makeTabStop(radio);
+        });
+    }
 }
 
 void onKeyPress(QWidget* control, KeyFilter filter) {

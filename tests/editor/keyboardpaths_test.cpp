@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QRadioButton>
 #include <QTreeWidget>
 
 namespace drelm::test {
@@ -39,6 +40,27 @@ TEST_F(KeyboardPathTest, AltUOnTheEditPageUpdatesTheSystem) {
         << "Alt+U went to " << QApplication::focusWidget()->objectName().toStdString();
     EXPECT_FALSE(find<QWidget>("UpdateSystemPanel")->isVisible());
     EXPECT_TRUE(host.calls.empty()) << host.calls.front().toStdString();
+}
+
+// Tab into a set of options lands on the one that is chosen, also when the page chose it for a stored system.
+TEST_F(KeyboardPathTest, TabIntoTheSystemKindsLandsOnTheCheckedKind) {
+    fillSystems(1, model::apptype::TwelvePulse);
+    showEditor();
+    openAddPage("LINEARLOAD");
+    QTest::mouseClick(find<QRadioButton>("LINEARLOAD"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>("AddSystemGoBack"), Qt::LeftButton);
+
+    openFirstSystemForEditing();
+    ASSERT_TRUE(find<QRadioButton>("PULSE12")->isChecked());
+    QTest::mouseClick(find<QLineEdit>("SystemIndentification"), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "PULSE12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "PULSE12");
+    // Space on the focused option keeps the stored kind.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(find<QRadioButton>("PULSE12")->isChecked());
 }
 
 } // namespace drelm::test
