@@ -2,6 +2,7 @@
 
 #include "systemsfixture.h"
 
+#include <functional>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -61,6 +62,31 @@ TEST_F(KeyboardPathTest, TabIntoTheSystemKindsLandsOnTheCheckedKind) {
     // Space on the focused option keeps the stored kind.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     EXPECT_TRUE(find<QRadioButton>("PULSE12")->isChecked());
+}
+
+// Leaving the system page hides the button that had the focus; the focus goes to the systems tree, where the
+// arrow keys reach the systems, rather than to the step tabs, where they would change the step.
+TEST_F(KeyboardPathTest, LeavingTheSystemPageGivesTheFocusToTheSystemsTree) {
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Add System", [this] { QTest::mouseClick(find<QPushButton>("bibAddSystem"), Qt::LeftButton); }},
+        {"Go Back from adding", [this] { QTest::mouseClick(find<QPushButton>("AddSystemGoBack"), Qt::LeftButton); }},
+        {"Alt+A", [this] { pressAlt(Qt::Key_A); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        openAddPage("PULSE06");
+        find<QLineEdit>("SystemIndentification")->setFocus();
+        leave();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return find<QWidget>("ProjectOverview")->isVisible(); }, 2000)) << way;
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "tvwSystems") << way;
+    }
+    for (const char* button : {"BitBtn2", "BitBtn11"}) {
+        openFirstSystemForEditing();
+        QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "tvwSystems") << button;
+    }
+    EXPECT_EQ(form->currentStep(), 2);
 }
 
 } // namespace drelm::test
