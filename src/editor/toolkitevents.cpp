@@ -1,5 +1,6 @@
 #include "toolkitevents.h"
 
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -71,12 +72,13 @@ private:
 };
 
 /// The key filter applied to text that arrives whole: pasted, dropped or undone. A text with any character
-/// the filter would discard is refused as a whole.
+/// the filter would discard is refused as a whole, once the blanks around it are trimmed.
 class FilterValidator final : public QValidator {
 public:
     FilterValidator(QObject* parent, KeyFilter filter) : QValidator(parent), filter_(std::move(filter)) {}
 
-    State validate(QString& input, int&) const override {
+    State validate(QString& input, int& position) const override {
+        trimDiscardedBlanks(input, position);
         for (const QChar c : input)
             if (filter_(c).isNull())
                 return Invalid;
@@ -84,6 +86,23 @@ public:
     }
 
 private:
+    /// Blanks and line breaks around a pasted value (as a copy from a table brings them) are dropped where the
+    /// filter would discard them, rather than refusing the whole value.
+    void trimDiscardedBlanks(QString& input, int& position) const {
+        const auto discardedBlank = [this](QChar c) { return c.isSpace() && filter_(c).isNull(); };
+        qsizetype end = input.size();
+        while (end > 0 && discardedBlank(input[end - 1]))
+            --end;
+        qsizetype start = 0;
+        while (start < end && discardedBlank(input[start]))
+            ++start;
+        // Nothing but blanks is no value: it stays refused.
+        if (start == end || (start == 0 && end == input.size()))
+            return;
+        input = input.sliced(start, end - start);
+        position = static_cast<int>(std::clamp<qsizetype>(position - start, 0, input.size()));
+    }
+
     KeyFilter filter_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -87,6 +88,44 @@ TEST_F(KeyboardPathTest, LeavingTheSystemPageGivesTheFocusToTheSystemsTree) {
         EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "tvwSystems") << button;
     }
     EXPECT_EQ(form->currentStep(), 2);
+}
+
+// A number copied from a table or a mail often carries blanks or a line break around it; pasted into a numeric
+// edit it arrives without them instead of being refused whole. Blanks inside the number still refuse it.
+TEST_F(KeyboardPathTest, ANumberPastedWithBlanksAroundItArrivesTrimmed) {
+    showEditor();
+    form->setCurrentStep(1);
+    struct Case {
+        const char* edit;
+        QString pasted;
+        QString expected;
+    };
+    // clang-format off
+    const std::vector<Case> cases{
+        {"A101", u" 2500 "_s,   u"2500"_s},
+        {"A101", u"2500\r\n"_s, u"2500"_s},
+        {"A101", u"\t7.5\t"_s,  u"7.5"_s},
+        {"A101", u"25 00"_s,    u"50000"_s},
+        {"A101", u" 2,500 "_s,  u"50000"_s},
+        {"A107", u"  "_s,       u"50000"_s},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        auto* edit = find<QLineEdit>(c.edit);
+        edit->setText(u"50000"_s);
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().toStdString(), c.expected.toStdString()) << "pasted \"" << c.pasted.toStdString() << '"';
+    }
+    // Text edits keep the blanks they allow.
+    auto* utility = find<QLineEdit>("UtilityName");
+    QApplication::clipboard()->setText(u" City Power "_s);
+    QTest::mouseClick(utility, Qt::LeftButton);
+    QTest::keyClick(utility, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(utility, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(utility->text(), u" City Power "_s);
 }
 
 } // namespace drelm::test
