@@ -45,12 +45,21 @@ protected:
         if (event->type() != QEvent::KeyPress)
             return false;
         auto* key = static_cast<QKeyEvent*>(event);
+        // Alt with a key is a mnemonic; one that no button took types nothing.
+        if (isUnclaimedMnemonic(*key))
+            return true;
         if (!typesCharacter(*key))
             return false;
         return filter_(key->text().front()).isNull();
     }
 
 private:
+    static bool isUnclaimedMnemonic(const QKeyEvent& key) {
+        // Ctrl+Alt is how some keyboards type characters such as '@'; those are not mnemonics.
+        return (key.modifiers() & Qt::AltModifier) && !(key.modifiers() & Qt::ControlModifier) &&
+               !key.text().isEmpty() && key.text().front().isPrint();
+    }
+
     static bool typesCharacter(const QKeyEvent& key) {
         // Shortcuts such as Ctrl+A or Ctrl+V type nothing themselves; what they insert meets the validator.
         if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))

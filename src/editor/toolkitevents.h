@@ -76,8 +76,8 @@ void keepTabStopOnChecked(QWidget* window);
 
 /// A key filter: gets each typed character and answers the character to insert, or the null character to
 /// discard it. Keys that type nothing (arrows, Delete, Tab, Return) and shortcuts (Ctrl+C, Ctrl+V ...) never
-/// reach it; text pasted or dropped into an edit or editable combo is refused when the filter would discard
-/// any of its characters.
+/// reach it; Alt with a character key is a mnemonic that no button took and types nothing. Text pasted or
+/// dropped into an edit or editable combo is refused when the filter would discard any of its characters.
 using KeyFilter = std::function<QChar(QChar)>;
 void onKeyPress(QWidget* control, KeyFilter filter);
 

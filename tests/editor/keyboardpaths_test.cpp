@@ -128,4 +128,19 @@ TEST_F(KeyboardPathTest, ANumberPastedWithBlanksAroundItArrivesTrimmed) {
     EXPECT_EQ(utility->text(), u" City Power "_s);
 }
 
+// Alt with a letter is a mnemonic: where no button of the page carries that letter it types nothing into the
+// edit that has the focus, as on the platform the program comes from.
+TEST_F(KeyboardPathTest, AnAltLetterThatNoButtonCarriesTypesNothing) {
+    showEditor();
+    auto* project = find<QLineEdit>("ProjectName");
+    QTest::mouseClick(project, Qt::LeftButton);
+    QTest::keyClicks(project, u"Plant"_s);
+    for (const Qt::Key key : {Qt::Key_S, Qt::Key_X, Qt::Key_P})
+        QTest::keyClick(project, key, Qt::AltModifier);
+    EXPECT_EQ(project->text(), u"Plant"_s);
+    EXPECT_EQ(form->currentStep(), 0);
+    QTest::keyClicks(project, u" 2"_s);
+    EXPECT_EQ(project->text(), u"Plant 2"_s);
+}
+
 } // namespace drelm::test
