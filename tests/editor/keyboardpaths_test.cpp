@@ -143,4 +143,30 @@ TEST_F(KeyboardPathTest, AnAltLetterThatNoButtonCarriesTypesNothing) {
     EXPECT_EQ(project->text(), u"Plant 2"_s);
 }
 
+// Add System and Update System by their mnemonics take what the page shows once the edit being typed in is
+// left, as a click does: the drive and efficiency of the motor power just typed, not those of the power before.
+TEST_F(KeyboardPathTest, AddAndUpdateByMnemonicLookUpTheMotorPowerJustTyped) {
+    showEditor();
+    const auto typeMotorPower = [this](const QString& power) {
+        auto* edit = find<QLineEdit>("A109");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, power);
+    };
+    openAddPage("PULSE12");
+    ASSERT_EQ(find<QLineEdit>("CatNumber")->text(), u"KV12-480-1000"_s);
+    typeMotorPower(u"250"_s);
+    pressAlt(Qt::Key_A);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return globals->SystemCount == 1; }, 2000));
+    EXPECT_EQ(globals->SystemRecords[1].CatalogNumber, u"KV12-480-2500"_s);
+    EXPECT_FLOAT_EQ(globals->SystemRecords[1].PowerFactorOrEfficiency, 0.96f);
+
+    openFirstSystemForEditing();
+    typeMotorPower(u"50"_s);
+    pressAlt(Qt::Key_U);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return globals->SystemRecords[1].PowerHP == 50; }, 2000));
+    EXPECT_EQ(globals->SystemRecords[1].CatalogNumber, u"KV12-480-0500"_s);
+    EXPECT_FLOAT_EQ(globals->SystemRecords[1].PowerFactorOrEfficiency, 0.94f);
+}
+
 } // namespace drelm::test
