@@ -169,4 +169,26 @@ TEST_F(KeyboardPathTest, AddAndUpdateByMnemonicLookUpTheMotorPowerJustTyped) {
     EXPECT_FLOAT_EQ(globals->SystemRecords[1].PowerFactorOrEfficiency, 0.94f);
 }
 
+// Continue and Go Back by their mnemonics put the focus on the new step's first control, from every step,
+// also from step 4, which has none and keeps it itself: the focus never falls on the step tabs, where the
+// arrows change the step.
+TEST_F(KeyboardPathTest, ContinueAndGoBackPutTheFocusOnTheNewStepsFirstControl) {
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    find<QLineEdit>("ProjectName")->setFocus();
+    const auto focusAfter = [this](Qt::Key key, int step) {
+        pressAlt(key);
+        EXPECT_TRUE(QTest::qWaitFor([this, step] { return form->currentStep() == step; }, 2000));
+        QApplication::processEvents();
+        return QApplication::focusWidget()->objectName().toStdString();
+    };
+    EXPECT_EQ(focusAfter(Qt::Key_C, 1), "UtilityName");
+    EXPECT_EQ(focusAfter(Qt::Key_C, 2), "tvwSystems");
+    EXPECT_EQ(focusAfter(Qt::Key_C, 3), "Step4");
+    EXPECT_EQ(focusAfter(Qt::Key_C, 4), "A114");
+    EXPECT_EQ(focusAfter(Qt::Key_G, 3), "Step4");
+    EXPECT_EQ(focusAfter(Qt::Key_G, 2), "tvwSystems");
+    EXPECT_EQ(focusAfter(Qt::Key_G, 1), "UtilityName");
+}
+
 } // namespace drelm::test
