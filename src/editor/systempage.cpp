@@ -203,7 +203,14 @@ void SystemPage::goBackFromSystemPage() {
     }
 }
 
+void SystemPage::takeFocusFromPage(const char* button) {
+    // A mnemonic clicks without taking the focus. The edit being typed in is left first, as a click leaves
+    // it, so that its checks, the drive lookup and the proposed efficiency follow the value just typed.
+    controls_.get<QPushButton>(button)->setFocus(Qt::OtherFocusReason);
+}
+
 void SystemPage::bibAddSystemClick() {
+    takeFocusFromPage("bibAddSystem");
     const bool driveMissing =
         form_.controls().isVisible("NOT_FOUND"_L1) || form_.controls().isVisible("NOT_FOUND2"_L1);
     if (driveMissing && noDriveFoundQuestionKeepsPage())
@@ -215,6 +222,7 @@ void SystemPage::bibAddSystemClick() {
 }
 
 void SystemPage::UpdateSystemClick() {
+    takeFocusFromPage("BitBtn2");
     const bool driveMissing =
         form_.controls().isVisible("NOT_FOUND"_L1) || form_.controls().isVisible("NOT_FOUND2"_L1);
     if (driveMissing && noDriveFoundQuestionKeepsPage())

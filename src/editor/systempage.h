@@ -46,6 +46,7 @@ private:
     void connectPage();
     void connectBars();
     void goBackFromSystemPage();
+    void takeFocusFromPage(const char* button);
     bool noDriveFoundQuestionKeepsPage();
     /// The motor power of the page in HP, as typed.
     double pageMotorHp() const;

@@ -81,6 +81,7 @@ TFANFORM::TFANFORM(model::ProjectGlobals& globals, engine::HarmCalc& calc, model
                    Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     setFixedSize(ClientWidth, ClientHeight);
     buildPages();
+    keepTabStopOnChecked(this);
     createTimers();
     connectFrame();
     connectParameterEdits();
@@ -238,6 +239,7 @@ void TFANFORM::ShowSummaryPanel() {
 }
 
 void TFANFORM::ShowProjectOverview() {
+    const bool fromSystemPage = systemPageHasFocus();
     // The add page forgets the selected system; back on the overview, the system the tree still highlights is
     // the one Edit and Remove work on again.
     selection_->reselectHighlighted(systemList_->SystemsTree());
@@ -247,9 +249,12 @@ void TFANFORM::ShowProjectOverview() {
     controls_.setVisible(QLatin1String("SystemAddPage"), false);
     ui_->pnlAddSystemButtons->hide();
     ui_->UpdateSystemPanel->hide();
+    if (fromSystemPage)
+        focusSystemsTree();
 }
 
 void TFANFORM::ReturnToProjectOverview() {
+    const bool fromSystemPage = systemPageHasFocus();
     controls_.setVisible(QLatin1String("SystemAddPage"), false);
     controls_.setVisible(QLatin1String("ProjectOverview"), false);
     ui_->pnlAddSystemButtons->hide();
@@ -258,6 +263,22 @@ void TFANFORM::ReturnToProjectOverview() {
     ui_->StandardButtonBar->show();
     systemList_->Update_System_Counter();
     ShowProjectOverview();
+    if (fromSystemPage)
+        focusSystemsTree();
+}
+
+bool TFANFORM::systemPageHasFocus() const {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused != nullptr && (control("SystemAddPage")->isAncestorOf(focused) ||
+                                  ui_->pnlAddSystemButtons->isAncestorOf(focused) ||
+                                  ui_->UpdateSystemPanel->isAncestorOf(focused));
+}
+
+void TFANFORM::focusSystemsTree() {
+    // The page's own controls and buttons are hidden now; without this the focus would fall on the step tabs,
+    // where the arrow keys change the step instead of the system.
+    if (QWidget* tree = control("tvwSystems"); tree != nullptr && tree->isVisible())
+        tree->setFocus(Qt::OtherFocusReason);
 }
 
 namespace {

@@ -149,6 +149,8 @@ private:
     void updateNavigationButtons();
     void showIntroOrMain();
     void focusSystemIdentification();
+    bool systemPageHasFocus() const;
+    void focusSystemsTree();
     QLineEdit* parameterEdit(int Number) const;
     /// The parameter a bound edit shows, or null (after reporting) when its tag is 0.
     model::TParameterRecord* taggedParameter(QLineEdit* Edit);

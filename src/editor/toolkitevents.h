@@ -70,10 +70,14 @@ bool FocusFromOutside(const QFocusEvent& event);
 /// field) to another control; not when a menu pops up or another window becomes active.
 void onExit(QWidget* control, std::function<void()> handler);
 
+/// Tab into a set of radio buttons (those of one parent) lands on the checked one, as in the platform's own
+/// dialogs, also when code checked it: Qt leaves the tab stop on the button that last had the focus.
+void keepTabStopOnChecked(QWidget* window);
+
 /// A key filter: gets each typed character and answers the character to insert, or the null character to
 /// discard it. Keys that type nothing (arrows, Delete, Tab, Return) and shortcuts (Ctrl+C, Ctrl+V ...) never
-/// reach it; text pasted or dropped into an edit or editable combo is refused when the filter would discard
-/// any of its characters.
+/// reach it; Alt with a character key is a mnemonic that no button took and types nothing. Text pasted or
+/// dropped into an edit or editable combo is refused when the filter would discard any of its characters.
 using KeyFilter = std::function<QChar(QChar)>;
 void onKeyPress(QWidget* control, KeyFilter filter);
 

@@ -64,7 +64,7 @@ public:
             seen = true;
             action_(*window);
         });
-        poll_.start(10);
+        poll_.start(0);
     }
     WhenShownModally(const WhenShownModally&) = delete;
     WhenShownModally& operator=(const WhenShownModally&) = delete;

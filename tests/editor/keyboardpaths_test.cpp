@@ -1,0 +1,194 @@
+// The editor as a user drives it from the keyboard: mnemonics and keys reach what their captions promise.
+
+#include "systemsfixture.h"
+
+#include <functional>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+namespace drelm::test {
+
+class KeyboardPathTest : public SystemsTest {
+protected:
+    void pressAlt(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier); }
+
+    /// Selects the first system in the tree and opens it with the Edit System button.
+    void openFirstSystemForEditing() {
+        form->setCurrentStep(2);
+        clickItem(systemItems().front());
+        QTest::mouseClick(find<QPushButton>("Edit"), Qt::LeftButton);
+        ASSERT_TRUE(find<QWidget>("UpdateSystemPanel")->isVisible());
+    }
+};
+
+TEST_F(KeyboardPathTest, AltUOnTheEditPageUpdatesTheSystem) {
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    openFirstSystemForEditing();
+    auto* identification = find<QLineEdit>("SystemIndentification");
+    QTest::mouseClick(identification, Qt::LeftButton);
+    QTest::keyClick(identification, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(identification, u"Renamed"_s);
+
+    pressAlt(Qt::Key_U);
+    // A mnemonic clicks its button a moment later, as the button is shown pressed.
+    EXPECT_TRUE(QTest::qWaitFor([this] { return globals->SystemRecords[1].SystemIdentification == u"Renamed"_s; },
+                                2000))
+        << "Alt+U went to " << QApplication::focusWidget()->objectName().toStdString();
+    EXPECT_FALSE(find<QWidget>("UpdateSystemPanel")->isVisible());
+    EXPECT_TRUE(host.calls.empty()) << host.calls.front().toStdString();
+}
+
+// Tab into a set of options lands on the one that is chosen, also when the page chose it for a stored system.
+TEST_F(KeyboardPathTest, TabIntoTheSystemKindsLandsOnTheCheckedKind) {
+    fillSystems(1, model::apptype::TwelvePulse);
+    showEditor();
+    openAddPage("LINEARLOAD");
+    QTest::mouseClick(find<QRadioButton>("LINEARLOAD"), Qt::LeftButton);
+    QTest::mouseClick(find<QPushButton>("AddSystemGoBack"), Qt::LeftButton);
+
+    openFirstSystemForEditing();
+    ASSERT_TRUE(find<QRadioButton>("PULSE12")->isChecked());
+    QTest::mouseClick(find<QLineEdit>("SystemIndentification"), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "PULSE12");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "PULSE12");
+    // Space on the focused option keeps the stored kind.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_TRUE(find<QRadioButton>("PULSE12")->isChecked());
+}
+
+// Leaving the system page hides the button that had the focus; the focus goes to the systems tree, where the
+// arrow keys reach the systems, rather than to the step tabs, where they would change the step.
+TEST_F(KeyboardPathTest, LeavingTheSystemPageGivesTheFocusToTheSystemsTree) {
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    const std::vector<std::pair<const char*, std::function<void()>>> ways{
+        {"Add System", [this] { QTest::mouseClick(find<QPushButton>("bibAddSystem"), Qt::LeftButton); }},
+        {"Go Back from adding", [this] { QTest::mouseClick(find<QPushButton>("AddSystemGoBack"), Qt::LeftButton); }},
+        {"Alt+A", [this] { pressAlt(Qt::Key_A); }},
+    };
+    for (const auto& [way, leave] : ways) {
+        openAddPage("PULSE06");
+        find<QLineEdit>("SystemIndentification")->setFocus();
+        leave();
+        EXPECT_TRUE(QTest::qWaitFor([this] { return find<QWidget>("ProjectOverview")->isVisible(); }, 2000)) << way;
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "tvwSystems") << way;
+    }
+    for (const char* button : {"BitBtn2", "BitBtn11"}) {
+        openFirstSystemForEditing();
+        QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget()->objectName().toStdString(), "tvwSystems") << button;
+    }
+    EXPECT_EQ(form->currentStep(), 2);
+}
+
+// A number copied from a table or a mail often carries blanks or a line break around it; pasted into a numeric
+// edit it arrives without them instead of being refused whole. Blanks inside the number still refuse it.
+TEST_F(KeyboardPathTest, ANumberPastedWithBlanksAroundItArrivesTrimmed) {
+    showEditor();
+    form->setCurrentStep(1);
+    struct Case {
+        const char* edit;
+        QString pasted;
+        QString expected;
+    };
+    // clang-format off
+    const std::vector<Case> cases{
+        {"A101", u" 2500 "_s,   u"2500"_s},
+        {"A101", u"2500\r\n"_s, u"2500"_s},
+        {"A101", u"\t7.5\t"_s,  u"7.5"_s},
+        {"A101", u"25 00"_s,    u"50000"_s},
+        {"A101", u" 2,500 "_s,  u"50000"_s},
+        {"A107", u"  "_s,       u"50000"_s},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        auto* edit = find<QLineEdit>(c.edit);
+        edit->setText(u"50000"_s);
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(edit->text().toStdString(), c.expected.toStdString()) << "pasted \"" << c.pasted.toStdString() << '"';
+    }
+    // Text edits keep the blanks they allow.
+    auto* utility = find<QLineEdit>("UtilityName");
+    QApplication::clipboard()->setText(u" City Power "_s);
+    QTest::mouseClick(utility, Qt::LeftButton);
+    QTest::keyClick(utility, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(utility, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(utility->text(), u" City Power "_s);
+}
+
+// Alt with a letter is a mnemonic: where no button of the page carries that letter it types nothing into the
+// edit that has the focus, as on the platform the program comes from.
+TEST_F(KeyboardPathTest, AnAltLetterThatNoButtonCarriesTypesNothing) {
+    showEditor();
+    auto* project = find<QLineEdit>("ProjectName");
+    QTest::mouseClick(project, Qt::LeftButton);
+    QTest::keyClicks(project, u"Plant"_s);
+    for (const Qt::Key key : {Qt::Key_S, Qt::Key_X, Qt::Key_P})
+        QTest::keyClick(project, key, Qt::AltModifier);
+    EXPECT_EQ(project->text(), u"Plant"_s);
+    EXPECT_EQ(form->currentStep(), 0);
+    QTest::keyClicks(project, u" 2"_s);
+    EXPECT_EQ(project->text(), u"Plant 2"_s);
+}
+
+// Add System and Update System by their mnemonics take what the page shows once the edit being typed in is
+// left, as a click does: the drive and efficiency of the motor power just typed, not those of the power before.
+TEST_F(KeyboardPathTest, AddAndUpdateByMnemonicLookUpTheMotorPowerJustTyped) {
+    showEditor();
+    const auto typeMotorPower = [this](const QString& power) {
+        auto* edit = find<QLineEdit>("A109");
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, power);
+    };
+    openAddPage("PULSE12");
+    ASSERT_EQ(find<QLineEdit>("CatNumber")->text(), u"KV12-480-1000"_s);
+    typeMotorPower(u"250"_s);
+    pressAlt(Qt::Key_A);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return globals->SystemCount == 1; }, 2000));
+    EXPECT_EQ(globals->SystemRecords[1].CatalogNumber, u"KV12-480-2500"_s);
+    EXPECT_FLOAT_EQ(globals->SystemRecords[1].PowerFactorOrEfficiency, 0.96f);
+
+    openFirstSystemForEditing();
+    typeMotorPower(u"50"_s);
+    pressAlt(Qt::Key_U);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return globals->SystemRecords[1].PowerHP == 50; }, 2000));
+    EXPECT_EQ(globals->SystemRecords[1].CatalogNumber, u"KV12-480-0500"_s);
+    EXPECT_FLOAT_EQ(globals->SystemRecords[1].PowerFactorOrEfficiency, 0.94f);
+}
+
+// Continue and Go Back by their mnemonics put the focus on the new step's first control, from every step,
+// also from step 4, which has none and keeps it itself: the focus never falls on the step tabs, where the
+// arrows change the step.
+TEST_F(KeyboardPathTest, ContinueAndGoBackPutTheFocusOnTheNewStepsFirstControl) {
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    find<QLineEdit>("ProjectName")->setFocus();
+    const auto focusAfter = [this](Qt::Key key, int step) {
+        pressAlt(key);
+        EXPECT_TRUE(QTest::qWaitFor([this, step] { return form->currentStep() == step; }, 2000));
+        QApplication::processEvents();
+        return QApplication::focusWidget()->objectName().toStdString();
+    };
+    EXPECT_EQ(focusAfter(Qt::Key_C, 1), "UtilityName");
+    EXPECT_EQ(focusAfter(Qt::Key_C, 2), "tvwSystems");
+    EXPECT_EQ(focusAfter(Qt::Key_C, 3), "Step4");
+    EXPECT_EQ(focusAfter(Qt::Key_C, 4), "A114");
+    EXPECT_EQ(focusAfter(Qt::Key_G, 3), "Step4");
+    EXPECT_EQ(focusAfter(Qt::Key_G, 2), "tvwSystems");
+    EXPECT_EQ(focusAfter(Qt::Key_G, 1), "UtilityName");
+}
+
+} // namespace drelm::test
