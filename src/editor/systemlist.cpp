@@ -308,6 +308,9 @@ void SystemList::NumberRecordsInTreeOrder() {
 
 void SystemList::Update_System_Counter() {
     form_.controls().setText("lblStep3NumberOfSystemsValue"_L1, QString::number(form_.globals().SystemCount));
+    // The supply combos follow the count now rather than at the timer's next tick, so that a voltage class
+    // or frequency is never picked for drives already chosen.
+    form_.Timer3Timer();
 }
 
 void SystemList::ExpandSystemTree() {

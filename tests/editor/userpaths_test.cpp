@@ -372,5 +372,25 @@ TEST_F(UserPathTest, NoSystemsDefinedStartsTheFirstSystemAsALinearLoad) {
     EXPECT_TRUE(find<QRadioButton>("LINEARLOAD")->isChecked());
 }
 
+TEST_F(UserPathTest, TheSupplyCombosFollowTheSystemCountAtOnce) {
+    // A project's drives were chosen for its voltage class and frequency: with systems defined neither can
+    // be picked, from the first moment the window shows to the last system removed.
+    const auto supplyCombosEnabled = [this] {
+        return std::make_pair(find<QWidget>("A106D")->isEnabled(), find<QWidget>("A111D")->isEnabled());
+    };
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    EXPECT_EQ(supplyCombosEnabled(), std::make_pair(false, false)) << "shown with a system";
+    form->setCurrentStep(2);
+    clickItem(systemItems().front());
+    messages.answer({MessageAnswer::Yes});
+    clickButton("Remove");
+    ASSERT_EQ(globals->SystemCount, 0);
+    EXPECT_EQ(supplyCombosEnabled(), std::make_pair(true, true)) << "last system removed";
+    addSystem(u"Mixer"_s, "PULSE06", u"50"_s);
+    ASSERT_EQ(globals->SystemCount, 1);
+    EXPECT_EQ(supplyCombosEnabled(), std::make_pair(false, false)) << "first system added";
+}
+
 } // namespace
 } // namespace drelm::test
