@@ -57,12 +57,16 @@ const std::vector<const char*> Edits{"ProjectName", "ContactFor", "Titlefor", "S
 const std::vector<const char*> CustomerEdits{"ProjectName", "ContactFor", "Companyfor", "Titlefor", "AddressFor",
                                              "CityFor",     "StateFor",   "ZipFor",     "CountryFor", "AreaCodeFor",
                                              "TelFor",      "FaxFor",     "EmailFor"};
-/// The buttons of steps 1, 2 and 5 with the step that shows them; those that open a window of the main
-/// window reach the recording host.
+/// The buttons of steps 1, 2, 5 and 6 with the step that shows them (0 for step 1); those that open a window
+/// of the main window reach the recording host.
+// clang-format off
 const std::vector<std::pair<const char*, int>> PageButtons{
-    {"ClearInfo", 0},          {"ReportSetup", 0},        {"BitBtn9", 1},
-    {"PCC1_ENABLE", 1},        {"btnStep5ViewLimits", 4}, {"btnStep5SystemCalculation", 4},
-    {"btnStep5EditSystem", 4}, {"btnStep5HarmonicGraphsTotalSystem", 4}};
+    {"ClearInfo", 0},          {"ReportSetup", 0},
+    {"BitBtn9", 1},            {"PCC1_ENABLE", 1},
+    {"btnStep5ViewLimits", 4}, {"btnStep5SystemCalculation", 4},
+    {"btnStep5EditSystem", 4}, {"btnStep5HarmonicGraphsTotalSystem", 4},
+    {"BitBtn15", 5},           {"SaveButton", 5}};
+// clang-format on
 const std::vector<std::pair<const char*, int>> Combos{
     {"KVA_ISC", 1}, {"A106D", 1}, {"A111D", 1}, {"cboDefinedSystems", 4}};
 const std::vector<const char*> ReportChoices{"PAGE_R1", "PAGE_R2", "PAGE_R2B", "PAGE_R2C", "G1",
@@ -96,6 +100,7 @@ protected:
         for (int n = 1; n <= globals->SystemCount; ++n)
             engine::Update_Record_Spectrum(form->context(), n);
         log_.clear();
+        choicesWhenClosed_.clear();
         save(); // the baseline of "unchanged"
         const int partsBefore = failureParts();
         for (int i = 0; i < actions && failureParts() == partsBefore; ++i) {
@@ -163,7 +168,7 @@ private:
             return;
         }
         if (shown("GraphPanel2"))
-            return closeGraphs();
+            return onGraphs();
         // clang-format off
         static const std::vector<Action> actions{
             {2, &SessionTest::leftClickNode,     true},  {1, &SessionTest::rightClickNode,   false},
@@ -175,7 +180,8 @@ private:
             {2, &SessionTest::chooseFromCombo,   false}, {1, &SessionTest::typeFrequency,    false},
             {1, &SessionTest::clickReportChoice, true},  {2, &SessionTest::changeStep,       true},
             {1, &SessionTest::clickWizardTab,    true},  {1, &SessionTest::switchUnitsAndBack, false},
-            {1, &SessionTest::closeWindow,       true},  {1, &SessionTest::saveAndReadBack,  false}};
+            {1, &SessionTest::harmonicData,      true},  {1, &SessionTest::closeWindow,      true},
+            {1, &SessionTest::saveAndReadBack,   false}};
         // clang-format on
         int total = 0;
         for (const Action& action : actions)
@@ -399,15 +405,19 @@ private:
         finishSystemPage();
     }
 
-    /// Picks an item from the list opened with the mouse, or with the arrow keys on the closed combo.
     void chooseFromCombo() {
         const auto& [name, step] = Combos[pick(Combos.size())];
-        auto* combo = find<QComboBox>(name);
-        if (!goToStep(step) || !combo->isEnabled() || combo->count() == 0)
+        if (goToStep(step))
+            pickFromCombo(find<QComboBox>(name));
+    }
+
+    /// Picks an item from the list opened with the mouse, or with the arrow keys on the closed combo.
+    void pickFromCombo(QComboBox* combo) {
+        if (!combo->isVisible() || !combo->isEnabled() || combo->count() == 0)
             return;
         if (pick(2)) {
             const int row = static_cast<int>(pick(static_cast<std::size_t>(combo->count())));
-            note(u"open %1 and pick \"%2\""_s.arg(QLatin1String(name), combo->itemText(row)));
+            note(u"open %1 and pick \"%2\""_s.arg(combo->objectName(), combo->itemText(row)));
             QTest::mouseClick(combo, Qt::LeftButton, {}, QPoint(combo->width() - 6, combo->height() / 2));
             QAbstractItemView* list = combo->view();
             ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }, 1000));
@@ -419,11 +429,43 @@ private:
             ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }, 1000));
         } else {
             const bool down = pick(2) != 0;
-            note(u"%1 on %2"_s.arg(down ? u"arrow down"_s : u"arrow up"_s, QLatin1String(name)));
+            note(u"%1 on %2"_s.arg(down ? u"arrow down"_s : u"arrow up"_s, combo->objectName()));
             combo->setFocus(Qt::TabFocusReason);
             QTest::keyClick(combo, down ? Qt::Key_Down : Qt::Key_Up);
         }
         leaveEdit(combo);
+    }
+
+    /// Clicks a visible tab of a tab widget, then perhaps picks a value display on its page.
+    void clickTabAndChoice(QTabWidget* tabs) {
+        const int index = static_cast<int>(pick(static_cast<std::size_t>(tabs->count())));
+        if (!tabs->isVisible() || !tabs->isTabVisible(index))
+            return;
+        note(u"tab %1"_s.arg(tabs->widget(index)->objectName()));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(index).center());
+        const QList<QComboBox*> choices = tabs->currentWidget()->findChildren<QComboBox*>();
+        if (!choices.isEmpty() && pick(2))
+            pickFromCombo(choices.front());
+    }
+
+    /// The graph panel: a tab, a value display, or back.
+    void onGraphs() {
+        if (pick(3) == 0)
+            return closeGraphs();
+        clickTabAndChoice(find<QTabWidget>("GraphControl2"));
+    }
+
+    /// The harmonic data tabs of the systems overview and their value displays.
+    void harmonicData() {
+        if (!goToStep(2) || !shown("ProjectOverview"))
+            return;
+        auto* overview = find<QTabWidget>("tpcSystems");
+        const int data = overview->indexOf(find<QWidget>("ttsHarmonicData"));
+        if (!overview->isTabVisible(data))
+            return;
+        note(u"overview tab ttsHarmonicData"_s);
+        QTest::mouseClick(overview->tabBar(), Qt::LeftButton, {}, overview->tabBar()->tabRect(data).center());
+        clickTabAndChoice(find<QTabWidget>("tpcHarmonicData"));
     }
 
     /// Types into the frequency selector's own edit.
@@ -638,6 +680,18 @@ private:
             ASSERT_FALSE(selected.isEmpty());
             ASSERT_EQ(static_cast<int>(selected.first()->data(0, Qt::UserRole).value<quintptr>()), globals->CurrentSystem);
         }
+        // The report layout is the user's choice: one of the two layouts, kept from one showing to the next.
+        const QString choices = reportChoiceStates();
+        if (form->isVisible()) {
+            ASSERT_NE(find<QAbstractButton>("PAGE_R1")->isChecked(), find<QAbstractButton>("PAGE_R2")->isChecked());
+            const bool reopened = !choicesWhenClosed_.isEmpty();
+            ASSERT_TRUE(!reopened || choices == choicesWhenClosed_)
+                << "report layout after reopening: " << choices.toStdString() << ", closed with "
+                << choicesWhenClosed_.toStdString();
+            choicesWhenClosed_.clear();
+        } else {
+            choicesWhenClosed_ = choices;
+        }
         // Whatever the file would hold differently is marked as a change.
         if (!globals->ProjectModified) {
             const QByteArray now = saved();
@@ -645,7 +699,15 @@ private:
         }
     }
 
+    QString reportChoiceStates() const {
+        QString states;
+        for (const char* name : ReportChoices)
+            states += find<QAbstractButton>(name)->isChecked() ? u'1' : u'0';
+        return states;
+    }
+
     std::mt19937 random_;
+    QString choicesWhenClosed_;
     QStringList log_;
     QByteArray lastSaved_;
     QTemporaryDir folder_;
