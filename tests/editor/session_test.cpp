@@ -49,7 +49,8 @@ int EnvironmentNumber(const char* name, int fallback) {
 /// structure characters.
 const QStringList Texts{u"0"_s,     u""_s,     u"75"_s,   u"2.5"_s,          u"480"_s,    u"99999999999"_s,
                         u"1e400"_s, u"12a"_s,  u"-5"_s,   u"[NOTES]"_s,      u"Pump"_s,   u"Fan=2"_s,
-                        u"0.0001"_s, u"60"_s,  u"50"_s,   u"1500"_s,         u".5"_s,     u"3.3.3"_s};
+                        u"0.0001"_s, u"60"_s,  u"50"_s,   u"1500"_s,         u".5"_s,     u"3.3.3"_s,
+                        u"6.04"_s};
 const std::vector<const char*> Edits{"ProjectName", "ContactFor", "Titlefor", "StateFor", "ZipFor", "EmailFor",
                                      "UtilityName", "A101", "A102", "A103", "A104", "A105", "A107", "A108",
                                      "A114", "A115", "A116"};

@@ -392,5 +392,35 @@ TEST_F(UserPathTest, TheSupplyCombosFollowTheSystemCountAtOnce) {
     EXPECT_EQ(supplyCombosEnabled(), std::make_pair(false, false)) << "first system added";
 }
 
+TEST_F(UserPathTest, UpdatingASystemUnchangedKeepsItsPowerInEitherUnit) {
+    // The page shows the power to two decimals in the unit of the day; the file keeps HP to two decimals.
+    // 6.04 HP = 4.50584 kW, shown as 4.51 kW, which would come back as 6.0454 HP ("6.05").
+    // clang-format off
+    const struct { bool metric; float hp; } cases[] = {
+        {true,  6.04f},
+        {true,  100.5362f}, // 75 kW typed on an earlier day
+        {false, 100.5362f},
+    };
+    // clang-format on
+    for (const auto& [metric, hp] : cases) {
+        globals->MetricUnits = metric;
+        fillSystems(1, model::apptype::SixPulse);
+        globals->SystemRecords[1].PowerHP = hp;
+        globals->SystemRecords[1].PowerkW = static_cast<float>(model::HpToKw(hp));
+        const model::TSystemRecord before = globals->SystemRecords[1];
+        showEditor();
+        form->setCurrentStep(2);
+        clickItem(systemItems().front());
+        globals->ProjectModified = false;
+        clickButton("Edit");
+        clickButton("BitBtn2");
+        const model::TSystemRecord& after = globals->SystemRecords[1];
+        EXPECT_EQ(model::FloatToFixed(2, after.PowerHP).toStdString(), model::FloatToFixed(2, before.PowerHP).toStdString())
+            << metric << " " << hp;
+        EXPECT_FALSE(globals->ProjectModified) << metric << " " << hp;
+        form->close();
+    }
+}
+
 } // namespace
 } // namespace drelm::test
