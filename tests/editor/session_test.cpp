@@ -681,6 +681,14 @@ private:
             ASSERT_FALSE(selected.isEmpty());
             ASSERT_EQ(static_cast<int>(selected.first()->data(0, Qt::UserRole).value<quintptr>()), globals->CurrentSystem);
         }
+        // Without PCC1 its transformer is the default one, which the user cannot change.
+        const bool pcc1 = globals->Options.Pcc1Enabled;
+        ASSERT_EQ(find<QAbstractButton>("PCC1_ENABLE")->isChecked(), pcc1);
+        ASSERT_EQ(find<QWidget>("A102")->isEnabled(), pcc1);
+        const QString pcc1Transformer = text("A101") + u' ' + text("A102") + u' ' + text("A103");
+        ASSERT_TRUE(pcc1 || pcc1Transformer == u"50000 13800 8.00"_s) << pcc1Transformer.toStdString();
+        // The power unit's label is the unit of the day.
+        ASSERT_TRUE(!form->isVisible() || text("POWER_LABEL_01") == (globals->MetricUnits ? u"kW"_s : u"HP"_s));
         // The report layout is the user's choice: one of the two layouts, kept from one showing to the next.
         const QString choices = reportChoiceStates();
         if (form->isVisible()) {
