@@ -158,6 +158,8 @@ void SystemList::AddSystem() {
         return;
     }
     ++g.SystemCount;
+    // A new system starts from an empty record, not from what a removed system left in the slot.
+    g.SystemRecords[g.SystemCount] = model::TSystemRecord{};
     selection_.set(g.SystemCount);
     g.ProjectModified = true;
     engine::Update_Record_System(form_.context(), g.SystemCount);

@@ -420,6 +420,19 @@ TEST_F(UserPathTest, UpdatingASystemUnchangedKeepsItsPowerInEitherUnit) {
         EXPECT_FALSE(globals->ProjectModified) << metric << " " << hp;
         form->close();
     }
+    // A new system in the slot of a removed one of that very power takes the power as typed.
+    ASSERT_TRUE(globals->MetricUnits = true);
+    fillSystems(1, model::apptype::SixPulse);
+    globals->SystemRecords[1].PowerHP = 7.03f; // 5.24438 kW, shown as 5.24
+    globals->SystemRecords[1].PowerkW = static_cast<float>(model::HpToKw(7.03));
+    showEditor();
+    form->setCurrentStep(2);
+    clickItem(systemItems().front());
+    messages.answer({MessageAnswer::Yes});
+    clickButton("Remove");
+    addSystem(u"Mixer"_s, "PULSE06", u"5.24"_s);
+    ASSERT_EQ(globals->SystemCount, 1);
+    EXPECT_EQ(model::FloatToFixed(2, globals->SystemRecords[1].PowerHP).toStdString(), "7.02"); // 5.24 / 0.746
 }
 
 } // namespace
