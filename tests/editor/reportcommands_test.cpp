@@ -546,7 +546,13 @@ TEST_F(ReportCommandsTest, StopDuringThePreparationEndsTheCommandWithoutAFile) {
         });
         click(c.command);
         ASSERT_TRUE(progressShown.seen);
-        EXPECT_TRUE(label.startsWith(u"Preparing the report: system 1 of 3\nSystem 1"_s)) << label.toStdString();
+        // The poll sees the dialog at the preparation's first pumping of events after it, by which time a busy
+        // machine may be on a later system: the label names the system it is on.
+        const QRegularExpressionMatch step = QRegularExpression(u"^Preparing the report: system (\\d) of 3\n"_s).match(label);
+        ASSERT_TRUE(step.hasMatch()) << label.toStdString();
+        const int shownSystem = step.captured(1).toInt();
+        EXPECT_TRUE(label.mid(step.capturedLength()).startsWith(globals->SystemRecords[shownSystem].SystemIdentification.text()))
+            << label.toStdString();
         EXPECT_EQ(waitLabelShown, c.waitLabel != nullptr);
         EXPECT_TRUE(QApplication::activeModalWidget() == nullptr);
     }
