@@ -158,6 +158,8 @@ void SystemList::AddSystem() {
         return;
     }
     ++g.SystemCount;
+    // A new system starts from an empty record, not from what a removed system left in the slot.
+    g.SystemRecords[g.SystemCount] = model::TSystemRecord{};
     selection_.set(g.SystemCount);
     g.ProjectModified = true;
     engine::Update_Record_System(form_.context(), g.SystemCount);
@@ -308,6 +310,9 @@ void SystemList::NumberRecordsInTreeOrder() {
 
 void SystemList::Update_System_Counter() {
     form_.controls().setText("lblStep3NumberOfSystemsValue"_L1, QString::number(form_.globals().SystemCount));
+    // The supply combos follow the count now rather than at the timer's next tick, so that a voltage class
+    // or frequency is never picked for drives already chosen.
+    form_.Timer3Timer();
 }
 
 void SystemList::ExpandSystemTree() {

@@ -101,6 +101,27 @@ std::uint16_t quantityOf(float value) {
     return static_cast<std::uint16_t>(static_cast<std::int64_t>(rounded));
 }
 
+/// The motor power edit shows two decimals.
+constexpr int MotorPowerDecimals = 2;
+
+/// Whether the page's power is the record's own as the edit shows it. Converting that rounded figure would
+/// move a power the user left alone: 6.04 HP shows as 4.51 kW, which is 6.05 HP.
+bool showsStoredPower(bool metricUnits, const model::TSystemRecord& record, float power) {
+    const float stored = metricUnits ? record.PowerkW : record.PowerHP;
+    return model::FloatToFixed(MotorPowerDecimals, power) == model::FloatToFixed(MotorPowerDecimals, stored);
+}
+
+/// The power in the page's unit, and the other one converted from it.
+void storePower(bool metricUnits, float power, model::TSystemRecord& record) {
+    if (metricUnits) {
+        record.PowerkW = power;
+        record.PowerHP = checked::Store(model::KwToHp(power));
+    } else {
+        record.PowerHP = power;
+        record.PowerkW = checked::Store(model::HpToKw(power));
+    }
+}
+
 void copyPageIntoRecord(EngineContext& ctx, int n, model::TSystemRecord& record) {
     EditorControls& controls = ctx.controls;
     auto& parameters = ctx.globals.Parameters.ParameterTable;
@@ -112,13 +133,8 @@ void copyPageIntoRecord(EngineContext& ctx, int n, model::TSystemRecord& record)
     ctx.operations.Set_Application_Type(record.ApplicationType);
 
     const float power = parameters[model::paramlist::MotorPower].Value;
-    if (ctx.globals.MetricUnits) {
-        record.PowerkW = power;
-        record.PowerHP = checked::Store(model::KwToHp(power));
-    } else {
-        record.PowerHP = power;
-        record.PowerkW = checked::Store(model::HpToKw(power));
-    }
+    if (!showsStoredPower(ctx.globals.MetricUnits, record, power))
+        storePower(ctx.globals.MetricUnits, power, record);
     record.Quantity = quantityOf(parameters[model::paramlist::SystemQuantity].Value);
     if (record.Quantity == 0) {
         record.Quantity = 1;

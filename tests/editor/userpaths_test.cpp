@@ -372,5 +372,68 @@ TEST_F(UserPathTest, NoSystemsDefinedStartsTheFirstSystemAsALinearLoad) {
     EXPECT_TRUE(find<QRadioButton>("LINEARLOAD")->isChecked());
 }
 
+TEST_F(UserPathTest, TheSupplyCombosFollowTheSystemCountAtOnce) {
+    // A project's drives were chosen for its voltage class and frequency: with systems defined neither can
+    // be picked, from the first moment the window shows to the last system removed.
+    const auto supplyCombosEnabled = [this] {
+        return std::make_pair(find<QWidget>("A106D")->isEnabled(), find<QWidget>("A111D")->isEnabled());
+    };
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    EXPECT_EQ(supplyCombosEnabled(), std::make_pair(false, false)) << "shown with a system";
+    form->setCurrentStep(2);
+    clickItem(systemItems().front());
+    messages.answer({MessageAnswer::Yes});
+    clickButton("Remove");
+    ASSERT_EQ(globals->SystemCount, 0);
+    EXPECT_EQ(supplyCombosEnabled(), std::make_pair(true, true)) << "last system removed";
+    addSystem(u"Mixer"_s, "PULSE06", u"50"_s);
+    ASSERT_EQ(globals->SystemCount, 1);
+    EXPECT_EQ(supplyCombosEnabled(), std::make_pair(false, false)) << "first system added";
+}
+
+TEST_F(UserPathTest, UpdatingASystemUnchangedKeepsItsPowerInEitherUnit) {
+    // The page shows the power to two decimals in the unit of the day; the file keeps HP to two decimals.
+    // 6.04 HP = 4.50584 kW, shown as 4.51 kW, which would come back as 6.0454 HP ("6.05").
+    // clang-format off
+    const struct { bool metric; float hp; } cases[] = {
+        {true,  6.04f},
+        {true,  100.5362f}, // 75 kW typed on an earlier day
+        {false, 100.5362f},
+    };
+    // clang-format on
+    for (const auto& [metric, hp] : cases) {
+        globals->MetricUnits = metric;
+        fillSystems(1, model::apptype::SixPulse);
+        globals->SystemRecords[1].PowerHP = hp;
+        globals->SystemRecords[1].PowerkW = static_cast<float>(model::HpToKw(hp));
+        const model::TSystemRecord before = globals->SystemRecords[1];
+        showEditor();
+        form->setCurrentStep(2);
+        clickItem(systemItems().front());
+        globals->ProjectModified = false;
+        clickButton("Edit");
+        clickButton("BitBtn2");
+        const model::TSystemRecord& after = globals->SystemRecords[1];
+        EXPECT_EQ(model::FloatToFixed(2, after.PowerHP).toStdString(), model::FloatToFixed(2, before.PowerHP).toStdString())
+            << metric << " " << hp;
+        EXPECT_FALSE(globals->ProjectModified) << metric << " " << hp;
+        form->close();
+    }
+    // A new system in the slot of a removed one of that very power takes the power as typed.
+    ASSERT_TRUE(globals->MetricUnits = true);
+    fillSystems(1, model::apptype::SixPulse);
+    globals->SystemRecords[1].PowerHP = 7.03f; // 5.24438 kW, shown as 5.24
+    globals->SystemRecords[1].PowerkW = static_cast<float>(model::HpToKw(7.03));
+    showEditor();
+    form->setCurrentStep(2);
+    clickItem(systemItems().front());
+    messages.answer({MessageAnswer::Yes});
+    clickButton("Remove");
+    addSystem(u"Mixer"_s, "PULSE06", u"5.24"_s);
+    ASSERT_EQ(globals->SystemCount, 1);
+    EXPECT_EQ(model::FloatToFixed(2, globals->SystemRecords[1].PowerHP).toStdString(), "7.02"); // 5.24 / 0.746
+}
+
 } // namespace
 } // namespace drelm::test
