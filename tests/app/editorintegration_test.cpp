@@ -106,6 +106,22 @@ protected:
         shell::TReg().WriteString(shell::options::OpenFileActive, QStringLiteral("1"));
     }
 
+    /// Opens the project from the main window and, in the editor it shows, exports the report as PDF from
+    /// step 6; answers the export dialog with "Report.pdf" in the test's folder, which it returns.
+    QString openAndExportPdf(const QString& file) {
+        const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.pdf"));
+        fanform.reportPage().setDesktop(reportDesktop);
+        fileDialogs.answer({file, exported});
+        closeEditorWhenShown([this] {
+            fanform.setCurrentStep(5);
+            fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
+            QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {},
+                              QPoint(6, 6));
+        });
+        action("OpenProject")->trigger();
+        return exported;
+    }
+
     /// The system captions of a project file, in the file's order.
     QStringList savedSystems(const QString& file) {
         const std::unique_ptr<model::ProjectGlobals> reread = readProject(file);
@@ -115,6 +131,8 @@ protected:
         return captions;
     }
 
+    /// Outlives the editor, which keeps it once a test hands it over.
+    drelm::test::ScriptedReportDesktop reportDesktop{fileDialogs, QString()};
     editor::TFANFORM fanform{*globals, *calc, messages, form};
     FanFormEditor projectEditor{fanform};
     bool shownModally = false;
@@ -178,18 +196,7 @@ TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompan
     picture.fill(Qt::darkGreen);
     logo.LogoFileName = QDir(folder.path()).filePath(QStringLiteral("logo.png"));
     ASSERT_TRUE(picture.save(logo.LogoFileName));
-    const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.pdf"));
-    drelm::test::ScriptedReportDesktop reportDesktop(fileDialogs, QString());
-    fanform.reportPage().setDesktop(reportDesktop);
-    fileDialogs.answer({file, exported});
-    closeEditorWhenShown([this] {
-        fanform.setCurrentStep(5);
-        fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
-        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
-    });
-
-    action("OpenProject")->trigger();
-
+    const QString exported = openAndExportPdf(file);
     ASSERT_TRUE(shownModally);
     ASSERT_EQ(fileDialogs.dialogs().size(), 2u);
     EXPECT_EQ(fileDialogs.dialogs()[1].proposedName, QStringLiteral("Plant A.pdf"));
@@ -223,18 +230,7 @@ TEST_F(EditorIntegrationTest, AnSvgLogoKeepsItsStyledAndUsedTextsInThePdf) {
         <text class="brand" x="5" y="70" font-family="Liberation Sans" font-size="60" font-weight="bold">AC</text>
         <use href="#tag" x="135" y="70"/></svg>)");
     svg.close();
-    const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.pdf"));
-    drelm::test::ScriptedReportDesktop reportDesktop(fileDialogs, QString());
-    fanform.reportPage().setDesktop(reportDesktop);
-    fileDialogs.answer({file, exported});
-    closeEditorWhenShown([this] {
-        fanform.setCurrentStep(5);
-        fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
-        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
-    });
-
-    action("OpenProject")->trigger();
-
+    const QString exported = openAndExportPdf(file);
     ASSERT_TRUE(shownModally);
     const QString prefix = QDir(folder.path()).filePath(QStringLiteral("page"));
     ASSERT_TRUE(drelm::test::PdfToPng(exported, prefix, 1, 100));
@@ -264,7 +260,6 @@ TEST_F(EditorIntegrationTest, AnSvgLogoKeepsItsStyledAndUsedTextsInThePdf) {
 TEST_F(EditorIntegrationTest, AnRtfReportThatCannotBeShownIsReportedAsWritten) {
     const QString file = writeProject(QStringLiteral("Plant B.DRELMProj"), 1, QStringLiteral("Paper mill"));
     const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.rtf"));
-    drelm::test::ScriptedReportDesktop reportDesktop(fileDialogs, QString());
     reportDesktop.launcher.failWith = QStringLiteral("xdg-open: no method available for opening 'Report.rtf'");
     fanform.reportPage().setDesktop(reportDesktop);
     fileDialogs.answer({file, exported});
