@@ -183,9 +183,11 @@ void SystemPage::A112Exit() {
     AppTypeChange2();
 }
 
+bool SystemPage::driveMissing() const {
+    return form_.controls().isVisible("NOT_FOUND"_L1) || form_.controls().isVisible("NOT_FOUND2"_L1);
+}
+
 bool SystemPage::noDriveFoundQuestionKeepsPage() {
-    if (!form_.controls().isVisible("NOT_FOUND"_L1) && !form_.controls().isVisible("NOT_FOUND2"_L1))
-        return false;
     return form_.messages().show(MessageType::Confirmation, NoDriveQuestion, MessageButtons::YesAbort) ==
            MessageAnswer::Yes;
 }
@@ -203,34 +205,25 @@ void SystemPage::goBackFromSystemPage() {
     }
 }
 
-void SystemPage::takeFocusFromPage(const char* button) {
+void SystemPage::storeAndGoBack(const char* button, const std::function<void()>& store) {
     // A mnemonic clicks without taking the focus. The edit being typed in is left first, as a click leaves
     // it, so that its checks, the drive lookup and the proposed efficiency follow the value just typed.
     controls_.get<QPushButton>(button)->setFocus(Qt::OtherFocusReason);
+    const bool missing = driveMissing();
+    if (missing && noDriveFoundQuestionKeepsPage())
+        return;
+    // Going back to the overview recalculates the project.
+    if (!missing)
+        store();
+    goBackFromSystemPage();
 }
 
 void SystemPage::bibAddSystemClick() {
-    takeFocusFromPage("bibAddSystem");
-    const bool driveMissing =
-        form_.controls().isVisible("NOT_FOUND"_L1) || form_.controls().isVisible("NOT_FOUND2"_L1);
-    if (driveMissing && noDriveFoundQuestionKeepsPage())
-        return;
-    // Going back to the overview recalculates the project.
-    if (!driveMissing)
-        list_.AddSystem();
-    goBackFromSystemPage();
+    storeAndGoBack("bibAddSystem", [this] { list_.AddSystem(); });
 }
 
 void SystemPage::UpdateSystemClick() {
-    takeFocusFromPage("BitBtn2");
-    const bool driveMissing =
-        form_.controls().isVisible("NOT_FOUND"_L1) || form_.controls().isVisible("NOT_FOUND2"_L1);
-    if (driveMissing && noDriveFoundQuestionKeepsPage())
-        return;
-    // Going back to the overview recalculates the project.
-    if (!driveMissing)
-        list_.UpdateSystem(selection_.current());
-    goBackFromSystemPage();
+    storeAndGoBack("BitBtn2", [this] { list_.UpdateSystem(selection_.current()); });
 }
 
 void SystemPage::EditBarGoBackClick() {

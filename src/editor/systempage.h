@@ -3,6 +3,7 @@
 #include "findcontrol.h"
 
 #include <cstdint>
+#include <functional>
 #include <QObject>
 
 namespace drelm::editor {
@@ -46,7 +47,10 @@ private:
     void connectPage();
     void connectBars();
     void goBackFromSystemPage();
-    void takeFocusFromPage(const char* button);
+    /// Leaves the page by its button: stores the system with `store` unless no drive matches, and stays when
+    /// the user then chooses to try again.
+    void storeAndGoBack(const char* button, const std::function<void()>& store);
+    bool driveMissing() const;
     bool noDriveFoundQuestionKeepsPage();
     /// The motor power of the page in HP, as typed.
     double pageMotorHp() const;

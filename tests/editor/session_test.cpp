@@ -318,11 +318,17 @@ private:
         }
     }
 
-    void typeIntoEdit() {
+    /// One of the edits, its page shown; null when it is hidden or greyed there.
+    std::pair<const char*, QLineEdit*> pickEdit() {
         const char* name = Edits[pick(Edits.size())];
         showPageOf(name);
         auto* edit = find<QLineEdit>(name);
-        if (!edit->isVisible() || !edit->isEnabled())
+        return {name, edit->isVisible() && edit->isEnabled() ? edit : nullptr};
+    }
+
+    void typeIntoEdit() {
+        const auto [name, edit] = pickEdit();
+        if (edit == nullptr)
             return;
         const QString typed = anyText();
         note(u"type \"%1\" over %2"_s.arg(typed, QLatin1String(name)));
@@ -335,10 +341,8 @@ private:
     }
 
     void pasteIntoEdit() {
-        const char* name = Edits[pick(Edits.size())];
-        showPageOf(name);
-        auto* edit = find<QLineEdit>(name);
-        if (!edit->isVisible() || !edit->isEnabled())
+        const auto [name, edit] = pickEdit();
+        if (edit == nullptr)
             return;
         const QString pasted = anyText();
         note(u"paste \"%1\" over %2"_s.arg(pasted, QLatin1String(name)));
