@@ -36,12 +36,6 @@ qsizetype trailingBlanks(const QString& text) {
     return count;
 }
 
-mode_t currentUmask() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return mask;
-}
-
 int writeAll(int fd, const QByteArray& content) {
     const char* data = content.constData();
     std::size_t left = static_cast<std::size_t>(content.size());
@@ -154,7 +148,7 @@ int openNamed(const QByteArray& temporary, mode_t mode) {
 /// The new file gets the replaced file's owner, group and permissions as far as this process may set them.
 void takeAttributes(int fd, const SaveTarget& target) {
     if (!target.existing) {
-        ::fchmod(fd, 0666 & ~currentUmask());
+        ::fchmod(fd, 0666 & ~CurrentUmask());
         return;
     }
     // Where the owner may not be given away, the group alone may still be kept.
@@ -370,6 +364,23 @@ int WriteFileAtomically(const QString& fileName, const QByteArray& content) {
     }
     syncFolder(folder);
     return 0;
+}
+
+unsigned CurrentUmask() {
+    // Read where the system reports it: setting it to learn it would, for a moment, give files that other
+    // threads create meanwhile no protection at all.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("Umask:")) {
+                bool ok = false;
+                const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
+                if (ok)
+                    return mask;
+            }
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
 }
 
 } // namespace drelm::model

@@ -76,4 +76,7 @@ private:
 /// of the failure.
 int WriteFileAtomically(const QString& fileName, const QByteArray& content);
 
+/// The process's file mode creation mask: a new file gets 0666 and a new folder 0777 less these bits.
+unsigned CurrentUmask();
+
 } // namespace drelm::model

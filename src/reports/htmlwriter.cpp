@@ -1,5 +1,6 @@
 #include "htmlwriter.h"
 
+#include "model/textfile.h"
 #include "pictureraster.h"
 
 #include <QDir>
@@ -81,9 +82,7 @@ QString lineElement(const PreparedObject& object) {
 /// A temporary folder is its owner's alone; the pictures' folder may be read by whoever may read a new folder
 /// there, as the page beside it, so that the page shows its pictures on a shared drive or a web server too.
 void PermitAsANewFolder(const QString& folder) {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::chmod(QFile::encodeName(folder).constData(), 0777 & ~mask);
+    ::chmod(QFile::encodeName(folder).constData(), 0777 & ~model::CurrentUmask());
 }
 
 /// The pictures of one export. They are written into a staging folder beside the page and take the place of
