@@ -6,6 +6,7 @@
 #include "multip.h"
 #include "projecteditor.h"
 #include "projectinfo.h"
+#include "singleinstance.h"
 #include "tlink.h"
 #include "ui_form1.h"
 
@@ -380,13 +381,16 @@ void TForm1::MultiFileTimerTimer() {
         return;
     }
     try {
-        const QString stored = REGIST.ReadString(keys::OpenFileActive);
-        // Clearing a flag that already reads "0" could wipe a request written between the read and the
-        // write; any other text is consumed at once.
-        if (stored != u'0')
-            REGIST.WriteString(keys::OpenFileActive, QStringLiteral("0"));
+        QString stored;
+        QString fileName;
+        WithHandOverLock([this, &stored, &fileName] {
+            stored = REGIST.ReadString(keys::OpenFileActive);
+            // A flag that already reads "0" is left alone; any other text is consumed at once.
+            if (stored != u'0')
+                REGIST.WriteString(keys::OpenFileActive, QStringLiteral("0"));
+            fileName = REGIST.ReadString(keys::OpenFileName);
+        });
         const QString active = stored.left(1);
-        const QString fileName = REGIST.ReadString(keys::OpenFileName);
         if (active == u'1' && !fileName.isEmpty() && QFileInfo(fileName).isFile()) {
             if (!QuerySaveActiveProject()) {
                 MultiFileTimer.start();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <unistd.h>
 
@@ -96,15 +97,25 @@ void SingleInstance::unlock() {
         lock_->unlock();
 }
 
+void WithHandOverLock(const std::function<void()>& work) {
+    // The holder keeps it for a read and two writes; a holder that died leaves a lock that is taken over.
+    constexpr int LongestWaitMs = 2000;
+    QLockFile lock(shell::TReg().fileName() + QStringLiteral(".handover.lock"));
+    lock.tryLock(LongestWaitMs);
+    work();
+}
+
 void WriteHandOverRequest(const QString& joinedArguments) {
-    const shell::TReg handOver;
-    if (joinedArguments.isEmpty()) {
-        handOver.WriteString(shell::options::OpenFileActive, QStringLiteral("0"));
-        handOver.WriteString(shell::options::OpenFileName, QString());
-        return;
-    }
-    handOver.WriteString(shell::options::OpenFileName, joinedArguments);
-    handOver.WriteString(shell::options::OpenFileActive, QStringLiteral("1"));
+    WithHandOverLock([&joinedArguments] {
+        const shell::TReg handOver;
+        if (joinedArguments.isEmpty()) {
+            handOver.WriteString(shell::options::OpenFileActive, QStringLiteral("0"));
+            handOver.WriteString(shell::options::OpenFileName, QString());
+            return;
+        }
+        handOver.WriteString(shell::options::OpenFileName, joinedArguments);
+        handOver.WriteString(shell::options::OpenFileActive, QStringLiteral("1"));
+    });
 }
 
 } // namespace drelm::app

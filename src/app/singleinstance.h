@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <QLockFile>
 #include <QString>
@@ -46,5 +47,10 @@ QString InstanceLockFolder();
 /// it is empty. The file name is written before the flag, so that a reader that sees the flag also sees
 /// the name.
 void WriteHandOverRequest(const QString& joinedArguments);
+
+/// Runs `work` holding the hand-over lock, which the writer of a request and the running instance taking one
+/// both hold: taking a request is a read and a clearing write, and a request written between the two would
+/// be wiped. Without the lock (a folder that cannot hold it) the work runs all the same.
+void WithHandOverLock(const std::function<void()>& work);
 
 } // namespace drelm::app
