@@ -23,44 +23,61 @@ const QString NoUpdateText =
     QStringLiteral("No update available, you are currently using the most recent version of this software.");
 const QString MightBeAvailableText = QStringLiteral("Updates might be available for this software.");
 
-/// The message text of a status code, empty for the codes that report progress.
-QString statusErrorText(int code) {
-    const char* text = nullptr;
+const QString RetryLater = QStringLiteral("Please check your connection or retry at a later time.");
+
+/// The error text of a status code and what the user can do about it; no text for the codes that report
+/// progress.
+struct StatusMessage {
+    QString Text;
+    QString Advice;
+};
+
+StatusMessage statusMessage(int code, const QString& programFolder) {
+    const auto text = [code](const char* error) { return QString::fromLatin1(error) + QString::number(code); };
     switch (code) {
     case 1:
-        text = "Access Error #";
-        break;
+        return {text("Access Error #"), RetryLater};
     case 2:
-        text = "Update Not Found Error #";
-        break;
+        return {text("Update Not Found Error #"), RetryLater};
     case 8:
-        text = "CAB Error #";
-        break;
+        return {text("CAB Error #"), RetryLater};
     case 9:
-        text = "Spawning Error #";
-        break;
+        return {text("Spawning Error #"), RetryLater};
     case 10:
-        text = "Incorrect Source Error #";
-        break;
+        return {text("Incorrect Source Error #"), RetryLater};
     case 11:
-        text = "Signature Error #";
-        break;
+        return {text("Signature Error #"), RetryLater};
+    case status::UpdateExpired:
+        return {text("Expired Update Information Error #"),
+                QStringLiteral("The update information on the update server has expired, so it cannot be trusted "
+                               "any more. Please retry at a later time, once the publisher has renewed it.")};
     case 16:
-        text = "Post connection Failure Error #";
-        break;
+        return {text("Post connection Failure Error #"), RetryLater};
     case 17:
-        text = "Post Error #";
-        break;
+        return {text("Post Error #"), RetryLater};
     case 19:
-        text = "File Replace Error #";
-        break;
+        return {text("File Replace Error #"), RetryLater};
+    case status::FolderNotWritable:
+        return {text("Program Folder Not Writable Error #"),
+                QStringLiteral("The program folder cannot be written:\r") + programFolder +
+                    QStringLiteral("\r\rPlease ask the person who installed the program to update it.")};
+    case status::DiskFull:
+        return {text("Disk Full Error #"),
+                QStringLiteral("There is not enough free space on the disk for the update. Please free some space "
+                               "and retry.")};
+    case status::UpdateInProgress:
+        return {text("Update In Progress Error #"),
+                QStringLiteral("Another copy of the program is updating this installation. Please retry once it has "
+                               "finished.")};
+    case status::PasswordUnavailable:
+        return {text("Password Store Error #"),
+                QStringLiteral("The desktop's password store does not answer, so the password for the update server "
+                               "cannot be read. Please retry at a later time.")};
     case 255:
-        text = "Automatic Update Error Code: #";
-        break;
+        return {text("Automatic Update Error Code: #"), RetryLater};
     default:
         return {};
     }
-    return QString::fromLatin1(text) + QString::number(code);
 }
 
 /// A port text as the proxy port: a whole number from 1 to 65535, or nothing.
@@ -70,6 +87,31 @@ std::optional<int> portOf(const QString& text) {
     if (!ok || port < 1 || port > 65535)
         return std::nullopt;
     return port;
+}
+
+/// A memo lays out a long line as a whole, and a long text takes long to show: the wizard shows this much
+/// of a text from the server, in lines no longer than this.
+constexpr qsizetype MaxShownCharacters = 100000;
+constexpr qsizetype MaxShownLine = 1000;
+
+/// The part of a what's-new or terms text that a memo shows at once, and a note on what it leaves out.
+QString shownText(const QString& text) {
+    QString shown;
+    shown.reserve(std::min(text.size(), MaxShownCharacters) + MaxShownCharacters / MaxShownLine + 1);
+    qsizetype lineLength = 0;
+    qsizetype taken = 0;
+    for (; taken < text.size() && taken < MaxShownCharacters; ++taken) {
+        const QChar c = text[taken];
+        lineLength = c == u'\n' ? 0 : lineLength + 1;
+        if (lineLength > MaxShownLine) {
+            shown += u'\n';
+            lineLength = 1;
+        }
+        shown += c;
+    }
+    if (taken < text.size())
+        shown += QStringLiteral("\n\n[%1 more characters are not shown here.]").arg(text.size() - taken);
+    return shown;
 }
 
 constexpr int DefaultProxyPort = 8080;
@@ -387,7 +429,7 @@ int TUpdateAvailableDialog::process_next_step() {
 int TUpdateAvailableDialog::WhatsNew(const QString& Text) {
     if (Silent)
         return 1;
-    ui_->UpdateInfoMemo->setPlainText(Text);
+    ui_->UpdateInfoMemo->setPlainText(shownText(Text));
     setPage(PageWhatsNew);
     const int answer = process_next_step();
     if (answer == 2)
@@ -400,7 +442,7 @@ int TUpdateAvailableDialog::Terms(const QString& Text) {
         return 1;
     ui_->AcceptCheckBox1->setChecked(false);
     ui_->NextLicenseBtn->setEnabled(false);
-    ui_->LicenseMemo->setPlainText(Text);
+    ui_->LicenseMemo->setPlainText(shownText(Text));
     setPage(PageLicense);
     const int answer = process_next_step();
     if (answer == 2)
@@ -465,13 +507,12 @@ bool TUpdateAvailableDialog::Restart() {
 void TUpdateAvailableDialog::Status(int Code) {
     if (Quiet)
         return;
-    const QString text = statusErrorText(Code);
-    if (text.isEmpty() || ErrorReported)
+    const StatusMessage message = statusMessage(Code, client_.ProgramFolder);
+    if (message.Text.isEmpty() || ErrorReported)
         return;
     ErrorReported = true;
     client_.StopUpdate();
-    messages_.error(QStringLiteral("Update aborted : ") + text + QStringLiteral("\r\r") +
-                    QStringLiteral("Please check your connection or retry at a later time."));
+    messages_.error(QStringLiteral("Update aborted : ") + message.Text + QStringLiteral("\r\r") + message.Advice);
     closeWizard();
 }
 
