@@ -187,7 +187,11 @@ void TUpdateAvailableDialog::InitializeAutoUpdate(const QString& RegistryPath, c
     client_.UserName = UserID;
     client_.URL = InfoURL;
     ReturnPage = 0;
-    MovePasswordSettingToStore(REGIST, *secrets_, shell::options::ProxyPassword);
+    // Once the main window is up: a keyring may take long to answer, and nothing waits for it here.
+    QTimer::singleShot(0, this, [this] {
+        for (const shell::TOptionKey& password : {shell::options::ProxyPassword, serveroptions::Password})
+            MovePasswordSettingToStore(REGIST, *secrets_, password);
+    });
     Load_Proxy_settings();
     Load_AutoUpdate_Check_Setting();
 }
@@ -222,21 +226,59 @@ void TUpdateAvailableDialog::Load_Proxy_settings() {
 }
 
 /// The proxy password comes from the secret store only when it is shown or used: a keyring may take seconds.
-void TUpdateAvailableDialog::loadProxyPassword() {
-    if (std::exchange(proxyPasswordLoaded_, true))
+/// Loaded hears whether it could be had.
+void TUpdateAvailableDialog::loadProxyPassword(std::function<void(bool)> Loaded) {
+    if (proxyPasswordLoaded_) {
+        Loaded(true);
         return;
-    ui_->ProxyPassword->setText(ReadPasswordSetting(*secrets_, shell::options::ProxyPassword));
+    }
+    ReadPasswordSetting(REGIST, *secrets_, shell::options::ProxyPassword,
+                        [this, Loaded = std::move(Loaded)](const Secret& secret) {
+                            proxyPasswordLoaded_ = secret.Answer != Secret::State::Unavailable;
+                            ui_->ProxyPassword->setText(secret.Text);
+                            Loaded(proxyPasswordLoaded_);
+                        });
 }
 
-/// The stored proxy settings and the passwords the next request needs.
-void TUpdateAvailableDialog::prepareClient() {
+void TUpdateAvailableDialog::loadProxyPasswordNow() {
+    WaitForAnswer<bool>([this](std::function<void(const bool&)> loaded) { loadProxyPassword(loaded); }, false);
+}
+
+/// The stored proxy settings and the passwords the next request needs; Ready hears whether every password
+/// needed could be had. A store that does not answer gives none, never an empty one.
+void TUpdateAvailableDialog::prepareClient(const std::function<void(bool)>& Ready) {
     Load_Proxy_settings();
-    if (ui_->UseProxy->isChecked()) {
-        loadProxyPassword();
-        Transfer_Settings();
+    const auto withProxy = [this, Ready] {
+        if (!ui_->UseProxy->isChecked()) {
+            Ready(true);
+            return;
+        }
+        loadProxyPassword([this, Ready](bool loaded) {
+            Transfer_Settings();
+            Ready(loaded);
+        });
+    };
+    if (client_.UserName.isEmpty() || !client_.Password.isEmpty()) {
+        withProxy();
+        return;
     }
-    if (!client_.UserName.isEmpty() && client_.Password.isEmpty())
-        client_.Password = ReadPasswordSetting(*secrets_, serveroptions::Password);
+    ReadPasswordSetting(REGIST, *secrets_, serveroptions::Password, [this, withProxy, Ready](const Secret& secret) {
+        if (secret.Answer == Secret::State::Unavailable) {
+            Ready(false);
+            return;
+        }
+        client_.Password = secret.Text;
+        withProxy();
+    });
+}
+
+/// The same for a check the user started, who waits for it anyway; a store that does not answer is reported.
+bool TUpdateAvailableDialog::prepareClientNow() {
+    const bool ready =
+        WaitForAnswer<bool>([this](std::function<void(const bool&)> done) { prepareClient(done); }, false);
+    if (!ready)
+        Status(status::PasswordUnavailable);
+    return ready;
 }
 
 /// One check or update run at a time: its buttons stay disabled until it ends.
@@ -273,7 +315,7 @@ bool TUpdateAvailableDialog::Save_Proxy_settings() {
     REGIST.WriteString(shell::options::ProxyAddress, ui_->ProxyAddress->text());
     REGIST.WriteInteger(shell::options::ProxyPort, port.value_or(DefaultProxyPort));
     REGIST.WriteString(shell::options::ProxyUser, ui_->ProxyUsername->text());
-    WritePasswordSetting(*secrets_, shell::options::ProxyPassword, ui_->ProxyPassword->text());
+    WritePasswordSetting(REGIST, *secrets_, shell::options::ProxyPassword, ui_->ProxyPassword->text());
     Transfer_Settings();
     return true;
 }
@@ -285,11 +327,19 @@ void TUpdateAvailableDialog::CheckForUpdateAuto(std::function<void()> UpdateFoun
         ShowUpdateDialog(QString());
     if (!updateNotification_)
         return;
-    prepareClient();
-    background_ = std::make_unique<BackgroundCheck>(client_, [this, UpdateFound = std::move(UpdateFound)](bool found) {
-        UpdateAvailable = found;
-        if (found && UpdateFound)
-            UpdateFound();
+    startupCheckWanted_ = true;
+    prepareClient([this, UpdateFound = std::move(UpdateFound)](bool ready) {
+        if (!std::exchange(startupCheckWanted_, false))
+            return; // the user's own check came first
+        if (!ready) {
+            qWarning("No update check at start: the desktop's password store does not answer");
+            return;
+        }
+        background_ = std::make_unique<BackgroundCheck>(client_, [this, UpdateFound](bool found) {
+            UpdateAvailable = found;
+            if (found && UpdateFound)
+                UpdateFound();
+        });
     });
 }
 
@@ -300,6 +350,7 @@ bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& Caption) {
         return false;
     }
     // The user's own check takes the place of one still running in the background.
+    startupCheckWanted_ = false;
     background_.reset();
     setPage(FirstTime ? PageFirstStart : UpdateAvailable ? PageUpdatesAvailable : PageCheckNow);
     ui_->lblUpdateLabelStatus->setText(MightBeAvailableText);
@@ -323,7 +374,7 @@ void TUpdateAvailableDialog::ShowProxySettingDialog() {
     // Without a server the wizard was never initialized; the page still shows and keeps what is stored.
     if (!Initialized)
         Load_Proxy_settings();
-    loadProxyPassword();
+    loadProxyPasswordNow();
     ReturnPage = -1;
     setPage(PageProxy);
     exec();
@@ -334,11 +385,10 @@ bool TUpdateAvailableDialog::CheckForUpdate(bool ShowNone) {
         messages_.information(NoServerText);
         return false;
     }
-    prepareClient();
     Silent = true;
     Quiet = false;
     ErrorReported = false;
-    const bool found = client_.NewVersionAvailable() && !client_.FilesToUpdate().isEmpty();
+    const bool found = prepareClientNow() && client_.NewVersionAvailable() && !client_.FilesToUpdate().isEmpty();
     // After an error box, "no update" would contradict it.
     if (!found && ShowNone && !ErrorReported)
         messages_.information(NoUpdateText);
@@ -396,7 +446,7 @@ void TUpdateAvailableDialog::AutoUpdateNoteCloseBtnClick() {
 }
 
 void TUpdateAvailableDialog::showProxyPage() {
-    loadProxyPassword();
+    loadProxyPasswordNow();
     ReturnPage = CurrentPage();
     setPage(PageProxy);
 }

@@ -623,7 +623,7 @@ TEST_F(UpdateWizardTest, TheCloseBoxDuringACheckStopsItWithoutAnAnswer) {
     EXPECT_EQ(messages.texts(), std::vector<QString>());
 }
 
-TEST_F(UpdateWizardTest, TheSecretStoreIsReadOnlyWhenACheckNeedsAPassword) {
+TEST_F(UpdateWizardTest, TheSecretStoreIsReadOnlyWhenACheckNeedsAPasswordAndNothingOfItBeforeTheWindowIsUp) {
     offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), "new"}});
     server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
     auto owned = std::make_unique<CountingSecretStore>(true);
@@ -635,12 +635,36 @@ TEST_F(UpdateWizardTest, TheSecretStoreIsReadOnlyWhenACheckNeedsAPassword) {
 
     initializeAfterFirstStart(QStringLiteral("UPDATE_USER"));
     wizard->CheckForUpdateAuto({});
+    EXPECT_TRUE(settingsFileText().contains("stored as typed")) << "moved once the main window is up";
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(store.reads, 0);
     EXPECT_FALSE(settingsFileText().contains("stored as typed"));
     EXPECT_TRUE(wizard->CheckForUpdate(false));
     EXPECT_EQ(store.reads, 1) << "the server's password, not the unused proxy's";
-    EXPECT_EQ(store.Read(QStringLiteral("AutomaticUpdate\\ProxySettings\\PW")), QStringLiteral("stored as typed"));
+    EXPECT_EQ(store.Find(QStringLiteral("AutomaticUpdate\\ProxySettings\\PW")), QStringLiteral("stored as typed"));
+}
+
+TEST_F(UpdateWizardTest, AStoreThatDoesNotAnswerIsReportedAndNoPasswordIsSentEmpty) {
+    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), "new"}});
+    server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
+    reg.WriteString(shell::options::UpdateNotification, QStringLiteral("1"));
+    wizard = makeWizard(std::make_unique<CountingSecretStore>(true, true));
+    initializeAfterFirstStart(QStringLiteral("UPDATE_USER"));
+    bool found = false;
+
+    wizard->CheckForUpdateAuto([&] { found = true; });
+    QTest::qWait(200);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(messages.texts(), std::vector<QString>()) << "the start-up check reports nothing";
+
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }}});
+
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("Update aborted : Password Store Error #23\r\rThe desktop's password store "
+                                                  "does not answer, so the password for the update server cannot be "
+                                                  "read. Please retry at a later time.")});
+    EXPECT_TRUE(server.Requests().isEmpty());
 }
 
 TEST_F(UpdateWizardTest, TheFourNotificationControlsShowAndStoreOneChoice) {
