@@ -87,6 +87,7 @@ public:
 
 private:
     using Answer = std::function<void(QKeychain::Error, const QString&)>;
+    using Finish = std::function<void(QKeychain::Error, const QString&, const QString&)>;
 
     /// What the session holds of a secret the keyring cannot tell: unavailable unless written this session.
     Secret sessionSecret(const QString& key) const {
@@ -99,21 +100,24 @@ private:
     /// that answers late reaches nothing.
     void run(QKeychain::Job* job, Answer answer) {
         auto pending = std::make_shared<Answer>(std::move(answer));
-        const auto finish = [this, pending](QKeychain::Error error, const QString& text) {
+        const Finish finish = [this, pending](QKeychain::Error error, const QString& text, const QString& why) {
             if (!*pending)
                 return;
             const Answer answered = std::exchange(*pending, Answer());
-            if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
+            if (error != QKeychain::NoError && error != QKeychain::EntryNotFound) {
+                qWarning("The desktop's keyring is given up for this session: %s", qPrintable(why));
                 failed_ = true;
+            }
             answered(error, text);
         };
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
         QObject::connect(job, &QKeychain::Job::finished, &context_, [finish](QKeychain::Job* done) {
             const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done);
-            finish(done->error(), read ? read->textData() : QString());
+            finish(done->error(), read ? read->textData() : QString(), done->errorString());
         });
-        QTimer::singleShot(KeyringTimeoutMs, &context_, [finish] { finish(QKeychain::OtherError, {}); });
+        QTimer::singleShot(KeyringTimeoutMs, &context_,
+                           [finish] { finish(QKeychain::OtherError, {}, QStringLiteral("no answer")); });
         job->start();
     }
 

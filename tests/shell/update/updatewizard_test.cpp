@@ -778,6 +778,35 @@ TEST_F(UpdateWizardTest, FilesLeftOutComeAgainWhenTheProgramItselfCameWithTheUpd
     EXPECT_TRUE(ReadInstallationState(program.path()).LeftOut.isEmpty());
 }
 
+TEST_F(UpdateWizardTest, OneUpdateAtATimePerProgramFolderAndAStartLeavesARunningUpdateAlone) {
+    offerUpdateOfThreeFiles();
+    initializeAfterFirstStart();
+    std::unique_ptr<TUpdateAvailableDialog> other = makeWizard();
+    initialize(*other);
+    const QString staged = InstallationStagingFolder(staging.path(), program.path());
+    bool downloadsKept = false;
+    std::vector<Step> steps = stepsUntil(Page::PageRestart);
+    steps.push_back({Page::PageRestart, [&] {
+                         // Another session on the same installation starts, and its user updates too.
+                         FinishInterruptedUpdate(program.path(), staging.path());
+                         downloadsKept = !QDir(staged).isEmpty();
+                         other->Client().DoUpdate();
+                         click("RestartBtn");
+                     }});
+
+    runWizard([this] { showWizard(); }, steps);
+
+    EXPECT_TRUE(downloadsKept);
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("Update aborted : Update In Progress Error #22\r\rAnother copy of the "
+                                                  "program is updating this installation. Please retry once it has "
+                                                  "finished.")});
+    EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("new data"));
+    EXPECT_EQ(readFile(program.path(QStringLiteral("notes.txt"))), QByteArray("new notes"));
+    EXPECT_EQ(ReadInstallationState(program.path()).AppliedVersion, QStringLiteral("1.2.0.0"));
+    EXPECT_EQ(exitRequests, 1);
+}
+
 TEST_F(UpdateWizardTest, ADownloadThatTricklesInEndsAtADeadlineSetByItsSize) {
     install(QStringLiteral("DRELM.dat"), "old data");
     const QByteArray big(4096, 'x');
