@@ -2,7 +2,8 @@
 // in place of the built-in one, and driven like a user who updates it at once: Help, Check for updates,
 // Check Now, Update Now, Next on every page, accepting the terms and ticking nothing off. It waits on the
 // restart page until the file DRELM_TEST_RESTART_FILE exists, then clicks Restart Now. It tells on its output
-// each page it reaches ("page N") and each message box it closes ("message: <text>").
+// each page it reaches ("page N") and each message box it closes ("message: <text>"), after
+// DRELM_TEST_MESSAGE_MS milliseconds when that is set.
 #include "app/program.h"
 #include "shell/update/updatesettings.h"
 
@@ -62,7 +63,8 @@ private:
             return;
         if (auto* box = activeMessageBox()) {
             tell(QStringLiteral("message: ") + box->text().replace(u'\r', u' '));
-            act([box] { click(box->buttons().front()); });
+            // A person trying it out may ask for time to look at each message.
+            act([box] { click(box->buttons().front()); }, qEnvironmentVariableIntValue("DRELM_TEST_MESSAGE_MS"));
             return;
         }
         if (!asked_) {
@@ -137,9 +139,9 @@ private:
     }
 
     /// Acts from the event loop, so that an action that opens a modal window does not hold up the next look.
-    void act(std::function<void()> action) {
+    void act(std::function<void()> action, int delayMs = 0) {
         busy_ = true;
-        QTimer::singleShot(0, this, [this, action = std::move(action)] {
+        QTimer::singleShot(delayMs, this, [this, action = std::move(action)] {
             busy_ = false;
             action();
         });

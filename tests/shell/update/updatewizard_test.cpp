@@ -407,6 +407,13 @@ TEST_F(UpdateWizardTest, AnUpdateRunReplacesTheTickedFilesAndStartsTheNewProgram
     for (const test::TestHttpServer::Request& request : server.Requests())
         EXPECT_EQ(request.Authorization, "Basic " + QByteArray("UPDATE_USER:UPDATE_PASS").toBase64());
     EXPECT_EQ(exitRequests, 1);
+    // Downloads waited where only this user may look.
+    const QString downloads = InstallationStagingFolder(staging.path(), program.path());
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    for (const QString& folder : {downloads, staging.path()})
+        EXPECT_EQ(QFileInfo(folder).permissions() & (ownerOnly | others), ownerOnly) << folder.toStdString();
 
     wizard->FinishPendingRestart();
     const QString mark = program.path(QStringLiteral("standin-started"));
