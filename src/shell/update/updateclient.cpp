@@ -30,8 +30,6 @@ struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
 
-/// A folder that only this user may enter, and so the folder above it when it is this user's: downloads wait
-/// there.
 qint64 bytesOf(const std::vector<ControlFileEntry>& files) {
     qint64 bytes = 0;
     for (const ControlFileEntry& file : files)
@@ -39,6 +37,8 @@ qint64 bytesOf(const std::vector<ControlFileEntry>& files) {
     return bytes;
 }
 
+/// A folder that only this user may enter, and so the folder above it when it is this user's: downloads wait
+/// there.
 bool makePrivateFolder(const QString& folder) {
     constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
     if (!QDir().mkpath(folder))
