@@ -3,6 +3,8 @@
 // settings, which is how the benchmark sees it. The second run has automatic update checks on and an update
 // server that accepts the connection and never answers; it also makes sure that the program, once its window
 // is shown, answers (consumes the single-instance flag its timer polls) while the server keeps it waiting.
+// The third run adds a desktop keyring that never answers and a settings file of an older version that still
+// holds the update server's and the proxy's passwords, which the program moves into the keyring.
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -13,9 +15,13 @@
 #include <QHostAddress>
 #include <QProcess>
 #include <QSettings>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <thread>
+#ifdef DRELM_SILENT_KEYRING
+#include "support/silentkeyring.h"
+#endif
 
 namespace {
 
@@ -49,7 +55,15 @@ bool waitFor(const std::function<bool()>& condition, std::chrono::seconds limit)
     return condition();
 }
 
-void startToMainWindowShown(benchmark::State& state, QTcpServer* silentServer) {
+/// An older settings file: the server asks for a user name and password, both passwords still in the file.
+void writeOldPasswords(const QString& settingsFile) {
+    QSettings settings(settingsFile, QSettings::IniFormat);
+    settings.setValue(QStringLiteral("SOFTWARE/Tamarel/DRELM/SETUP/AutomaticUpdate/Server/UN"), QStringLiteral("UPDATE_USER"));
+    settings.setValue(QStringLiteral("SOFTWARE/Tamarel/DRELM/SETUP/AutomaticUpdate/Server/PW"), QStringLiteral("UPDATE_PASS"));
+    settings.setValue(QStringLiteral("SOFTWARE/Tamarel/DRELM/SETUP/AutomaticUpdate/ProxySettings/PW"), QStringLiteral("PROXY_PASS"));
+}
+
+void startToMainWindowShown(benchmark::State& state, QTcpServer* silentServer, const QStringList& keyring = {}) {
     for (auto _ : state) {
         state.PauseTiming();
         QTemporaryDir config;
@@ -62,6 +76,12 @@ void startToMainWindowShown(benchmark::State& state, QTcpServer* silentServer) {
         const QString settingsFile = QDir(config.path()).filePath(QStringLiteral("Tamarel/DRELM.ini"));
         if (silentServer)
             writeUpdateSettings(settingsFile, QStringLiteral("http://127.0.0.1:%1").arg(silentServer->serverPort()));
+        for (const char* desktop : {"DBUS_SESSION_BUS_ADDRESS", "XDG_CURRENT_DESKTOP", "KDE_SESSION_VERSION"})
+            environment.remove(QLatin1String(desktop));
+        if (!keyring.isEmpty())
+            writeOldPasswords(settingsFile);
+        for (const QString& pair : keyring)
+            environment.insert(pair.section(u'=', 0, 0), pair.section(u'=', 1));
         QProcess program;
         program.setProcessEnvironment(environment);
         program.setProgram(QStringLiteral(DRELM_PROGRAM));
@@ -100,6 +120,19 @@ void StartToMainWindowShownWithASilentUpdateServer(benchmark::State& state) {
     startToMainWindowShown(state, &server);
 }
 BENCHMARK(StartToMainWindowShownWithASilentUpdateServer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+#ifdef DRELM_SILENT_KEYRING
+void StartToMainWindowShownWithASilentKeyring(benchmark::State& state) {
+    QTcpServer server;
+    const drelm::test::SilentKeyring keyring(QStringLiteral(DRELM_SILENT_KEYRING));
+    if (!server.listen(QHostAddress::LocalHost, 0) || keyring.busAddress().isEmpty()) {
+        state.SkipWithError("no loopback port, or no private session bus with the stand-in keyring");
+        return;
+    }
+    startToMainWindowShown(state, &server, keyring.environment());
+}
+BENCHMARK(StartToMainWindowShownWithASilentKeyring)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+#endif
 
 } // namespace
 

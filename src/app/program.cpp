@@ -94,8 +94,8 @@ int RunProgram(int argc, char* argv[]) {
     TLimInfo limits(*state.calc, &form1);
     update::TUpdateAvailableDialog& updateWizard = *state.update;
     updateWizard.SetProgramExitRequest([&form1] { form1.close(); });
-    form1.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, splash.data(), [&updateWizard] {
-                          return update::ReadUpdateServerSettings(shell::TReg(), updateWizard.Secrets());
+    form1.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, splash.data(), [] {
+                          return update::ReadUpdateServerSettings(shell::TReg());
                       }});
     form1.show();
     const int exitCode = QApplication::exec();

@@ -54,14 +54,24 @@ QList<QByteArrayView> lines(QByteArrayView text) {
     return result;
 }
 
-QString appendLine(const QString& text, const QString& line) {
-    return text.isEmpty() ? line : text + u'\n' + line;
+/// Names that the file replacement gives its own files, and characters that make one name look like another
+/// (bidirectional overrides, zero-width spaces, full-width dots): a path with either would be lost or misread.
+bool isPlainProgramPath(const QString& path) {
+    for (QChar c : path)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    for (const QString& part : path.split(u'/'))
+        if (IsReservedUpdateName(part) || part.startsWith(u' ') || part.endsWith(u' '))
+            return false;
+    return true;
 }
 
 struct Reader {
     ControlFileResult result;
     bool versionSeen = false;
     bool expirySeen = false;
+    QStringList whatsNew;
+    QStringList terms;
 
     bool fail(ControlFileError error, const QString& detail) {
         result.Error = error;
@@ -83,6 +93,8 @@ struct Reader {
             return fail(ControlFileError::Malformed, QStringLiteral("file too large: ") + entry.Path);
         if (!IsSafeRelativePath(entry.Path))
             return fail(ControlFileError::UnsafePath, QStringLiteral("unsafe file path: ") + entry.Path);
+        if (!isPlainProgramPath(entry.Path))
+            return fail(ControlFileError::Malformed, QStringLiteral("reserved or look-alike file path: ") + entry.Path);
         for (const ControlFileEntry& other : result.File.Files)
             if (other.Path == entry.Path)
                 return fail(ControlFileError::Malformed, QStringLiteral("file listed twice: ") + entry.Path);
@@ -112,11 +124,11 @@ struct Reader {
             return true;
         }
         if (equals > 0 && key == QLatin1String("WhatsNew")) {
-            result.File.WhatsNew = appendLine(result.File.WhatsNew, value);
+            whatsNew.append(value);
             return true;
         }
         if (equals > 0 && key == QLatin1String("Terms")) {
-            result.File.Terms = appendLine(result.File.Terms, value);
+            terms.append(value);
             return true;
         }
         if (equals > 0 && key == QLatin1String("File"))
@@ -137,6 +149,8 @@ struct Reader {
         for (qsizetype i = 1; i < all.size(); ++i)
             if (!readLine(all[i]))
                 return;
+        result.File.WhatsNew = whatsNew.join(u'\n');
+        result.File.Terms = terms.join(u'\n');
         if (!versionSeen)
             fail(ControlFileError::Malformed, QStringLiteral("no version"));
         else if (!expirySeen)
@@ -198,6 +212,16 @@ bool IsSafeRelativePath(const QString& Path) {
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
             return false;
     return true;
+}
+
+bool IsReservedUpdateName(const QString& Name) {
+    for (const char* reserved : {updatenames::State, updatenames::Journal, updatenames::Lock})
+        if (Name == QLatin1String(reserved))
+            return true;
+    for (const char* suffix : {updatenames::PendingSuffix, updatenames::NewSuffix, updatenames::OldSuffix})
+        if (Name.endsWith(QLatin1String(suffix)))
+            return true;
+    return false;
 }
 
 bool IsVersion(const QString& Version) {

@@ -57,6 +57,21 @@ QByteArray FileLine(const QString& Path, QByteArrayView Contents, bool Executabl
 /// empty part and no control character, so that it names a file inside the folder it is joined to.
 bool IsSafeRelativePath(const QString& Path);
 
+/// The names the file replacement gives its own files in the program folder.
+namespace updatenames {
+inline constexpr auto State = ".drelm-update-state";
+inline constexpr auto Journal = ".drelm-update-journal";
+inline constexpr auto Lock = ".drelm-update-lock";
+/// Beside a file: its next contents while they are written, the new file, the old one kept for an undo.
+inline constexpr auto PendingSuffix = ".pending";
+inline constexpr auto NewSuffix = ".update-new";
+inline constexpr auto OldSuffix = ".update-old";
+} // namespace updatenames
+
+/// Whether a file or folder name is one the file replacement uses for itself: its record, journal and lock,
+/// and the temporary names beside a file being replaced.
+bool IsReservedUpdateName(const QString& Name);
+
 /// A version of one to four whole numbers joined by dots, as "1.1.0.0".
 bool IsVersion(const QString& Version);
 

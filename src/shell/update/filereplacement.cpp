@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <optional>
 #include <QCryptographicHash>
 #include <QDir>
@@ -18,69 +18,27 @@ namespace drelm::update {
 
 namespace {
 
-constexpr auto NewSuffix = ".update-new";
-constexpr auto OldSuffix = ".update-old";
-constexpr auto PendingSuffix = ".pending";
-constexpr auto JournalName = "/.drelm-update-journal";
-constexpr auto StateName = "/.drelm-update-state";
 constexpr QByteArrayView JournalHeader = "DRELM-UPDATE-JOURNAL 1";
 constexpr QByteArrayView StateHeader = "DRELM-UPDATE-STATE 1";
+constexpr mode_t FolderMode = 0755;
+constexpr mode_t RecordMode = 0644;
 
-QString systemError(const QString& what, const QString& file) {
-    return what + u' ' + file + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+QByteArray encoded(const QString& path) { return QFile::encodeName(path); }
+
+ReplaceFailure failure(const QString& what, const QString& file, int error) {
+    return {SystemError(what, file, error), TroubleOf(error)};
 }
 
-bool renameFile(const QString& from, const QString& to) {
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
+ReplaceFailure failure(const QString& text) { return {text, FileTrouble::Other}; }
 
 std::optional<struct stat> linkStatus(const QString& path) {
     struct stat status {};
-    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+    if (::lstat(encoded(path).constData(), &status) != 0)
         return std::nullopt;
     return status;
 }
 
-void syncFolder(const QString& folder) {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0)
-        return;
-    ::fsync(descriptor);
-    ::close(descriptor);
-}
-
-bool syncAndClose(QFile& file) {
-    const bool synced = file.flush() && ::fsync(file.handle()) == 0;
-    file.close();
-    return synced;
-}
-
-/// Writes the bytes under a temporary name, puts them on the disk and renames them over the file, so that a
-/// kill leaves the file with either its old or its new bytes.
-bool writeDurably(const QString& fileName, const QByteArray& bytes) {
-    const QString pending = fileName + QLatin1String(PendingSuffix);
-    QFile file(pending);
-    const bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-    if (!syncAndClose(file) || !written || !renameFile(pending, fileName)) {
-        QFile::remove(pending);
-        return false;
-    }
-    syncFolder(QFileInfo(fileName).absolutePath());
-    return true;
-}
-
-bool copyDurably(const QString& from, const QString& to) {
-    QFile source(from);
-    QFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    bool written = true;
-    while (written && !source.atEnd()) {
-        const QByteArray piece = source.read(1 << 16);
-        written = !piece.isEmpty() && target.write(piece) == piece.size();
-    }
-    return syncAndClose(target) && written;
-}
+void removeFile(const QString& path) { ::unlink(encoded(path).constData()); }
 
 /// One file of a replacement, as the journal records it.
 struct Entry {
@@ -93,15 +51,18 @@ enum class Phase { Swapping, Committed };
 
 struct Journal {
     Phase Step = Phase::Swapping;
-    InstallationState Applied;
+    /// The folders made for new files, each after the folder it lies in.
+    QStringList Folders;
     std::vector<Entry> Entries;
 };
 
-QString journalFile(const QString& folder) { return folder + QLatin1String(JournalName); }
-QString stateFile(const QString& folder) { return folder + QLatin1String(StateName); }
+QString journalFile(const QString& folder) { return folder + u'/' + QLatin1String(updatenames::Journal); }
+QString stateFile(const QString& folder) { return folder + u'/' + QLatin1String(updatenames::State); }
+QString newFile(const Entry& entry) { return entry.Target + QLatin1String(updatenames::NewSuffix); }
+QString oldFile(const Entry& entry) { return entry.Target + QLatin1String(updatenames::OldSuffix); }
 
-QByteArray stateLines(const InstallationState& state) {
-    QByteArray text = "Applied=" + state.AppliedVersion.toUtf8() + '\n';
+QByteArray stateText(const InstallationState& state) {
+    QByteArray text = StateHeader.toByteArray() + "\nApplied=" + state.AppliedVersion.toUtf8() + '\n';
     for (const QString& path : state.LeftOut)
         text += "LeftOut=" + path.toUtf8() + '\n';
     return text;
@@ -110,10 +71,15 @@ QByteArray stateLines(const InstallationState& state) {
 QByteArray journalText(const Journal& journal) {
     QByteArray text = JournalHeader.toByteArray() + '\n';
     text += journal.Step == Phase::Committed ? "Phase=committed\n" : "Phase=swapping\n";
-    text += stateLines(journal.Applied);
+    for (const QString& folder : journal.Folders)
+        text += "Folder=" + folder.toUtf8() + '\n';
     for (const Entry& entry : journal.Entries)
         text += "Replace=" + QByteArray(entry.HadOld ? "1 " : "0 ") + entry.Path.toUtf8() + '\n';
     return text;
+}
+
+int writeJournal(const QString& folder, const Journal& journal) {
+    return WriteFileDurably(journalFile(folder), journalText(journal), RecordMode);
 }
 
 /// The key-value lines after the header line of a file this code wrote; nothing when the header differs.
@@ -135,43 +101,46 @@ std::optional<std::vector<std::pair<QString, QString>>> keyValueLines(const QStr
     return pairs;
 }
 
-/// Reads an Applied= or LeftOut= line into the state; false for any other key.
-bool readStateLine(const QString& key, const QString& value, InstallationState& state) {
-    if (key == QLatin1String("Applied") && IsVersion(value))
-        state.AppliedVersion = value;
-    else if (key == QLatin1String("LeftOut") && IsSafeRelativePath(value))
-        state.LeftOut.append(value);
-    else
-        return key == QLatin1String("Applied") || key == QLatin1String("LeftOut");
-    return true;
-}
-
 std::optional<Journal> readJournal(const QString& folder) {
     const auto lines = keyValueLines(journalFile(folder), JournalHeader);
     if (!lines)
         return std::nullopt;
     Journal journal;
     for (const auto& [key, value] : *lines) {
-        if (key == QLatin1String("Phase"))
+        if (key == QLatin1String("Phase")) {
             journal.Step = value == QLatin1String("committed") ? Phase::Committed : Phase::Swapping;
-        else if (key == QLatin1String("Replace") && value.size() > 2) {
+        } else if (key == QLatin1String("Folder") && !PathInsideFolder(folder, value).isEmpty()) {
+            journal.Folders.append(value);
+        } else if (key == QLatin1String("Replace") && value.size() > 2) {
             Entry entry{value.mid(2), PathInsideFolder(folder, value.mid(2)), value.startsWith(u'1')};
             if (!entry.Target.isEmpty())
                 journal.Entries.push_back(std::move(entry));
-        } else
-            readStateLine(key, value, journal.Applied);
+        }
     }
     return journal;
 }
 
-QString resolve(const QString& folder, const QString& path, Entry& entry) {
+/// The folders on the way to a file that do not exist yet, each after the folder it lies in.
+QStringList missingFolders(const QString& folder, const QString& path) {
+    QStringList missing;
+    const QStringList parts = path.split(u'/');
+    QString relative;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        relative += (relative.isEmpty() ? QString() : QStringLiteral("/")) + parts[i];
+        if (!linkStatus(folder + u'/' + relative))
+            missing.append(relative);
+    }
+    return missing;
+}
+
+ReplaceFailure resolve(const QString& folder, const QString& path, Entry& entry) {
     entry.Path = path;
     entry.Target = PathInsideFolder(folder, path);
     if (entry.Target.isEmpty())
-        return QStringLiteral("a link or a file stands in the way of ") + path;
+        return failure(QStringLiteral("a link or a file stands in the way of ") + path);
     const std::optional<struct stat> status = linkStatus(entry.Target);
-    if (status && S_ISDIR(status->st_mode))
-        return QStringLiteral("a folder stands in the place of ") + path;
+    if (status && !S_ISREG(status->st_mode))
+        return failure(QStringLiteral("something other than a file stands in the place of ") + path);
     entry.HadOld = status.has_value();
     return {};
 }
@@ -186,60 +155,103 @@ mode_t modeFor(const Entry& entry, bool executable) {
     return mode;
 }
 
-/// Copies the staged file next to its target under the new-file name and checks what was written. The
-/// path is resolved again once its folders exist, so that no link put there meanwhile is followed.
-QString prepare(const QString& folder, const StagedFile& file, const Entry& entry) {
-    if (!QDir().mkpath(QFileInfo(entry.Target).absolutePath()) || PathInsideFolder(folder, file.Path) != entry.Target)
-        return QStringLiteral("cannot create the folder of ") + file.Path;
-    const QString fresh = entry.Target + QLatin1String(NewSuffix);
-    QFile::remove(fresh);
-    QFile::remove(entry.Target + QLatin1String(OldSuffix));
-    if (!copyDurably(file.StagedCopy, fresh))
-        return systemError(QStringLiteral("cannot write"), fresh);
-    if (FileSha256(fresh) != file.Sha256)
-        return QStringLiteral("downloaded file changed: ") + file.Path;
-    if (::chmod(QFile::encodeName(fresh).constData(), modeFor(entry, file.Executable)) != 0)
-        return systemError(QStringLiteral("cannot set the mode of"), fresh);
+/// Makes the folders a new file needs, rwxr-xr-x whatever the umask.
+ReplaceFailure makeFolders(const QString& folder, const QStringList& folders) {
+    for (const QString& relative : folders) {
+        const QString path = folder + u'/' + relative;
+        if (::mkdir(encoded(path).constData(), FolderMode) != 0 && errno != EEXIST)
+            return failure(QStringLiteral("cannot create the folder"), path, errno);
+        if (const std::optional<struct stat> status = linkStatus(path); !status || !S_ISDIR(status->st_mode))
+            return failure(QStringLiteral("a file or a link stands in the place of the folder ") + relative);
+        if (::chmod(encoded(path).constData(), FolderMode) != 0)
+            return failure(QStringLiteral("cannot set the mode of"), path, errno);
+    }
     return {};
 }
 
-QString swap(const Entry& entry) {
-    if (entry.HadOld && !renameFile(entry.Target, entry.Target + QLatin1String(OldSuffix)))
-        return systemError(QStringLiteral("cannot move aside"), entry.Target);
-    if (!renameFile(entry.Target + QLatin1String(NewSuffix), entry.Target))
-        return systemError(QStringLiteral("cannot put in place"), entry.Target);
+/// Writes the new contents next to the target under the new-file name. The path is resolved again once its
+/// folders exist, so that no link put there meanwhile is followed.
+ReplaceFailure prepare(const QString& folder, const Entry& entry, const std::function<bool(NewFile&)>& fill,
+                       mode_t mode) {
+    if (PathInsideFolder(folder, entry.Path) != entry.Target)
+        return failure(QStringLiteral("a link or a file stands in the way of ") + entry.Path);
+    removeFile(newFile(entry));
+    removeFile(oldFile(entry));
+    NewFile fresh(newFile(entry), mode);
+    if (!fill(fresh) || !fresh.commit())
+        return failure(QStringLiteral("cannot write"), newFile(entry), fresh.error());
+    return {};
+}
+
+ReplaceFailure prepareFile(const QString& folder, const StagedFile& file, const Entry& entry) {
+    if (const ReplaceFailure failed = prepare(
+            folder, entry, [&](NewFile& fresh) { return fresh.copyFrom(file.StagedCopy); },
+            modeFor(entry, file.Executable));
+        failed.failed())
+        return failed;
+    if (FileSha256(newFile(entry)) != file.Sha256)
+        return failure(QStringLiteral("downloaded file changed: ") + file.Path);
+    return {};
+}
+
+/// Keeps the old file under the old-file name: a second name for it where the file system allows one, else
+/// a copy, made complete under a temporary name first.
+int keepOld(const Entry& entry) {
+    if (::link(encoded(entry.Target).constData(), encoded(oldFile(entry)).constData()) == 0)
+        return 0;
+    const std::optional<struct stat> status = linkStatus(entry.Target);
+    if (!status)
+        return errno;
+    const QString pending = oldFile(entry) + QLatin1String(updatenames::PendingSuffix);
+    removeFile(pending);
+    NewFile copy(pending, status->st_mode & 07777);
+    if (!copy.copyFrom(entry.Target) || !copy.commit()) {
+        removeFile(pending);
+        return copy.error();
+    }
+    return ::rename(encoded(pending).constData(), encoded(oldFile(entry)).constData()) == 0 ? 0 : errno;
+}
+
+/// Replaces the target by its new file in one rename; the old one stays under its other name for an undo.
+ReplaceFailure swap(const Entry& entry) {
+    if (entry.HadOld) {
+        if (const int error = keepOld(entry); error != 0)
+            return failure(QStringLiteral("cannot keep the old file"), entry.Target, error);
+    }
+    if (::rename(encoded(newFile(entry)).constData(), encoded(entry.Target).constData()) != 0)
+        return failure(QStringLiteral("cannot put in place"), entry.Target, errno);
     return {};
 }
 
 /// Puts the old file back, or removes a file that was new, whatever step the swap reached.
 void rollBack(const Entry& entry) {
-    const QString old = entry.Target + QLatin1String(OldSuffix);
     if (!entry.HadOld)
-        QFile::remove(entry.Target);
-    else if (linkStatus(old))
-        renameFile(old, entry.Target);
-    QFile::remove(entry.Target + QLatin1String(NewSuffix));
+        removeFile(entry.Target);
+    else if (linkStatus(oldFile(entry)))
+        ::rename(encoded(oldFile(entry)).constData(), encoded(entry.Target).constData());
+    // A rename between two names of one file leaves both.
+    removeFile(oldFile(entry));
+    removeFile(oldFile(entry) + QLatin1String(updatenames::PendingSuffix));
+    removeFile(newFile(entry));
 }
 
 void rollBack(const QString& folder, const Journal& journal) {
     for (const Entry& entry : journal.Entries)
         rollBack(entry);
-    QFile::remove(journalFile(folder));
-    syncFolder(folder);
+    for (qsizetype i = journal.Folders.size() - 1; i >= 0; --i)
+        ::rmdir(encoded(folder + u'/' + journal.Folders[i]).constData());
+    removeFile(journalFile(folder));
+    SyncFolder(folder);
 }
 
-/// Records the applied version and drops the old files; the journal goes last, so that a kill before the
-/// end repeats this at the next start.
+/// Drops the old files; the journal goes last, so that a kill before the end repeats this at the next start.
 void finish(const QString& folder, const Journal& journal) {
-    if (!journal.Applied.AppliedVersion.isEmpty() &&
-        !writeDurably(stateFile(folder), StateHeader.toByteArray() + '\n' + stateLines(journal.Applied))) {
-        qWarning("Cannot record the applied update in %s", qPrintable(folder));
-        return;
+    for (const Entry& entry : journal.Entries) {
+        removeFile(oldFile(entry));
+        removeFile(oldFile(entry) + QLatin1String(updatenames::PendingSuffix));
     }
-    for (const Entry& entry : journal.Entries)
-        QFile::remove(entry.Target + QLatin1String(OldSuffix));
-    QFile::remove(journalFile(folder));
-    syncFolder(folder);
+    removeFile(journalFile(folder));
+    SyncFolder(folder);
 }
 
 } // namespace
@@ -247,38 +259,75 @@ void finish(const QString& folder, const Journal& journal) {
 InstallationState ReadInstallationState(const QString& ProgramFolder) {
     InstallationState state;
     if (const auto lines = keyValueLines(stateFile(ProgramFolder), StateHeader))
-        for (const auto& [key, value] : *lines)
-            readStateLine(key, value, state);
+        for (const auto& [key, value] : *lines) {
+            if (key == QLatin1String("Applied") && IsVersion(value))
+                state.AppliedVersion = value;
+            else if (key == QLatin1String("LeftOut") && IsSafeRelativePath(value))
+                state.LeftOut.append(value);
+        }
     return state;
 }
 
-QString ReplaceProgramFiles(const QString& ProgramFolder, const std::vector<StagedFile>& Files,
-                            const InstallationState& Applied) {
-    Journal journal{Phase::Swapping, Applied, std::vector<Entry>(Files.size())};
-    for (std::size_t i = 0; i < Files.size(); ++i)
-        if (const QString error = resolve(ProgramFolder, Files[i].Path, journal.Entries[i]); !error.isEmpty())
-            return error;
-    if (!writeDurably(journalFile(ProgramFolder), journalText(journal)))
-        return systemError(QStringLiteral("cannot write"), journalFile(ProgramFolder));
-    QString error;
-    for (std::size_t i = 0; i < Files.size() && error.isEmpty(); ++i)
-        error = prepare(ProgramFolder, Files[i], journal.Entries[i]);
-    for (std::size_t i = 0; i < Files.size() && error.isEmpty(); ++i)
-        error = swap(journal.Entries[i]);
+ReplaceFailure ReplaceProgramFiles(const QString& ProgramFolder, const std::vector<StagedFile>& Files,
+                                   const InstallationState& Applied) {
+    const bool recorded = !Applied.AppliedVersion.isEmpty();
+    Journal journal{Phase::Swapping, {}, std::vector<Entry>(Files.size() + (recorded ? 1 : 0))};
+    for (std::size_t i = 0; i < journal.Entries.size(); ++i) {
+        const QString path = i < Files.size() ? Files[i].Path : QString::fromLatin1(updatenames::State);
+        if (const ReplaceFailure failed = resolve(ProgramFolder, path, journal.Entries[i]); failed.failed())
+            return failed;
+        for (const QString& missing : missingFolders(ProgramFolder, path))
+            if (!journal.Folders.contains(missing))
+                journal.Folders.append(missing);
+    }
+    if (const int error = writeJournal(ProgramFolder, journal); error != 0)
+        return failure(QStringLiteral("cannot write"), journalFile(ProgramFolder), error);
+    ReplaceFailure failed = makeFolders(ProgramFolder, journal.Folders);
+    for (std::size_t i = 0; i < Files.size() && !failed.failed(); ++i)
+        failed = prepareFile(ProgramFolder, Files[i], journal.Entries[i]);
+    if (recorded && !failed.failed())
+        failed = prepare(
+            ProgramFolder, journal.Entries.back(),
+            [&](NewFile& fresh) { return fresh.write(stateText(Applied)); }, RecordMode);
+    for (std::size_t i = 0; i < journal.Entries.size() && !failed.failed(); ++i)
+        failed = swap(journal.Entries[i]);
     journal.Step = Phase::Committed;
-    if (error.isEmpty() && !writeDurably(journalFile(ProgramFolder), journalText(journal)))
-        error = systemError(QStringLiteral("cannot write"), journalFile(ProgramFolder));
-    if (!error.isEmpty()) {
+    if (!failed.failed()) {
+        if (const int error = writeJournal(ProgramFolder, journal); error != 0)
+            failed = failure(QStringLiteral("cannot write"), journalFile(ProgramFolder), error);
+    }
+    if (failed.failed()) {
         rollBack(ProgramFolder, journal);
-        return error;
+        return failed;
     }
     finish(ProgramFolder, journal);
     return {};
 }
 
+ReplaceFailure CheckFolderTakesFiles(const QString& ProgramFolder, const QStringList& Paths, qint64 Bytes) {
+    for (const QString& path : Paths) {
+        const QString target = PathInsideFolder(ProgramFolder, path);
+        if (target.isEmpty())
+            return failure(QStringLiteral("a link or a file stands in the way of ") + path);
+        // The new file's name next to the target, or next to the first folder still to be made.
+        const QStringList missing = missingFolders(ProgramFolder, path);
+        const QString probe =
+            (missing.isEmpty() ? target : ProgramFolder + u'/' + missing.front()) + QLatin1String(updatenames::NewSuffix);
+        removeFile(probe);
+        NewFile file(probe, 0600);
+        const bool written = file.commit();
+        removeFile(probe);
+        if (!written)
+            return failure(QStringLiteral("cannot write into the folder of"), target, file.error());
+    }
+    if (const qint64 free = FreeDiskBytes(ProgramFolder); free >= 0 && free < Bytes)
+        return failure(QStringLiteral("no room for the update in"), ProgramFolder, ENOSPC);
+    return {};
+}
+
 void FinishInterruptedReplacement(const QString& ProgramFolder) {
-    QFile::remove(journalFile(ProgramFolder) + QLatin1String(PendingSuffix));
-    QFile::remove(stateFile(ProgramFolder) + QLatin1String(PendingSuffix));
+    removeFile(journalFile(ProgramFolder) + QLatin1String(updatenames::PendingSuffix));
+    removeFile(stateFile(ProgramFolder) + QLatin1String(updatenames::PendingSuffix));
     const std::optional<Journal> journal = readJournal(ProgramFolder);
     if (!journal)
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "newfile.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -23,17 +25,30 @@ struct InstallationState {
     QStringList LeftOut;
 };
 
+/// Why the program's files could not be replaced: a text for the log (empty when nothing failed) and the
+/// kind of trouble, for the user.
+struct ReplaceFailure {
+    QString Text;
+    FileTrouble Trouble = FileTrouble::None;
+    bool failed() const noexcept { return !Text.isEmpty(); }
+};
+
 /// The state recorded in the program folder; empty when none was recorded or it cannot be read.
 InstallationState ReadInstallationState(const QString& ProgramFolder);
 
-/// Puts the staged files into the program folder, all or none, and records Applied there (unless its version
-/// is empty). A journal beside the files lets FinishInterruptedReplacement complete or undo the work after a
-/// kill. Each staged file is copied next to its target and checked against its SHA-256; then each target is
-/// swapped in by renames, the old file kept aside until every swap succeeded. Executable files get the
-/// execute bits where they have read bits, other files lose them. On any failure everything done so far is
-/// undone and the text says what failed; an empty text means success.
-QString ReplaceProgramFiles(const QString& ProgramFolder, const std::vector<StagedFile>& Files,
-                            const InstallationState& Applied = {});
+/// Puts the staged files into the program folder and records Applied there (unless its version is empty),
+/// all or none. A journal beside the files lets FinishInterruptedReplacement complete or undo the work after
+/// a kill. Each staged file is copied next to its target and checked against its SHA-256; then each target
+/// is replaced by a rename, its old file kept under another name by a hard link (or a copy) until every
+/// file and the record are in place, so that no moment leaves a name missing. Executable files get the
+/// execute bits where they have read bits, other files lose them; new folders are rwxr-xr-x. On any failure
+/// everything done so far is undone, the folders made for new files included.
+ReplaceFailure ReplaceProgramFiles(const QString& ProgramFolder, const std::vector<StagedFile>& Files,
+                                   const InstallationState& Applied = {});
+
+/// Whether the program folder can take the files: every folder that would receive one can be written, and
+/// the disk has room for Bytes more. Run before a download, so that the user hears at once what is wrong.
+ReplaceFailure CheckFolderTakesFiles(const QString& ProgramFolder, const QStringList& Paths, qint64 Bytes);
 
 /// Completes a replacement that ended after all its swaps, or undoes one that ended before, so that the
 /// folder holds either every old or every new file. Does nothing when no replacement was interrupted.

@@ -1,24 +1,30 @@
 #include "secretstore.h"
 
-#include <QEventLoop>
 #include <QFileInfo>
-#include <QPointer>
-#include <memory>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
 
 namespace drelm::update {
 
-std::optional<QString> SessionSecretStore::Read(const QString& Key) {
+void SessionSecretStore::Read(const QString& Key, std::function<void(const Secret&)> Done) {
+    const std::optional<QString> found = Find(Key);
+    Done(found ? Secret{Secret::State::Found, *found} : Secret{Secret::State::Missing, {}});
+}
+
+void SessionSecretStore::Write(const QString& Key, const QString& Value, std::function<void(bool)> Kept) {
+    secrets_[Key] = Value;
+    if (Kept)
+        Kept(false);
+}
+
+void SessionSecretStore::Remove(const QString& Key) { secrets_.erase(Key); }
+
+std::optional<QString> SessionSecretStore::Find(const QString& Key) const {
     const auto found = secrets_.find(Key);
     if (found == secrets_.end())
         return std::nullopt;
     return found->second;
 }
-
-void SessionSecretStore::Write(const QString& Key, const QString& Value) { secrets_[Key] = Value; }
-
-void SessionSecretStore::Remove(const QString& Key) { secrets_.erase(Key); }
 
 bool SessionBusAvailable() {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
@@ -35,28 +41,37 @@ constexpr int KeyringTimeoutMs = 10000;
 /// The keyring while it answers; the session store once it has failed.
 class KeychainSecretStore final : public SecretStore {
 public:
-    std::optional<QString> Read(const QString& Key) override {
-        if (!failed_) {
-            auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(ServiceName));
-            job->setKey(Key);
-            const Outcome outcome = run(job);
-            if (outcome.Error == QKeychain::NoError)
-                return outcome.Text;
-            if (outcome.Error != QKeychain::EntryNotFound)
-                giveUp();
+    void Read(const QString& Key, std::function<void(const Secret&)> Done) override {
+        if (failed_) {
+            Done(sessionSecret(Key));
+            return;
         }
-        return session_.Read(Key);
+        auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(ServiceName));
+        job->setKey(Key);
+        run(job, [this, Key, Done = std::move(Done)](QKeychain::Error error, const QString& text) {
+            if (error == QKeychain::NoError)
+                Done({Secret::State::Found, text});
+            else if (error == QKeychain::EntryNotFound)
+                Done(session_.Find(Key) ? sessionSecret(Key) : Secret{Secret::State::Missing, {}});
+            else
+                Done(sessionSecret(Key));
+        });
     }
 
-    void Write(const QString& Key, const QString& Value) override {
+    void Write(const QString& Key, const QString& Value, std::function<void(bool)> Kept) override {
         session_.Write(Key, Value);
-        if (failed_)
+        if (failed_) {
+            if (Kept)
+                Kept(false);
             return;
+        }
         auto* job = new QKeychain::WritePasswordJob(QString::fromLatin1(ServiceName));
         job->setKey(Key);
         job->setTextData(Value);
-        if (run(job).Error != QKeychain::NoError)
-            giveUp();
+        run(job, [Kept = std::move(Kept)](QKeychain::Error error, const QString&) {
+            if (Kept)
+                Kept(error == QKeychain::NoError);
+        });
     }
 
     void Remove(const QString& Key) override {
@@ -65,49 +80,51 @@ public:
             return;
         auto* job = new QKeychain::DeletePasswordJob(QString::fromLatin1(ServiceName));
         job->setKey(Key);
-        const QKeychain::Error error = run(job).Error;
-        if (error != QKeychain::NoError && error != QKeychain::EntryNotFound)
-            giveUp();
+        run(job, [](QKeychain::Error, const QString&) {});
     }
 
     bool Persistent() const override { return !failed_; }
 
 private:
-    struct Outcome {
-        bool Finished = false;
-        QKeychain::Error Error = QKeychain::OtherError;
-        QString Text;
-    };
+    using Answer = std::function<void(QKeychain::Error, const QString&)>;
+    using Finish = std::function<void(QKeychain::Error, const QString&, const QString&)>;
 
-    /// Runs a job to its end or the time-out; the program's windows keep working meanwhile. The job deletes
-    /// itself when it ends, so a keyring that answers after the time-out reaches nothing of this call.
-    static Outcome run(QKeychain::Job* job) {
-        auto outcome = std::make_shared<Outcome>();
-        QEventLoop loop;
-        QPointer<QEventLoop> waiting(&loop);
-        job->setAutoDelete(true);
-        job->setInsecureFallback(false);
-        QObject::connect(job, &QKeychain::Job::finished, job, [outcome, waiting](QKeychain::Job* done) {
-            outcome->Finished = true;
-            outcome->Error = done->error();
-            if (const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done))
-                outcome->Text = read->textData();
-            if (waiting)
-                waiting->quit();
-        });
-        QTimer::singleShot(KeyringTimeoutMs, &loop, &QEventLoop::quit);
-        job->start();
-        if (!outcome->Finished)
-            loop.exec();
-        if (!outcome->Finished)
-            return {};
-        return *outcome;
+    /// What the session holds of a secret the keyring cannot tell: unavailable unless written this session.
+    Secret sessionSecret(const QString& key) const {
+        const std::optional<QString> found = session_.Find(key);
+        return found ? Secret{Secret::State::Found, *found} : Secret{Secret::State::Unavailable, {}};
     }
 
-    void giveUp() { failed_ = true; }
+    /// Starts a job; Answer hears its outcome, or OtherError once the keyring has not answered in time. A
+    /// keyring that fails is given up for the session. The job deletes itself when it ends, so a keyring
+    /// that answers late reaches nothing.
+    void run(QKeychain::Job* job, Answer answer) {
+        auto pending = std::make_shared<Answer>(std::move(answer));
+        const Finish finish = [this, pending](QKeychain::Error error, const QString& text, const QString& why) {
+            if (!*pending)
+                return;
+            const Answer answered = std::exchange(*pending, Answer());
+            if (error != QKeychain::NoError && error != QKeychain::EntryNotFound) {
+                qWarning("The desktop's keyring is given up for this session: %s", qPrintable(why));
+                failed_ = true;
+            }
+            answered(error, text);
+        };
+        job->setAutoDelete(true);
+        job->setInsecureFallback(false);
+        QObject::connect(job, &QKeychain::Job::finished, &context_, [finish](QKeychain::Job* done) {
+            const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done);
+            finish(done->error(), read ? read->textData() : QString(), done->errorString());
+        });
+        QTimer::singleShot(KeyringTimeoutMs, &context_,
+                           [finish] { finish(QKeychain::OtherError, {}, QStringLiteral("no answer")); });
+        job->start();
+    }
 
     SessionSecretStore session_;
     bool failed_ = false;
+    /// Ends every pending answer with the store.
+    QObject context_;
 };
 
 } // namespace

@@ -1,20 +1,32 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
+#include <QEventLoop>
+#include <QPointer>
 #include <QString>
 
 namespace drelm::update {
 
-/// Where the program keeps passwords: never in the settings file.
+/// What a secret store answered: a store that does not answer is unavailable, never an empty secret.
+struct Secret {
+    enum class State { Found, Missing, Unavailable };
+    State Answer = State::Unavailable;
+    QString Text;
+};
+
+/// Where the program keeps passwords: never in the settings file. A desktop keyring may take seconds to
+/// answer, or never answer, so every call returns at once and hands its answer on later, on this thread.
 class SecretStore {
 public:
     virtual ~SecretStore() = default;
 
-    /// The stored secret, or nothing when none is stored.
-    virtual std::optional<QString> Read(const QString& Key) = 0;
-    virtual void Write(const QString& Key, const QString& Value) = 0;
+    /// Asks for a secret; Done hears the answer, at once or once the store answered or was given up.
+    virtual void Read(const QString& Key, std::function<void(const Secret&)> Done) = 0;
+    /// Keeps a secret, readable at once for the session; Kept hears whether the store keeps it beyond.
+    virtual void Write(const QString& Key, const QString& Value, std::function<void(bool)> Kept = {}) = 0;
     virtual void Remove(const QString& Key) = 0;
     /// Whether the secrets outlive the running program.
     virtual bool Persistent() const = 0;
@@ -23,10 +35,12 @@ public:
 /// Secrets kept in memory for the running session only: the store of a machine without a desktop keyring.
 class SessionSecretStore final : public SecretStore {
 public:
-    std::optional<QString> Read(const QString& Key) override;
-    void Write(const QString& Key, const QString& Value) override;
+    void Read(const QString& Key, std::function<void(const Secret&)> Done) override;
+    void Write(const QString& Key, const QString& Value, std::function<void(bool)> Kept = {}) override;
     void Remove(const QString& Key) override;
     bool Persistent() const override { return false; }
+    /// The secret, when this session has it.
+    std::optional<QString> Find(const QString& Key) const;
 
 private:
     std::map<QString, QString> secrets_;
@@ -40,5 +54,22 @@ bool SessionBusAvailable();
 /// keyring that fails or does not answer within a few seconds is given up for the rest of the session,
 /// and its secrets are then kept in memory.
 std::unique_ptr<SecretStore> CreateSecretStore();
+
+/// Waits for an answer that Ask hands on later, the program's windows working meanwhile: for what the user
+/// asked for and waits for anyway. NoAnswer when the program ends first.
+template <typename T>
+T WaitForAnswer(const std::function<void(std::function<void(const T&)>)>& Ask, const T& NoAnswer) {
+    auto answer = std::make_shared<std::optional<T>>();
+    QEventLoop loop;
+    QPointer<QEventLoop> waiting(&loop);
+    Ask([answer, waiting](const T& value) {
+        *answer = value;
+        if (waiting)
+            waiting->quit();
+    });
+    if (!*answer)
+        loop.exec();
+    return answer->value_or(NoAnswer);
+}
 
 } // namespace drelm::update

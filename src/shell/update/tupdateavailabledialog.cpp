@@ -23,44 +23,61 @@ const QString NoUpdateText =
     QStringLiteral("No update available, you are currently using the most recent version of this software.");
 const QString MightBeAvailableText = QStringLiteral("Updates might be available for this software.");
 
-/// The message text of a status code, empty for the codes that report progress.
-QString statusErrorText(int code) {
-    const char* text = nullptr;
+const QString RetryLater = QStringLiteral("Please check your connection or retry at a later time.");
+
+/// The error text of a status code and what the user can do about it; no text for the codes that report
+/// progress.
+struct StatusMessage {
+    QString Text;
+    QString Advice;
+};
+
+StatusMessage statusMessage(int code, const QString& programFolder) {
+    const auto text = [code](const char* error) { return QString::fromLatin1(error) + QString::number(code); };
     switch (code) {
     case 1:
-        text = "Access Error #";
-        break;
+        return {text("Access Error #"), RetryLater};
     case 2:
-        text = "Update Not Found Error #";
-        break;
+        return {text("Update Not Found Error #"), RetryLater};
     case 8:
-        text = "CAB Error #";
-        break;
+        return {text("CAB Error #"), RetryLater};
     case 9:
-        text = "Spawning Error #";
-        break;
+        return {text("Spawning Error #"), RetryLater};
     case 10:
-        text = "Incorrect Source Error #";
-        break;
+        return {text("Incorrect Source Error #"), RetryLater};
     case 11:
-        text = "Signature Error #";
-        break;
+        return {text("Signature Error #"), RetryLater};
+    case status::UpdateExpired:
+        return {text("Expired Update Information Error #"),
+                QStringLiteral("The update information on the update server has expired, so it cannot be trusted "
+                               "any more. Please retry at a later time, once the publisher has renewed it.")};
     case 16:
-        text = "Post connection Failure Error #";
-        break;
+        return {text("Post connection Failure Error #"), RetryLater};
     case 17:
-        text = "Post Error #";
-        break;
+        return {text("Post Error #"), RetryLater};
     case 19:
-        text = "File Replace Error #";
-        break;
+        return {text("File Replace Error #"), RetryLater};
+    case status::FolderNotWritable:
+        return {text("Program Folder Not Writable Error #"),
+                QStringLiteral("The program folder cannot be written:\r") + programFolder +
+                    QStringLiteral("\r\rPlease ask the person who installed the program to update it.")};
+    case status::DiskFull:
+        return {text("Disk Full Error #"),
+                QStringLiteral("There is not enough free space on the disk for the update. Please free some space "
+                               "and retry.")};
+    case status::UpdateInProgress:
+        return {text("Update In Progress Error #"),
+                QStringLiteral("Another copy of the program is updating this installation. Please retry once it has "
+                               "finished.")};
+    case status::PasswordUnavailable:
+        return {text("Password Store Error #"),
+                QStringLiteral("The desktop's password store does not answer, so the password for the update server "
+                               "cannot be read. Please retry at a later time.")};
     case 255:
-        text = "Automatic Update Error Code: #";
-        break;
+        return {text("Automatic Update Error Code: #"), RetryLater};
     default:
         return {};
     }
-    return QString::fromLatin1(text) + QString::number(code);
 }
 
 /// A port text as the proxy port: a whole number from 1 to 65535, or nothing.
@@ -70,6 +87,31 @@ std::optional<int> portOf(const QString& text) {
     if (!ok || port < 1 || port > 65535)
         return std::nullopt;
     return port;
+}
+
+/// A memo lays out a long line as a whole, and a long text takes long to show: the wizard shows this much
+/// of a text from the server, in lines no longer than this.
+constexpr qsizetype MaxShownCharacters = 100000;
+constexpr qsizetype MaxShownLine = 1000;
+
+/// The part of a what's-new or terms text that a memo shows at once, and a note on what it leaves out.
+QString shownText(const QString& text) {
+    QString shown;
+    shown.reserve(std::min(text.size(), MaxShownCharacters) + MaxShownCharacters / MaxShownLine + 1);
+    qsizetype lineLength = 0;
+    qsizetype taken = 0;
+    for (; taken < text.size() && taken < MaxShownCharacters; ++taken) {
+        const QChar c = text[taken];
+        lineLength = c == u'\n' ? 0 : lineLength + 1;
+        if (lineLength > MaxShownLine) {
+            shown += u'\n';
+            lineLength = 1;
+        }
+        shown += c;
+    }
+    if (taken < text.size())
+        shown += QStringLiteral("\n\n[%1 more characters are not shown here.]").arg(text.size() - taken);
+    return shown;
 }
 
 constexpr int DefaultProxyPort = 8080;
@@ -145,7 +187,11 @@ void TUpdateAvailableDialog::InitializeAutoUpdate(const QString& RegistryPath, c
     client_.UserName = UserID;
     client_.URL = InfoURL;
     ReturnPage = 0;
-    MovePasswordSettingToStore(REGIST, *secrets_, shell::options::ProxyPassword);
+    // Once the main window is up: a keyring may take long to answer, and nothing waits for it here.
+    QTimer::singleShot(0, this, [this] {
+        for (const shell::TOptionKey& password : {shell::options::ProxyPassword, serveroptions::Password})
+            MovePasswordSettingToStore(REGIST, *secrets_, password);
+    });
     Load_Proxy_settings();
     Load_AutoUpdate_Check_Setting();
 }
@@ -180,21 +226,59 @@ void TUpdateAvailableDialog::Load_Proxy_settings() {
 }
 
 /// The proxy password comes from the secret store only when it is shown or used: a keyring may take seconds.
-void TUpdateAvailableDialog::loadProxyPassword() {
-    if (std::exchange(proxyPasswordLoaded_, true))
+/// Loaded hears whether it could be had.
+void TUpdateAvailableDialog::loadProxyPassword(std::function<void(bool)> Loaded) {
+    if (proxyPasswordLoaded_) {
+        Loaded(true);
         return;
-    ui_->ProxyPassword->setText(ReadPasswordSetting(*secrets_, shell::options::ProxyPassword));
+    }
+    ReadPasswordSetting(REGIST, *secrets_, shell::options::ProxyPassword,
+                        [this, Loaded = std::move(Loaded)](const Secret& secret) {
+                            proxyPasswordLoaded_ = secret.Answer != Secret::State::Unavailable;
+                            ui_->ProxyPassword->setText(secret.Text);
+                            Loaded(proxyPasswordLoaded_);
+                        });
 }
 
-/// The stored proxy settings and the passwords the next request needs.
-void TUpdateAvailableDialog::prepareClient() {
+void TUpdateAvailableDialog::loadProxyPasswordNow() {
+    WaitForAnswer<bool>([this](std::function<void(const bool&)> loaded) { loadProxyPassword(loaded); }, false);
+}
+
+/// The stored proxy settings and the passwords the next request needs; Ready hears whether every password
+/// needed could be had. A store that does not answer gives none, never an empty one.
+void TUpdateAvailableDialog::prepareClient(const std::function<void(bool)>& Ready) {
     Load_Proxy_settings();
-    if (ui_->UseProxy->isChecked()) {
-        loadProxyPassword();
-        Transfer_Settings();
+    const auto withProxy = [this, Ready] {
+        if (!ui_->UseProxy->isChecked()) {
+            Ready(true);
+            return;
+        }
+        loadProxyPassword([this, Ready](bool loaded) {
+            Transfer_Settings();
+            Ready(loaded);
+        });
+    };
+    if (client_.UserName.isEmpty() || !client_.Password.isEmpty()) {
+        withProxy();
+        return;
     }
-    if (!client_.UserName.isEmpty() && client_.Password.isEmpty())
-        client_.Password = ReadPasswordSetting(*secrets_, serveroptions::Password);
+    ReadPasswordSetting(REGIST, *secrets_, serveroptions::Password, [this, withProxy, Ready](const Secret& secret) {
+        if (secret.Answer == Secret::State::Unavailable) {
+            Ready(false);
+            return;
+        }
+        client_.Password = secret.Text;
+        withProxy();
+    });
+}
+
+/// The same for a check the user started, who waits for it anyway; a store that does not answer is reported.
+bool TUpdateAvailableDialog::prepareClientNow() {
+    const bool ready =
+        WaitForAnswer<bool>([this](std::function<void(const bool&)> done) { prepareClient(done); }, false);
+    if (!ready)
+        Status(status::PasswordUnavailable);
+    return ready;
 }
 
 /// One check or update run at a time: its buttons stay disabled until it ends.
@@ -231,7 +315,7 @@ bool TUpdateAvailableDialog::Save_Proxy_settings() {
     REGIST.WriteString(shell::options::ProxyAddress, ui_->ProxyAddress->text());
     REGIST.WriteInteger(shell::options::ProxyPort, port.value_or(DefaultProxyPort));
     REGIST.WriteString(shell::options::ProxyUser, ui_->ProxyUsername->text());
-    WritePasswordSetting(*secrets_, shell::options::ProxyPassword, ui_->ProxyPassword->text());
+    WritePasswordSetting(REGIST, *secrets_, shell::options::ProxyPassword, ui_->ProxyPassword->text());
     Transfer_Settings();
     return true;
 }
@@ -243,11 +327,19 @@ void TUpdateAvailableDialog::CheckForUpdateAuto(std::function<void()> UpdateFoun
         ShowUpdateDialog(QString());
     if (!updateNotification_)
         return;
-    prepareClient();
-    background_ = std::make_unique<BackgroundCheck>(client_, [this, UpdateFound = std::move(UpdateFound)](bool found) {
-        UpdateAvailable = found;
-        if (found && UpdateFound)
-            UpdateFound();
+    startupCheckWanted_ = true;
+    prepareClient([this, UpdateFound = std::move(UpdateFound)](bool ready) {
+        if (!std::exchange(startupCheckWanted_, false))
+            return; // the user's own check came first
+        if (!ready) {
+            qWarning("No update check at start: the desktop's password store does not answer");
+            return;
+        }
+        background_ = std::make_unique<BackgroundCheck>(client_, [this, UpdateFound](bool found) {
+            UpdateAvailable = found;
+            if (found && UpdateFound)
+                UpdateFound();
+        });
     });
 }
 
@@ -258,6 +350,7 @@ bool TUpdateAvailableDialog::ShowUpdateDialog(const QString& Caption) {
         return false;
     }
     // The user's own check takes the place of one still running in the background.
+    startupCheckWanted_ = false;
     background_.reset();
     setPage(FirstTime ? PageFirstStart : UpdateAvailable ? PageUpdatesAvailable : PageCheckNow);
     ui_->lblUpdateLabelStatus->setText(MightBeAvailableText);
@@ -281,7 +374,7 @@ void TUpdateAvailableDialog::ShowProxySettingDialog() {
     // Without a server the wizard was never initialized; the page still shows and keeps what is stored.
     if (!Initialized)
         Load_Proxy_settings();
-    loadProxyPassword();
+    loadProxyPasswordNow();
     ReturnPage = -1;
     setPage(PageProxy);
     exec();
@@ -292,11 +385,10 @@ bool TUpdateAvailableDialog::CheckForUpdate(bool ShowNone) {
         messages_.information(NoServerText);
         return false;
     }
-    prepareClient();
     Silent = true;
     Quiet = false;
     ErrorReported = false;
-    const bool found = client_.NewVersionAvailable() && !client_.FilesToUpdate().isEmpty();
+    const bool found = prepareClientNow() && client_.NewVersionAvailable() && !client_.FilesToUpdate().isEmpty();
     // After an error box, "no update" would contradict it.
     if (!found && ShowNone && !ErrorReported)
         messages_.information(NoUpdateText);
@@ -354,7 +446,7 @@ void TUpdateAvailableDialog::AutoUpdateNoteCloseBtnClick() {
 }
 
 void TUpdateAvailableDialog::showProxyPage() {
-    loadProxyPassword();
+    loadProxyPasswordNow();
     ReturnPage = CurrentPage();
     setPage(PageProxy);
 }
@@ -387,7 +479,7 @@ int TUpdateAvailableDialog::process_next_step() {
 int TUpdateAvailableDialog::WhatsNew(const QString& Text) {
     if (Silent)
         return 1;
-    ui_->UpdateInfoMemo->setPlainText(Text);
+    ui_->UpdateInfoMemo->setPlainText(shownText(Text));
     setPage(PageWhatsNew);
     const int answer = process_next_step();
     if (answer == 2)
@@ -400,7 +492,7 @@ int TUpdateAvailableDialog::Terms(const QString& Text) {
         return 1;
     ui_->AcceptCheckBox1->setChecked(false);
     ui_->NextLicenseBtn->setEnabled(false);
-    ui_->LicenseMemo->setPlainText(Text);
+    ui_->LicenseMemo->setPlainText(shownText(Text));
     setPage(PageLicense);
     const int answer = process_next_step();
     if (answer == 2)
@@ -465,13 +557,12 @@ bool TUpdateAvailableDialog::Restart() {
 void TUpdateAvailableDialog::Status(int Code) {
     if (Quiet)
         return;
-    const QString text = statusErrorText(Code);
-    if (text.isEmpty() || ErrorReported)
+    const StatusMessage message = statusMessage(Code, client_.ProgramFolder);
+    if (message.Text.isEmpty() || ErrorReported)
         return;
     ErrorReported = true;
     client_.StopUpdate();
-    messages_.error(QStringLiteral("Update aborted : ") + text + QStringLiteral("\r\r") +
-                    QStringLiteral("Please check your connection or retry at a later time."));
+    messages_.error(QStringLiteral("Update aborted : ") + message.Text + QStringLiteral("\r\r") + message.Advice);
     closeWizard();
 }
 

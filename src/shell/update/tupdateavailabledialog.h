@@ -58,8 +58,6 @@ public:
     /// The check behind Check Now; with ShowNone a check that finds nothing says so.
     bool CheckForUpdate(bool ShowNone);
 
-    /// Where the wizard keeps the proxy and server passwords.
-    SecretStore& Secrets() noexcept { return *secrets_; }
     /// The update client, for settings the program's start-up or a test may change (receive time-out,
     /// program folder, public key, program to restart).
     UpdateClient& Client() noexcept { return client_; }
@@ -85,8 +83,10 @@ private:
     void Load_AutoUpdate_Check_Setting();
     void Save_AutoUpdate_Check_Setting();
     void Load_Proxy_settings();
-    void loadProxyPassword();
-    void prepareClient();
+    void loadProxyPassword(std::function<void(bool)> Loaded);
+    void loadProxyPasswordNow();
+    void prepareClient(const std::function<void(bool)>& Ready);
+    bool prepareClientNow();
     bool beginRun();
     void endRun();
     void showWithoutServer();
@@ -125,6 +125,7 @@ private:
     bool waitingForStep_ = false;
     bool running_ = false;
     bool proxyPasswordLoaded_ = false;
+    bool startupCheckWanted_ = false;
     int ReturnPage = 0;
     QString title_;
     QString programIdentifier_;

@@ -1,12 +1,17 @@
 #include "updateclient.h"
 
 #include "filereplacement.h"
+#include "updatelock.h"
 
+#include <algorithm>
+#include <cstring>
+#include <limits>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -20,9 +25,28 @@
 namespace drelm::update {
 
 namespace {
+
 struct DeleteLater {
     void operator()(QObject* object) const { object->deleteLater(); }
 };
+
+qint64 bytesOf(const std::vector<ControlFileEntry>& files) {
+    qint64 bytes = 0;
+    for (const ControlFileEntry& file : files)
+        bytes += file.Size;
+    return bytes;
+}
+
+/// A folder that only this user may enter, and so the folder above it when it is this user's: downloads wait
+/// there.
+bool makePrivateFolder(const QString& folder) {
+    constexpr QFile::Permissions OwnerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    if (!QDir().mkpath(folder))
+        return false;
+    QFile::setPermissions(QFileInfo(folder).absolutePath(), OwnerOnly);
+    return QFile::setPermissions(folder, OwnerOnly);
+}
+
 } // namespace
 
 UpdateClient::UpdateClient(UpdateEvents& events)
@@ -41,10 +65,11 @@ void UpdateClient::applyProxy() {
                                          static_cast<quint16>(Proxy.Port), Proxy.UserName, Proxy.Password));
 }
 
-/// Runs one GET to its end; receive takes every piece of the body and may refuse it (false), progress hears
-/// how far the transfer got. The windows keep working meanwhile, and a stop request ends the transfer.
+/// Runs one GET to its end; receive takes every piece of the body and may stop the transfer by returning the
+/// status to report (0 goes on), progress hears how far the transfer got. The windows keep working
+/// meanwhile, and a stop request ends the transfer.
 template <typename Receive, typename Progress>
-UpdateClient::Transfer UpdateClient::get(const QUrl& url, int deadlineMs, Receive&& receive, Progress&& progress) {
+UpdateClient::Transfer UpdateClient::get(const QUrl& url, qint64 deadlineMs, Receive&& receive, Progress&& progress) {
     QNetworkRequest request(url);
     request.setTransferTimeout(ReceiveTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -56,13 +81,11 @@ UpdateClient::Transfer UpdateClient::get(const QUrl& url, int deadlineMs, Receiv
 
     QNetworkReply* reply = network_->get(request);
     current_ = reply;
-    bool refused = false;
+    int refusal = 0;
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
-        if (!refused && !receive(reply->readAll())) {
-            refused = true;
+        if (refusal == 0 && (refusal = receive(reply->readAll())) != 0)
             reply->abort();
-        }
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progress);
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -74,7 +97,7 @@ UpdateClient::Transfer UpdateClient::get(const QUrl& url, int deadlineMs, Receiv
         reply->abort();
     });
     if (deadlineMs > 0)
-        deadline.start(deadlineMs);
+        deadline.start(static_cast<int>(std::min<qint64>(deadlineMs, std::numeric_limits<int>::max())));
     if (!reply->isFinished())
         loop.exec();
     current_ = nullptr;
@@ -90,12 +113,10 @@ UpdateClient::Transfer UpdateClient::get(const QUrl& url, int deadlineMs, Receiv
         events_.Status(status::ConnectionFailure);
         return Transfer::Failed;
     }
-    if (refused) {
-        events_.Status(status::SignatureError);
-        return Transfer::Failed;
-    }
-    if (reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > 0 && !receive(reply->readAll())) {
-        events_.Status(status::SignatureError);
+    if (refusal == 0 && reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > 0)
+        refusal = receive(reply->readAll());
+    if (refusal != 0) {
+        events_.Status(refusal);
         return Transfer::Failed;
     }
     if (const int code = statusOf(*reply); code != 0) {
@@ -149,7 +170,7 @@ bool UpdateClient::NewVersionAvailable() {
         QUrl(URL), CheckDeadlineMs,
         [&](const QByteArray& piece) {
             bytes += piece;
-            return bytes.size() <= MaxControlFileSize;
+            return bytes.size() <= MaxControlFileSize ? 0 : status::SignatureError;
         },
         [](qint64, qint64) {});
     if (transfer != Transfer::Done)
@@ -163,6 +184,11 @@ bool UpdateClient::NewVersionAvailable() {
     }
     if (read.File.Expires < QDateTime::currentDateTimeUtc().date()) {
         qWarning("Update control file expired on %s", qPrintable(read.File.Expires.toString(Qt::ISODate)));
+        events_.Status(status::UpdateExpired);
+        return false;
+    }
+    if (!listsProgramAsExecutable(read.File)) {
+        qWarning("Update control file lists the program without its execute mark");
         events_.Status(status::IncorrectSource);
         return false;
     }
@@ -182,15 +208,24 @@ bool UpdateClient::NewVersionAvailable() {
 /// that alone are offered again (none: every file is).
 bool UpdateClient::offers(const ControlFile& control) {
     leftOutBefore_.clear();
-    if (CompareVersions(control.Version, CurrentVersion) <= 0)
-        return false;
     const InstallationState installed = ReadInstallationState(ProgramFolder);
-    if (installed.AppliedVersion.isEmpty())
-        return true;
-    const int comparison = CompareVersions(control.Version, installed.AppliedVersion);
-    if (comparison == 0)
+    if (!installed.AppliedVersion.isEmpty() && CompareVersions(control.Version, installed.AppliedVersion) == 0) {
+        // The version applied last offers what the user left out then, although the program itself, when it
+        // came with that version, is no older than it now.
         leftOutBefore_ = installed.LeftOut;
-    return comparison > 0 || !leftOutBefore_.isEmpty();
+        return !leftOutBefore_.isEmpty();
+    }
+    return CompareVersions(control.Version, CurrentVersion) > 0 &&
+           (installed.AppliedVersion.isEmpty() || CompareVersions(control.Version, installed.AppliedVersion) > 0);
+}
+
+/// A program file put in place without its execute bits could not start again: such a control file is wrong.
+bool UpdateClient::listsProgramAsExecutable(const ControlFile& control) const {
+    if (RestartProgram.isEmpty())
+        return true;
+    const QString own = QDir(ProgramFolder).relativeFilePath(RestartProgram);
+    return std::none_of(control.Files.begin(), control.Files.end(),
+                        [&](const ControlFileEntry& entry) { return entry.Path == own && !entry.Executable; });
 }
 
 QUrl UpdateClient::fileUrl(const QString& path) const {
@@ -200,33 +235,76 @@ QUrl UpdateClient::fileUrl(const QString& path) const {
     return QUrl(URL).resolved(QUrl::fromEncoded(relative));
 }
 
-/// Downloads one file into target and checks its size and SHA-256; a file that grows past its size is cut
-/// off at once.
-bool UpdateClient::download(const ControlFileEntry& entry, const QString& target) {
-    QFile file(target);
-    if (!file.open(QIODevice::WriteOnly)) {
+void UpdateClient::reportFileTrouble(FileTrouble trouble) {
+    switch (trouble) {
+    case FileTrouble::NotWritable:
+        events_.Status(status::FolderNotWritable);
+        break;
+    case FileTrouble::DiskFull:
+        events_.Status(status::DiskFull);
+        break;
+    default:
+        events_.Status(status::FileReplaceError);
+        break;
+    }
+}
+
+/// Whether the program folder takes the chosen files, told before anything is downloaded.
+bool UpdateClient::folderTakes(const std::vector<ControlFileEntry>& chosen) {
+    QStringList paths;
+    for (const ControlFileEntry& entry : chosen)
+        paths.append(entry.Path);
+    const ReplaceFailure failed = CheckFolderTakesFiles(ProgramFolder, paths, bytesOf(chosen));
+    if (failed.failed()) {
+        qWarning("Update not started: %s", qPrintable(failed.Text));
+        reportFileTrouble(failed.Trouble);
+    }
+    return !failed.failed();
+}
+
+/// The download folder of this run's program folder, made private, with room for the chosen files.
+bool UpdateClient::makeStaging(const std::vector<ControlFileEntry>& chosen, const QString& folder) {
+    if (!makePrivateFolder(folder)) {
+        qWarning("Cannot make the download folder %s", qPrintable(folder));
         events_.Status(status::FileReplaceError);
         return false;
     }
+    if (const qint64 free = FreeDiskBytes(folder); free >= 0 && free < bytesOf(chosen)) {
+        qWarning("Update not started: no room for the downloads in %s", qPrintable(folder));
+        events_.Status(status::DiskFull);
+        return false;
+    }
+    return true;
+}
+
+/// Downloads one file into target and checks its size and SHA-256; a file that grows past its size is cut
+/// off at once, and so is one that cannot be written. A download slower on the whole than the minimum rate
+/// ends as a lost connection.
+bool UpdateClient::download(const ControlFileEntry& entry, const QString& target) {
+    NewFile file(target, 0600);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 received = 0;
-    bool written = true;
     events_.Status(status::Downloading);
     events_.FileProgress(entry.Path, entry.Size, 0);
+    const auto writeFailure = [&] {
+        qWarning("Cannot write the download %s: %s", qPrintable(target), std::strerror(file.error()));
+        return TroubleOf(file.error()) == FileTrouble::DiskFull ? status::DiskFull : status::FileReplaceError;
+    };
+    const qint64 deadlineMs = CheckDeadlineMs + entry.Size * 1000 / std::max<qint64>(MinimumDownloadRate, 1);
     const Transfer transfer = get(
-        fileUrl(entry.Path), 0,
+        fileUrl(entry.Path), deadlineMs,
         [&](const QByteArray& piece) {
             received += piece.size();
+            if (received > entry.Size)
+                return status::SignatureError;
             hash.addData(piece);
-            written = written && file.write(piece) == piece.size();
-            return received <= entry.Size;
+            return file.write(piece) ? 0 : writeFailure();
         },
         [&](qint64 position, qint64) { events_.FileProgress(entry.Path, entry.Size, std::min(position, entry.Size)); });
-    file.close();
     if (transfer != Transfer::Done)
         return false;
-    if (!written) {
-        events_.Status(status::FileReplaceError);
+    if (!file.commit()) {
+        events_.Status(writeFailure());
         return false;
     }
     if (received != entry.Size || hash.result() != entry.Sha256) {
@@ -239,6 +317,13 @@ bool UpdateClient::download(const ControlFileEntry& entry, const QString& target
 
 void UpdateClient::DoUpdate() {
     restartPending_ = false;
+    // From the check to the record, so that what the check found still holds when the files are swapped. A
+    // folder whose lock file cannot be had cannot be written either, which the check before the download says.
+    const UpdateLock lock(ProgramFolder);
+    if (lock.state() == UpdateLock::State::HeldElsewhere) {
+        events_.Status(status::UpdateInProgress);
+        return;
+    }
     if (!NewVersionAvailable() || offered_.empty())
         return;
     if (!control_.WhatsNew.isEmpty() && (events_.WhatsNew(control_.WhatsNew) != 1 || stop_))
@@ -258,8 +343,10 @@ void UpdateClient::DoUpdate() {
     if (stop_ || chosen.empty())
         return;
 
-    const QString stagingParent = StagingFolder.isEmpty() ? DefaultStagingFolder() : StagingFolder;
-    QDir().mkpath(stagingParent);
+    const QString stagingParent =
+        InstallationStagingFolder(StagingFolder.isEmpty() ? DefaultStagingFolder() : StagingFolder, ProgramFolder);
+    if (!folderTakes(chosen) || !makeStaging(chosen, stagingParent))
+        return;
     // QTemporaryDir makes a folder only this user may enter.
     QTemporaryDir staging(stagingParent + QStringLiteral("/drelm-update-XXXXXX"));
     if (!staging.isValid()) {
@@ -275,9 +362,9 @@ void UpdateClient::DoUpdate() {
     }
     if (stop_ || !events_.Restart())
         return;
-    if (const QString error = ReplaceProgramFiles(ProgramFolder, staged, applied); !error.isEmpty()) {
-        qWarning("Update not installed: %s", qPrintable(error));
-        events_.Status(status::FileReplaceError);
+    if (const ReplaceFailure failed = ReplaceProgramFiles(ProgramFolder, staged, applied); failed.failed()) {
+        qWarning("Update not installed: %s", qPrintable(failed.Text));
+        reportFileTrouble(failed.Trouble);
         return;
     }
     restartPending_ = true;
@@ -302,10 +389,19 @@ QString DefaultStagingFolder() {
            QStringLiteral("/drelm/update-staging");
 }
 
+QString InstallationStagingFolder(const QString& StagingFolder, const QString& ProgramFolder) {
+    const QByteArray folder = QFile::encodeName(QDir::cleanPath(QDir(ProgramFolder).absolutePath()));
+    return StagingFolder + u'/' +
+           QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
+}
+
 void FinishInterruptedUpdate(const QString& ProgramFolder, const QString& StagingFolder) {
+    const UpdateLock lock(ProgramFolder);
+    if (lock.state() == UpdateLock::State::HeldElsewhere)
+        return;
     FinishInterruptedReplacement(ProgramFolder);
-    // Only the one running instance downloads, so whatever lies here was left by a run that ended early.
-    QDir(StagingFolder).removeRecursively();
+    // Whatever lies here was left by a run on this program folder that ended early: a run holds the lock.
+    QDir(InstallationStagingFolder(StagingFolder, ProgramFolder)).removeRecursively();
 }
 
 namespace {

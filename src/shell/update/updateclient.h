@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controlfile.h"
+#include "newfile.h"
 
 #include <atomic>
 #include <functional>
@@ -27,8 +28,13 @@ inline constexpr int Downloading = 4;       ///< progress: a file download start
 inline constexpr int SpawningError = 9;     ///< the updated program could not be started
 inline constexpr int IncorrectSource = 10;  ///< the control file is signed but not a control file
 inline constexpr int SignatureError = 11;   ///< unsigned, badly signed, a path escape or a file that fails its check
+inline constexpr int UpdateExpired = 12;    ///< a signed control file past its expiry date
 inline constexpr int ConnectionFailure = 16; ///< no connection, or no data for longer than the receive time-out
 inline constexpr int FileReplaceError = 19; ///< the program's files could not be replaced (all were kept)
+inline constexpr int FolderNotWritable = 20; ///< the program folder, or a folder in it, cannot be written
+inline constexpr int DiskFull = 21;         ///< no room on the disk for the downloads or the new files
+inline constexpr int UpdateInProgress = 22; ///< another copy of the program is updating this program folder
+inline constexpr int PasswordUnavailable = 23; ///< the desktop's password store does not answer
 inline constexpr int UnknownError = 255;    ///< any other answer of the server
 } // namespace status
 
@@ -69,6 +75,9 @@ struct ClientSettings {
     int ReceiveTimeoutMs = 20000;
     /// Fetching the control file fails as a lost connection after this long, however slowly data trickles in.
     int CheckDeadlineMs = 30000;
+    /// A download fails as a lost connection once it is slower on the whole than this many bytes a second
+    /// (after CheckDeadlineMs of grace), however slowly data trickles in.
+    qint64 MinimumDownloadRate = 4096;
     /// The folder whose files an update replaces.
     QString ProgramFolder;
     /// The running program's version; only a newer one in the control file is an update.
@@ -78,8 +87,8 @@ struct ClientSettings {
     /// The program started after a successful update, and its arguments.
     QString RestartProgram;
     QStringList RestartArguments;
-    /// Where downloads wait until they are put in place, in a folder of their own each run; the user's
-    /// private cache folder when empty.
+    /// Where downloads wait until they are put in place, below a folder of each program folder and in a
+    /// folder of their own each run; the user's private cache folder when empty.
     QString StagingFolder;
 };
 
@@ -114,10 +123,14 @@ public:
 private:
     enum class Transfer { Done, Stopped, Failed };
     template <typename Receive, typename Progress>
-    Transfer get(const QUrl& url, int deadlineMs, Receive&& receive, Progress&& progress);
+    Transfer get(const QUrl& url, qint64 deadlineMs, Receive&& receive, Progress&& progress);
     bool offers(const ControlFile& control);
+    bool listsProgramAsExecutable(const ControlFile& control) const;
     int statusOf(const QNetworkReply& reply) const;
+    bool folderTakes(const std::vector<ControlFileEntry>& chosen);
+    bool makeStaging(const std::vector<ControlFileEntry>& chosen, const QString& folder);
     bool download(const ControlFileEntry& entry, const QString& target);
+    void reportFileTrouble(FileTrouble trouble);
     QUrl fileUrl(const QString& path) const;
     void applyProxy();
 
@@ -135,8 +148,13 @@ private:
 /// The user's private folder where downloads wait (below the cache folder, not the shared /tmp).
 QString DefaultStagingFolder();
 
+/// The folder below the staging folder that holds the downloads for one program folder, so that the updates
+/// of two installations never touch each other's downloads.
+QString InstallationStagingFolder(const QString& StagingFolder, const QString& ProgramFolder);
+
 /// What the program does at start before anything else: completes or undoes a replacement of the program's
-/// files that a kill interrupted, and removes the downloads such a run left behind.
+/// files that a kill interrupted, and removes the downloads such a run left behind. Nothing is touched while
+/// another program updates the folder.
 void FinishInterruptedUpdate(const QString& ProgramFolder, const QString& StagingFolder);
 
 /// A version check on a thread of its own, with a client of its own that reports nothing, so that a slow or

@@ -11,38 +11,46 @@ QString secretKey(const shell::TOptionKey& key) {
     return QString::fromLatin1(key.Section) + u'\\' + QString::fromLatin1(key.Name);
 }
 
+/// A password the settings file still holds, an empty one included.
+std::optional<QString> passwordInFile(const shell::TReg& reg, const shell::TOptionKey& key) {
+    const QString missing = QStringLiteral("\x01missing");
+    const QString inFile = reg.ReadString(key.Section, key.Name, missing);
+    if (inFile == missing)
+        return std::nullopt;
+    return inFile;
+}
+
 } // namespace
 
-QString BuiltInServerAddress() { return QStringLiteral(DRELM_UPDATE_SERVER); }
-
-QByteArray BuiltInPublicKey() {
-    const auto decoded = QByteArray::fromBase64Encoding(QByteArrayLiteral(DRELM_UPDATE_PUBLIC_KEY),
-                                                        QByteArray::AbortOnBase64DecodingErrors);
-    return decoded && decoded.decoded.size() == 32 ? decoded.decoded : QByteArray();
-}
-
 void MovePasswordSettingToStore(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key) {
-    const QString Missing = QStringLiteral("\x01missing");
-    const QString inFile = Reg.ReadString(Key.Section, Key.Name, Missing);
-    if (inFile == Missing)
+    const std::optional<QString> inFile = passwordInFile(Reg, Key);
+    if (!inFile)
         return;
-    Secrets.Write(secretKey(Key), inFile);
-    if (Secrets.Persistent())
-        Reg.DeleteValue(Key.Section, Key.Name);
+    Secrets.Write(secretKey(Key), *inFile, [Reg, Key, moved = *inFile](bool kept) {
+        // Unless the user typed another password meanwhile.
+        if (kept && passwordInFile(Reg, Key) == moved)
+            Reg.DeleteValue(Key.Section, Key.Name);
+    });
 }
 
-QString ReadPasswordSetting(SecretStore& Secrets, const shell::TOptionKey& Key) {
-    return Secrets.Read(secretKey(Key)).value_or(QString());
+void ReadPasswordSetting(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key,
+                         std::function<void(const Secret&)> Done) {
+    if (const std::optional<QString> inFile = passwordInFile(Reg, Key))
+        Done({Secret::State::Found, *inFile});
+    else
+        Secrets.Read(secretKey(Key), std::move(Done));
 }
 
-void WritePasswordSetting(SecretStore& Secrets, const shell::TOptionKey& Key, const QString& Value) {
+void WritePasswordSetting(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key,
+                          const QString& Value) {
+    Reg.DeleteValue(Key.Section, Key.Name);
     if (Value.isEmpty())
         Secrets.Remove(secretKey(Key));
     else
         Secrets.Write(secretKey(Key), Value);
 }
 
-UpdateServerSettings ReadUpdateServerSettings(const shell::TReg& Reg, SecretStore& Secrets) {
+UpdateServerSettings ReadUpdateServerSettings(const shell::TReg& Reg) {
     UpdateServerSettings settings;
     QString address = Reg.ReadString(serveroptions::ServerAddress.Section, serveroptions::ServerAddress.Name,
                                      BuiltInServerAddress())
@@ -52,7 +60,6 @@ UpdateServerSettings ReadUpdateServerSettings(const shell::TReg& Reg, SecretStor
     if (!address.isEmpty())
         settings.InfoURL = address + QLatin1String(ControlFilePath);
     settings.UserID = Reg.ReadString(serveroptions::UserName);
-    MovePasswordSettingToStore(Reg, Secrets, serveroptions::Password);
     return settings;
 }
 

@@ -3,11 +3,13 @@
 #include "shell/optionkeys.h"
 #include "shell/reg.h"
 
+#include <functional>
 #include <QString>
 
 namespace drelm::update {
 
 class SecretStore;
+struct Secret;
 
 /// The update server's settings; the server address defaults to the one the program was built with.
 namespace serveroptions {
@@ -29,10 +31,14 @@ QByteArray BuiltInPublicKey();
 
 /// A password setting lives in the secret store. A value found in the settings file (an older file, or one
 /// written by hand) is copied into the store and removed from the file once the store keeps it beyond the
-/// session. The store is asked nothing when the file holds no value, since a keyring may take seconds.
+/// session. The store's answer comes later: nothing here waits for it.
 void MovePasswordSettingToStore(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key);
-QString ReadPasswordSetting(SecretStore& Secrets, const shell::TOptionKey& Key);
-void WritePasswordSetting(SecretStore& Secrets, const shell::TOptionKey& Key, const QString& Value);
+/// The password: a value still in the settings file as it is, at once; else the store's answer.
+void ReadPasswordSetting(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key,
+                         std::function<void(const Secret&)> Done);
+/// Stores a password the user typed (removes it when empty); a value left in the settings file goes.
+void WritePasswordSetting(const shell::TReg& Reg, SecretStore& Secrets, const shell::TOptionKey& Key,
+                          const QString& Value);
 
 /// What the main window passes to InitializeAutoUpdate: the control file's address (empty when no server
 /// is configured, which leaves the wizard uninitialized), the user name and a password given with them.
@@ -43,6 +49,6 @@ struct UpdateServerSettings {
 };
 /// The settings as stored; the password is left to the wizard, which reads it from the secret store only
 /// when a check needs it.
-UpdateServerSettings ReadUpdateServerSettings(const shell::TReg& Reg, SecretStore& Secrets);
+UpdateServerSettings ReadUpdateServerSettings(const shell::TReg& Reg);
 
 } // namespace drelm::update

@@ -115,6 +115,29 @@ TEST(ControlFile, SignedButBrokenFilesAreRefused) {
         EXPECT_EQ(ReadControlFile(c.file, publisher().PublicKey).Error, c.error) << c.name;
 }
 
+TEST(ControlFile, NamesTheUpdateUsesForItselfAndLookAlikeCharactersAreRefused) {
+    const QByteArray hash(64, '0');
+    // clang-format off
+    const char* const refused[] = {
+        ".drelm-update-state", ".drelm-update-journal", ".drelm-update-lock", "data/.drelm-update-state",
+        "DRELM.pending", "DRELM.update-old", "DRELM.update-new", "data.update-new/A.DRELM",
+        "DRELM\u202Egnp.exe",   // right-to-left override
+        "DR\u200BELM",          // zero-width space
+        "DRELM\uFF0EDRELM",     // full-width dot
+        "DR\u0415LM",           // Cyrillic E
+        "DRELM ", " DRELM", "data /A.DRELM",
+    };
+    // clang-format on
+    for (const char* path : refused) {
+        const QByteArray file = signedFile("Version=2\nFile=1 " + hash + " - " + QByteArray(path) + '\n');
+        EXPECT_EQ(ReadControlFile(file, publisher().PublicKey).Error, ControlFileError::Malformed) << path;
+    }
+    for (const char* path : {"DRELM", "data/A B.DRELM", "docs/TM.Vrt.04.pdf", "update-new", "x.update-newer"}) {
+        const QByteArray file = signedFile("Version=2\nFile=1 " + hash + " - " + QByteArray(path) + '\n');
+        EXPECT_EQ(ReadControlFile(file, publisher().PublicKey).Error, ControlFileError::None) << path;
+    }
+}
+
 TEST(ControlFile, SafePathsStayInsideTheirFolder) {
     for (const char* safe : {"DRELM", "data/x.DRELM", "a b/c", "..name", "name.."})
         EXPECT_TRUE(IsSafeRelativePath(QString::fromUtf8(safe))) << safe;

@@ -19,8 +19,14 @@ QByteArray settingsFileText() {
 class UpdateSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override { test::ClearTestSettings(); }
+
+    QString readPassword(SecretStore& store, const shell::TOptionKey& key = shell::options::ProxyPassword) const {
+        QString text;
+        ReadPasswordSetting(reg, store, key, [&](const Secret& secret) { text = secret.Text; });
+        return text;
+    }
+
     shell::TReg reg;
-    SessionSecretStore secrets;
 };
 
 TEST_F(UpdateSettingsTest, APasswordFoundInTheSettingsFileLeavesItOnlyForAStoreThatKeepsIt) {
@@ -34,29 +40,27 @@ TEST_F(UpdateSettingsTest, APasswordFoundInTheSettingsFileLeavesItOnlyForAStoreT
 
         EXPECT_EQ(settingsFileText().contains("old secret"), !persistent);
         EXPECT_TRUE(settingsFileText().contains("someone"));
-        EXPECT_EQ(ReadPasswordSetting(store, shell::options::ProxyPassword), QStringLiteral("old secret"));
-        WritePasswordSetting(store, shell::options::ProxyPassword, QString());
-        EXPECT_EQ(ReadPasswordSetting(store, shell::options::ProxyPassword), QString());
+        EXPECT_EQ(readPassword(store), QStringLiteral("old secret"));
+        WritePasswordSetting(reg, store, shell::options::ProxyPassword, QString());
+        EXPECT_EQ(readPassword(store), QString());
+        EXPECT_FALSE(settingsFileText().contains("old secret"));
     }
 }
 
 TEST_F(UpdateSettingsTest, TheServerSettingsNameTheControlFileOnlyWhenAServerIsSet) {
     if (BuiltInServerAddress().isEmpty()) {
-        EXPECT_EQ(ReadUpdateServerSettings(reg, secrets).InfoURL, QString());
+        EXPECT_EQ(ReadUpdateServerSettings(reg).InfoURL, QString());
     }
 
     reg.WriteString(serveroptions::ServerAddress, QStringLiteral(" https://updates.example.com:8443/ "));
     reg.WriteString(serveroptions::UserName, QStringLiteral("UPDATE_USER"));
     reg.WriteString(serveroptions::Password, QStringLiteral("SERVER_PASS"));
 
-    CountingSecretStore store(true);
-    const UpdateServerSettings settings = ReadUpdateServerSettings(reg, store);
+    const UpdateServerSettings settings = ReadUpdateServerSettings(reg);
 
     EXPECT_EQ(settings.InfoURL, QStringLiteral("https://updates.example.com:8443/update/QTW/DRELM/DRELM.INF"));
     EXPECT_EQ(settings.UserID, QStringLiteral("UPDATE_USER"));
-    EXPECT_EQ(store.reads, 0) << "the password is read when a check needs it";
-    EXPECT_EQ(ReadPasswordSetting(store, serveroptions::Password), QStringLiteral("SERVER_PASS"));
-    EXPECT_FALSE(settingsFileText().contains("SERVER_PASS"));
+    EXPECT_TRUE(settings.Password.isEmpty()) << "the password is read when a check needs it";
 }
 
 TEST(SecretStore, WithoutASessionBusSecretsLastForTheSessionAndNothingWaits) {
@@ -69,7 +73,8 @@ TEST(SecretStore, WithoutASessionBusSecretsLastForTheSessionAndNothingWaits) {
     const bool available = SessionBusAvailable();
     const std::unique_ptr<SecretStore> store = CreateSecretStore();
     store->Write(QStringLiteral("key"), QStringLiteral("value"));
-    const std::optional<QString> read = store->Read(QStringLiteral("key"));
+    Secret read;
+    store->Read(QStringLiteral("key"), [&](const Secret& secret) { read = secret; });
 
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
     if (bus.isNull())
@@ -80,9 +85,11 @@ TEST(SecretStore, WithoutASessionBusSecretsLastForTheSessionAndNothingWaits) {
 
     EXPECT_FALSE(available);
     EXPECT_FALSE(store->Persistent());
-    EXPECT_EQ(read, QStringLiteral("value"));
+    EXPECT_EQ(read.Answer, Secret::State::Found);
+    EXPECT_EQ(read.Text, QStringLiteral("value"));
     store->Remove(QStringLiteral("key"));
-    EXPECT_EQ(store->Read(QStringLiteral("key")), std::nullopt);
+    store->Read(QStringLiteral("key"), [&](const Secret& secret) { read = secret; });
+    EXPECT_EQ(read.Answer, Secret::State::Missing);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "model/testfiles.h"
 #include "shell/optionkeys.h"
 #include "shell/update/controlfile.h"
+#include "shell/update/filereplacement.h"
 #include "shell/update/secretstore.h"
 #include "shell/update/signature.h"
 #include "shell/update/tupdateavailabledialog.h"
@@ -334,17 +335,23 @@ TEST_F(UpdateWizardTest, ARefusedOrUnreachableControlFileEndsTheCheckWithOneErro
         const char* name;
         std::optional<QByteArray> controlFile; ///< none: not on the server
         QString user;
-        const char* error;
+        QString message;
     };
+    const QString expired = QStringLiteral("Update aborted : Expired Update Information Error #12\r\rThe update "
+                                           "information on the update server has expired, so it cannot be trusted any "
+                                           "more. Please retry at a later time, once the publisher has renewed it.");
+    const auto signedText = [](const QByteArray& text) { return SignControlFile(text, publisher().PrivateKeyPem); };
     // clang-format off
     const Case cases[] = {
-        {"unsigned",          controlText(QStringLiteral("1.2"), {}),                                              {}, "Signature Error #11"},
-        {"badly signed",      tampered,                                                                           {}, "Signature Error #11"},
-        {"path escape",       SignControlFile("DRELM-UPDATE 2\nVersion=1.2\nExpires=2099-12-31\nFile=1 " + hash + " - ../../evil\n", publisher().PrivateKeyPem), {}, "Signature Error #11"},
-        {"not a control file", SignControlFile("DRELM-UPDATE 2\nVersion=1.2\nExpires=2099-12-31\nRun=evil\n", publisher().PrivateKeyPem), {}, "Incorrect Source Error #10"},
-        {"expired",           SignControlFile(controlText(QStringLiteral("1.2"), {}, {}, {}, "2020-01-31"), publisher().PrivateKeyPem), {}, "Incorrect Source Error #10"},
-        {"missing",           std::nullopt,                                                                        {}, "Update Not Found Error #2"},
-        {"wrong credentials", controlText(QStringLiteral("1.2"), {}), QStringLiteral("intruder"),                   "Access Error #1"},
+        {"unsigned",          controlText(QStringLiteral("1.2"), {}),                                 {}, abortedText("Signature Error #11")},
+        {"badly signed",      tampered,                                                              {}, abortedText("Signature Error #11")},
+        {"path escape",       signedText("DRELM-UPDATE 2\nVersion=1.2\nExpires=2099-12-31\nFile=1 " + hash + " - ../../evil\n"), {}, abortedText("Signature Error #11")},
+        {"not a control file", signedText("DRELM-UPDATE 2\nVersion=1.2\nExpires=2099-12-31\nRun=evil\n"), {}, abortedText("Incorrect Source Error #10")},
+        {"a name of the swap", signedText("DRELM-UPDATE 2\nVersion=1.2\nExpires=2099-12-31\nFile=1 " + hash + " - .drelm-update-journal\n"), {}, abortedText("Incorrect Source Error #10")},
+        {"program not executable", signedText(controlText(QStringLiteral("1.2"), {{QStringLiteral("drelm-standin"), "program", false}})), {}, abortedText("Incorrect Source Error #10")},
+        {"expired",           signedText(controlText(QStringLiteral("1.2"), {}, {}, {}, "2020-01-31")), {}, expired},
+        {"missing",           std::nullopt,                                                           {}, abortedText("Update Not Found Error #2")},
+        {"wrong credentials", controlText(QStringLiteral("1.2"), {}), QStringLiteral("intruder"),      abortedText("Access Error #1")},
     };
     // clang-format on
     server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
@@ -359,7 +366,7 @@ TEST_F(UpdateWizardTest, ARefusedOrUnreachableControlFileEndsTheCheckWithOneErro
 
         runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }}});
 
-        EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText(c.error)});
+        EXPECT_EQ(messages.texts(), std::vector<QString>{c.message});
     }
 }
 
@@ -400,6 +407,13 @@ TEST_F(UpdateWizardTest, AnUpdateRunReplacesTheTickedFilesAndStartsTheNewProgram
     for (const test::TestHttpServer::Request& request : server.Requests())
         EXPECT_EQ(request.Authorization, "Basic " + QByteArray("UPDATE_USER:UPDATE_PASS").toBase64());
     EXPECT_EQ(exitRequests, 1);
+    // Downloads waited where only this user may look.
+    const QString downloads = InstallationStagingFolder(staging.path(), program.path());
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                      QFile::WriteOther | QFile::ExeOther;
+    for (const QString& folder : {downloads, staging.path()})
+        EXPECT_EQ(QFileInfo(folder).permissions() & (ownerOnly | others), ownerOnly) << folder.toStdString();
 
     wizard->FinishPendingRestart();
     const QString mark = program.path(QStringLiteral("standin-started"));
@@ -490,25 +504,55 @@ TEST_F(UpdateWizardTest, ALostConnectionOrAFileThatFailsItsCheckStopsTheRunWithI
     }
 }
 
-TEST_F(UpdateWizardTest, AProgramFolderTheUserCannotWriteKeepsItsFiles) {
-    offerUpdateOfThreeFiles();
-    initializeAfterFirstStart();
-    ::chmod(QFile::encodeName(program.path()).constData(), 0555);
-    std::optional<test::FileAccessAsNobody> nobody;
-    std::vector<Step> steps = stepsUntil(Page::PageRestart);
-    steps.push_back({Page::PageRestart, [&] {
-                         nobody.emplace();
-                         click("RestartBtn");
-                     }});
+TEST_F(UpdateWizardTest, AFolderThatCannotBeWrittenOrAFullDiskIsNamedWhereItIsFound) {
+    const QByteArray big(256 * 1024, 'x');
+    const QString folderNotWritable = QStringLiteral("Update aborted : Program Folder Not Writable Error #20\r\r"
+                                                     "The program folder cannot be written:\r") +
+                                      program.path() +
+                                      QStringLiteral("\r\rPlease ask the person who installed the program to update it.");
+    const QString diskFull = QStringLiteral("Update aborted : Disk Full Error #21\r\rThere is not enough free space on "
+                                            "the disk for the update. Please free some space and retry.");
+    struct Case {
+        const char* name;
+        bool nobody;          ///< the program folder is not the user's
+        bool fileSizeLimit;   ///< writes beyond 64 KiB fail as on a full disk
+        QString message;
+        bool downloadAsked;
+    };
+    const Case cases[] = {{"folder not writable", true, false, folderNotWritable, false},
+                          {"disk full during the download", false, true, diskFull, true}};
+    install(QStringLiteral("DRELM.dat"), "old data");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        wizard = makeWizard();
+        offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), big}});
+        initializeAfterFirstStart();
+        const qsizetype requestsBefore = server.Requests().size();
+        ::chmod(QFile::encodeName(program.path()).constData(), c.nobody ? 0555 : 0755);
+        std::optional<test::FileAccessAsNobody> nobody;
+        std::optional<test::FileSizeLimit> limit;
+        std::vector<Step> steps = stepsUntil(Page::PageFiles);
+        steps.push_back({Page::PageFiles, [&] {
+                             if (c.nobody)
+                                 nobody.emplace();
+                             if (c.fileSizeLimit)
+                                 limit.emplace(64 * 1024);
+                             click("NextFilesBtn");
+                         }});
 
-    runWizard([this] { showWizard(); }, steps);
-    nobody.reset();
-    ::chmod(QFile::encodeName(program.path()).constData(), 0755);
+        runWizard([this] { showWizard(); }, steps);
+        nobody.reset();
+        limit.reset();
+        ::chmod(QFile::encodeName(program.path()).constData(), 0755);
 
-    EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText("File Replace Error #19")});
-    EXPECT_TRUE(programFilesUnchanged());
-    EXPECT_EQ(QDir(program.path()).entryList(QDir::Files).size(), 3);
-    EXPECT_EQ(exitRequests, 0);
+        EXPECT_EQ(messages.texts(), std::vector<QString>{c.message});
+        EXPECT_EQ(server.RequestedPaths().mid(requestsBefore).contains(serverPath(QStringLiteral("DRELM.dat"))),
+                  c.downloadAsked);
+        EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("old data"));
+        EXPECT_EQ(QDir(program.path()).entryList(QDir::Files), QStringList{QStringLiteral("DRELM.dat")});
+        EXPECT_EQ(exitRequests, 0);
+    }
 }
 
 TEST_F(UpdateWizardTest, WithoutAProxyTheClientGetsPort21AndNoAddress) {
@@ -586,7 +630,7 @@ TEST_F(UpdateWizardTest, TheCloseBoxDuringACheckStopsItWithoutAnAnswer) {
     EXPECT_EQ(messages.texts(), std::vector<QString>());
 }
 
-TEST_F(UpdateWizardTest, TheSecretStoreIsReadOnlyWhenACheckNeedsAPassword) {
+TEST_F(UpdateWizardTest, TheSecretStoreIsReadOnlyWhenACheckNeedsAPasswordAndNothingOfItBeforeTheWindowIsUp) {
     offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), "new"}});
     server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
     auto owned = std::make_unique<CountingSecretStore>(true);
@@ -598,12 +642,36 @@ TEST_F(UpdateWizardTest, TheSecretStoreIsReadOnlyWhenACheckNeedsAPassword) {
 
     initializeAfterFirstStart(QStringLiteral("UPDATE_USER"));
     wizard->CheckForUpdateAuto({});
+    EXPECT_TRUE(settingsFileText().contains("stored as typed")) << "moved once the main window is up";
+    QCoreApplication::processEvents();
 
     EXPECT_EQ(store.reads, 0);
     EXPECT_FALSE(settingsFileText().contains("stored as typed"));
     EXPECT_TRUE(wizard->CheckForUpdate(false));
     EXPECT_EQ(store.reads, 1) << "the server's password, not the unused proxy's";
-    EXPECT_EQ(store.Read(QStringLiteral("AutomaticUpdate\\ProxySettings\\PW")), QStringLiteral("stored as typed"));
+    EXPECT_EQ(store.Find(QStringLiteral("AutomaticUpdate\\ProxySettings\\PW")), QStringLiteral("stored as typed"));
+}
+
+TEST_F(UpdateWizardTest, AStoreThatDoesNotAnswerIsReportedAndNoPasswordIsSentEmpty) {
+    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), "new"}});
+    server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("UPDATE_PASS"));
+    reg.WriteString(shell::options::UpdateNotification, QStringLiteral("1"));
+    wizard = makeWizard(std::make_unique<CountingSecretStore>(true, true));
+    initializeAfterFirstStart(QStringLiteral("UPDATE_USER"));
+    bool found = false;
+
+    wizard->CheckForUpdateAuto([&] { found = true; });
+    QTest::qWait(200);
+    EXPECT_FALSE(found);
+    EXPECT_EQ(messages.texts(), std::vector<QString>()) << "the start-up check reports nothing";
+
+    runWizard([this] { showWizard(); }, {{Page::PageCheckNow, [this] { click("CheckforUpdateBtn"); }}});
+
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("Update aborted : Password Store Error #23\r\rThe desktop's password store "
+                                                  "does not answer, so the password for the update server cannot be "
+                                                  "read. Please retry at a later time.")});
+    EXPECT_TRUE(server.Requests().isEmpty());
 }
 
 TEST_F(UpdateWizardTest, TheFourNotificationControlsShowAndStoreOneChoice) {
@@ -679,6 +747,110 @@ TEST_F(UpdateWizardTest, AnOlderControlFileIsNoUpdateOnceANewerOneWasAppliedAndL
     offer(QStringLiteral("1.4"), {{QStringLiteral("DRELM.dat"), "data 1.4"}, {QStringLiteral("notes.txt"), "notes 1.3"}});
     EXPECT_TRUE(wizard->CheckForUpdate(false));
     EXPECT_EQ(wizard->Client().FilesToUpdate(), (QStringList{QStringLiteral("DRELM.dat"), QStringLiteral("notes.txt")}));
+}
+
+TEST_F(UpdateWizardTest, FilesLeftOutComeAgainWhenTheProgramItselfCameWithTheUpdate) {
+    offerUpdateOfThreeFiles();
+    initializeAfterFirstStart();
+    const auto runUntilRestart = [this](const std::function<void()>& onFilesPage) {
+        std::vector<Step> steps = stepsUntil(Page::PageFiles);
+        steps.push_back({Page::PageFiles, [&] {
+                             onFilesPage();
+                             click("NextFilesBtn");
+                         }});
+        steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
+        runWizard([this] { showWizard(); }, steps);
+    };
+    runUntilRestart([this] { control<QListWidget>("checklist")->item(2)->setCheckState(Qt::Unchecked); });
+    ASSERT_EQ(readFile(program.path(QStringLiteral("drelm-standin"))), readFile(QStringLiteral(DRELM_STANDIN)));
+    ASSERT_EQ(readFile(program.path(QStringLiteral("notes.txt"))), QByteArray("old notes"));
+
+    // The restarted program is of the new version; the same control file offers the file left out, alone.
+    wizard = makeWizard();
+    wizard->Client().CurrentVersion = QStringLiteral("1.2.0.0");
+    initializeAfterFirstStart();
+    EXPECT_TRUE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(wizard->Client().FilesToUpdate(), QStringList{QStringLiteral("notes.txt")});
+    QStringList listed;
+    runUntilRestart([&] {
+        for (int i = 0; i < control<QListWidget>("checklist")->count(); ++i)
+            listed.append(control<QListWidget>("checklist")->item(i)->text());
+    });
+    EXPECT_EQ(listed, QStringList{QStringLiteral("notes.txt")});
+    EXPECT_EQ(readFile(program.path(QStringLiteral("notes.txt"))), QByteArray("new notes"));
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+
+    // Nothing is left out now: the same control file offers nothing more.
+    EXPECT_FALSE(wizard->CheckForUpdate(false));
+    EXPECT_TRUE(ReadInstallationState(program.path()).LeftOut.isEmpty());
+}
+
+TEST_F(UpdateWizardTest, OneUpdateAtATimePerProgramFolderAndAStartLeavesARunningUpdateAlone) {
+    offerUpdateOfThreeFiles();
+    initializeAfterFirstStart();
+    std::unique_ptr<TUpdateAvailableDialog> other = makeWizard();
+    initialize(*other);
+    const QString staged = InstallationStagingFolder(staging.path(), program.path());
+    bool downloadsKept = false;
+    std::vector<Step> steps = stepsUntil(Page::PageRestart);
+    steps.push_back({Page::PageRestart, [&] {
+                         // Another session on the same installation starts, and its user updates too.
+                         FinishInterruptedUpdate(program.path(), staging.path());
+                         downloadsKept = !QDir(staged).isEmpty();
+                         other->Client().DoUpdate();
+                         click("RestartBtn");
+                     }});
+
+    runWizard([this] { showWizard(); }, steps);
+
+    EXPECT_TRUE(downloadsKept);
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("Update aborted : Update In Progress Error #22\r\rAnother copy of the "
+                                                  "program is updating this installation. Please retry once it has "
+                                                  "finished.")});
+    EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("new data"));
+    EXPECT_EQ(readFile(program.path(QStringLiteral("notes.txt"))), QByteArray("new notes"));
+    EXPECT_EQ(ReadInstallationState(program.path()).AppliedVersion, QStringLiteral("1.2.0.0"));
+    EXPECT_EQ(exitRequests, 1);
+}
+
+TEST_F(UpdateWizardTest, ADownloadThatTricklesInEndsAtADeadlineSetByItsSize) {
+    install(QStringLiteral("DRELM.dat"), "old data");
+    const QByteArray big(4096, 'x');
+    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), big}});
+    // 64 bytes every 20 ms never runs into the receive time-out, and would take 1.3 s.
+    server.SetAnswer(serverPath(QStringLiteral("DRELM.dat")), {200, big, 64, 20});
+    wizard->Client().CheckDeadlineMs = 500;
+    wizard->Client().MinimumDownloadRate = 16384;
+    initializeAfterFirstStart();
+
+    runWizard([this] { showWizard(); }, stepsUntil(Page::PageDownload));
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText("Post connection Failure Error #16")});
+    EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("old data"));
+}
+
+TEST_F(UpdateWizardTest, AHugeWhatsNewTextShowsInPartsTheMemoLaysOutQuickly) {
+    install(QStringLiteral("DRELM.dat"), "old data");
+    const QByteArray oneLine(1000000, 'w');
+    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), "new data"}}, oneLine, "Use it well.");
+    initializeAfterFirstStart();
+    QString shown;
+    std::vector<Step> steps = stepsUntil(Page::PageWhatsNew);
+    steps.push_back({Page::PageWhatsNew, [&] {
+                         shown = control<QPlainTextEdit>("UpdateInfoMemo")->toPlainText();
+                         click("CancelBtn2");
+                     }});
+
+    runWizard([this] { showWizard(); }, steps);
+
+    const QStringList lines = shown.split(u'\n');
+    EXPECT_LE(std::max_element(lines.begin(), lines.end(),
+                               [](const QString& a, const QString& b) { return a.size() < b.size(); })
+                  ->size(),
+              1000);
+    EXPECT_EQ(shown.left(shown.indexOf(u'[')).count(u'w'), 100000);
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("[900000 more characters are not shown here.]")));
 }
 
 TEST_F(UpdateWizardTest, TheStartUpCheckRunsInTheBackgroundAndASilentServerHoldsUpNothing) {
@@ -764,13 +936,14 @@ TEST_F(UpdateWizardTest, AProgramThatQuitsDuringACheckTakesNoPartOfTheReplyForAn
 }
 
 TEST_F(UpdateWizardTest, TheNextStartRemovesTheDownloadsOfARunThatWasKilled) {
-    const QString left = staging.write(QStringLiteral("drelm-update-abc123/0"), QByteArray(1000, 'x'), 0600);
-    ASSERT_FALSE(left.isEmpty());
+    const QString folder = InstallationStagingFolder(staging.path(), program.path());
+    const QString left = folder + QStringLiteral("/drelm-update-abc123/0");
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(left).absolutePath()));
+    ASSERT_FALSE(staging.write(QDir(staging.path()).relativeFilePath(left), QByteArray(1000, 'x')).isEmpty());
 
-    FinishInterruptedUpdate(program.path(), staging.path(QStringLiteral("drelm-update-abc123")));
+    FinishInterruptedUpdate(program.path(), staging.path());
 
-    EXPECT_FALSE(QFileInfo::exists(left));
-    EXPECT_FALSE(QFileInfo::exists(staging.path(QStringLiteral("drelm-update-abc123"))));
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 } // namespace
