@@ -1,12 +1,14 @@
 #include "units.h"
 
 #include "messageservice.h"
+#include "numbertext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -160,7 +162,44 @@ QString floatFormatted(float value, int decimals, const QChar* thousandSep) {
     return formatted(static_cast<double>(value), decimals, u'.', thousandSep);
 }
 
+/// Enough decimals for every value of a file (0.5 to 100000) to read back as the same 64-bit value.
+constexpr int RoundTripDecimals = 17;
+
+/// The value with at least minDecimals decimals and no more than it takes for readsBack to accept the text;
+/// nothing when no text of the value is accepted.
+template <typename ReadsBack>
+std::optional<QString> shortestFixed(double value, int minDecimals, ReadsBack readsBack) {
+    for (int decimals = minDecimals; decimals <= RoundTripDecimals; ++decimals) {
+        QString text = formatted(value, decimals, u'.', nullptr);
+        if (const std::optional<double> read = ParseNumber(text); read && readsBack(*read))
+            return text;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+TMotorPowers MotorPowersOfHp(double PowerHP) {
+    return {static_cast<float>(PowerHP), static_cast<float>(HpToKw(PowerHP))};
+}
+
+QString MotorPowerFileText(const TSystemRecord& record, bool MetricUnits) {
+    const auto readsBackAsRecord = [&record](double written) {
+        const TMotorPowers read = MotorPowersOfHp(written);
+        return read.PowerHP == record.PowerHP && read.PowerkW == record.PowerkW;
+    };
+    // Typed in kW, the power is the kW converted to HP without a rounding to 32 bits in between.
+    if (MetricUnits)
+        if (std::optional<QString> text = shortestFixed(KwToHp(record.PowerkW), 2, readsBackAsRecord))
+            return *std::move(text);
+    // Typed in HP; or two powers that no text gives together, of which the HP is kept.
+    return shortestFixed(record.PowerHP, 2, readsBackAsRecord).value_or(RoundTripFixed(2, record.PowerHP));
+}
+
+QString RoundTripFixed(int MinDecimals, float Value) {
+    const auto readsBack = [Value](double written) { return static_cast<float>(written) == Value; };
+    return shortestFixed(Value, MinDecimals, readsBack).value_or(FloatToFixed(MinDecimals, Value));
+}
 
 double HpToKw(double Value) {
     return Value * KwPerHp;

@@ -13,6 +13,20 @@ inline constexpr double KwPerHp = 0.746;
 double HpToKw(double Value);
 double KwToHp(double Value);
 
+/// A system's two motor powers as a project file gives them: the HP of the "MHP=" value, and the kW converted
+/// from that value rather than from its 32-bit rounding.
+struct TMotorPowers {
+    float PowerHP = 0;
+    float PowerkW = 0;
+};
+TMotorPowers MotorPowersOfHp(double PowerHP);
+/// The "MHP=" value of a system: its HP with at least two decimals and as many more as it takes for the
+/// record's own HP and kW to read back; for a record whose two powers no text gives together, its HP.
+QString MotorPowerFileText(const TSystemRecord& record, bool MetricUnits);
+/// Plain fixed-point text with at least MinDecimals decimals and as many more as it takes to read back as the
+/// same 32-bit value.
+QString RoundTripFixed(int MinDecimals, float Value);
+
 /// Text with thousands separators and '.' as decimal point; result labels and the report.
 QString FloatToThousands(const TNumberSeparators& separators, int Decimals, float Value);
 /// Text with thousands separators and no decimals.
