@@ -455,6 +455,7 @@ TEST_F(EditorIntegrationTest, ProjectInformationShowsTheResultsOfAProjectOpenedW
     requestHandOver(small);
     form.MultiFileTimerTimer();
     ASSERT_EQ(globals->ProjectFileName, small);
+    EXPECT_FALSE(globals->ProjectModified);
     const Values smallHandedOver = projectInformation(printedFirst);
     lookIntoTheEditor();
     const Values smallInTheEditor = projectInformation(printedAgain);
@@ -507,6 +508,7 @@ TEST_F(EditorIntegrationTest, ProjectInformationShowsVerdictsByTheLimitsJustSet)
     const Values withLowLimits = projectInformation();
     EXPECT_EQ(withLowLimits.at(QStringLiteral("lblStep5DedicatedPcc2Value")), QStringLiteral("No"));
     EXPECT_NE(differences(withLowLimits, before), "");
+    EXPECT_FALSE(globals->ProjectModified) << "the options are no change of the project";
     lookIntoTheEditor();
     EXPECT_EQ(differences(withLowLimits, projectInformation()), "");
 }
