@@ -427,7 +427,8 @@ ProjectFilePass::Outcome ProjectFilePass::applyKeyLine(const QString& raw, const
         const std::optional<float> stored = power ? ToFloat(*power) : std::nullopt;
         if (!stored || *stored > 2000.0f || *stored < 0.5f)
             return error("MOTOR POWER ERROR : ");
-        const TMotorPowers powers = MotorPowersOfHp(*power);
+        // The unit of the file as far as it has said it; the writer puts it before the systems.
+        const TMotorPowers powers = MotorPowersOfFileText(*power, PowerSeen && globals_.MetricUnits);
         SystemEdit.PowerHP = powers.PowerHP;
         SystemEdit.PowerkW = powers.PowerkW;
         return counted();

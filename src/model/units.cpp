@@ -179,21 +179,22 @@ std::optional<QString> shortestFixed(double value, int minDecimals, ReadsBack re
 
 } // namespace
 
-TMotorPowers MotorPowersOfHp(double PowerHP) {
-    return {static_cast<float>(PowerHP), static_cast<float>(HpToKw(PowerHP))};
+TMotorPowers MotorPowersOfFileText(double PowerHP, bool MetricUnits) {
+    const auto hp = static_cast<float>(PowerHP);
+    return {hp, static_cast<float>(HpToKw(MetricUnits ? PowerHP : static_cast<double>(hp)))};
 }
 
 QString MotorPowerFileText(const TSystemRecord& record, bool MetricUnits) {
-    const auto readsBackAsRecord = [&record](double written) {
-        const TMotorPowers read = MotorPowersOfHp(written);
+    const auto readsBackAsRecord = [&record, MetricUnits](double written) {
+        const TMotorPowers read = MotorPowersOfFileText(written, MetricUnits);
         return read.PowerHP == record.PowerHP && read.PowerkW == record.PowerkW;
     };
-    // Typed in kW, the power is the kW converted to HP without a rounding to 32 bits in between.
-    if (MetricUnits)
-        if (std::optional<QString> text = shortestFixed(KwToHp(record.PowerkW), 2, readsBackAsRecord))
-            return *std::move(text);
-    // Typed in HP; or two powers that no text gives together, of which the HP is kept.
-    return shortestFixed(record.PowerHP, 2, readsBackAsRecord).value_or(RoundTripFixed(2, record.PowerHP));
+    // In kW the power typed is the kW: converted to HP without a rounding to 32 bits in between.
+    const double hp = MetricUnits ? KwToHp(record.PowerkW) : static_cast<double>(record.PowerHP);
+    if (std::optional<QString> text = shortestFixed(hp, 2, readsBackAsRecord))
+        return *std::move(text);
+    // Two powers that no text gives together: the HP is kept.
+    return RoundTripFixed(2, record.PowerHP);
 }
 
 QString RoundTripFixed(int MinDecimals, float Value) {

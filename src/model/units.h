@@ -13,13 +13,15 @@ inline constexpr double KwPerHp = 0.746;
 double HpToKw(double Value);
 double KwToHp(double Value);
 
-/// A system's two motor powers as a project file gives them: the HP of the "MHP=" value, and the kW converted
-/// from that value rather than from its 32-bit rounding.
+/// A system's two motor powers.
 struct TMotorPowers {
     float PowerHP = 0;
     float PowerkW = 0;
 };
-TMotorPowers MotorPowersOfHp(double PowerHP);
+/// The powers a project file's "MHP=" value gives: the HP in 32 bits and the kW converted from it. In a project
+/// in kW the kW is converted from the written value itself, so that the kW typed comes back without the HP's
+/// rounding in between.
+TMotorPowers MotorPowersOfFileText(double PowerHP, bool MetricUnits);
 /// The "MHP=" value of a system: its HP with at least two decimals and as many more as it takes for the
 /// record's own HP and kW to read back; for a record whose two powers no text gives together, its HP.
 QString MotorPowerFileText(const TSystemRecord& record, bool MetricUnits);

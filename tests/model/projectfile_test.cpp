@@ -384,6 +384,22 @@ TEST_F(ProjectFileTest, MotorPowersReadBackAsTheyWereTyped) {
     EXPECT_TRUE(messages.messages().empty());
 }
 
+// In a project in kW the kW is the written HP converted, as typed; in HP it is the HP as held in 32 bits
+// converted, as the system page converts it. 5.01 HP is a power where the two differ.
+TEST_F(ProjectFileTest, TheKwOfAPowerFollowsTheUnitOfTheFile) {
+    const QByteArray system = crlfLines({"[SYSTEM ITEM START]", "MHP=5.01", "[SYSTEM ITEM END]"});
+    const auto writtenConverted = static_cast<float>(HpToKw(5.01));
+    const auto storedConverted = static_cast<float>(HpToKw(static_cast<double>(5.01f)));
+    ASSERT_NE(writtenConverted, storedConverted);
+    ASSERT_TRUE(load(crlfLines({"[POWER]", "KW"}) + system));
+    EXPECT_EQ(globals->SystemRecords[1].PowerkW, writtenConverted);
+    ASSERT_TRUE(load(crlfLines({"[POWER]", "HP"}) + system));
+    EXPECT_EQ(globals->SystemRecords[1].PowerkW, storedConverted);
+    ASSERT_TRUE(load(system + crlfLines({"[POWER]", "KW"})));
+    EXPECT_EQ(globals->SystemRecords[1].PowerkW, storedConverted) << "a unit said after the systems";
+    EXPECT_EQ(globals->SystemRecords[1].PowerHP, 5.01f);
+}
+
 TEST_F(ProjectFileTest, NotesDoNotGrowFromSaveToSave) {
     const QString file = folder.path(QStringLiteral("project.DRELMProj"));
     for (const char* notes : {"", "one", "one\ntwo\n", "one\n\n", "  indented  "}) {

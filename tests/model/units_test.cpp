@@ -31,7 +31,7 @@ TSystemRecord typedPower(bool metricUnits, float power) {
 }
 
 // Every motor power the system page takes (5 to 500 with two decimals) in either unit is written so that it
-// reads back as both of the record's powers, with two decimals where they suffice.
+// reads back as both of the record's powers: typed in HP with its two decimals, typed in kW with a few more.
 TEST(MotorPowerFileText, EveryTypedPowerReadsBackAsBothPowers) {
     for (const bool metricUnits : {false, true}) {
         int longest = 0;
@@ -39,14 +39,14 @@ TEST(MotorPowerFileText, EveryTypedPowerReadsBackAsBothPowers) {
             const float typed = static_cast<float>(hundredths / 100.0);
             const TSystemRecord record = typedPower(metricUnits, typed);
             const QString text = MotorPowerFileText(record, metricUnits);
-            const TMotorPowers read = MotorPowersOfHp(ParseNumber(text).value_or(0));
+            const TMotorPowers read = MotorPowersOfFileText(ParseNumber(text).value_or(0), metricUnits);
             ASSERT_EQ(read.PowerHP, record.PowerHP) << text.toStdString();
             ASSERT_EQ(read.PowerkW, record.PowerkW) << text.toStdString();
             const qsizetype decimals = text.size() - text.indexOf(u'.') - 1;
             ASSERT_GE(decimals, 2) << text.toStdString();
             longest = std::max(longest, static_cast<int>(decimals));
         }
-        EXPECT_LE(longest, 9) << (metricUnits ? "kW" : "HP");
+        EXPECT_LE(longest, metricUnits ? 9 : 2) << (metricUnits ? "kW" : "HP");
     }
     EXPECT_EQ(MotorPowerFileText(typedPower(false, 75), false), QStringLiteral("75.00"));
     EXPECT_EQ(MotorPowerFileText(typedPower(true, 74.6f), true), QStringLiteral("100.00"));
