@@ -154,13 +154,10 @@ void TFANFORM::Transfer_Record_To_Project() {
 
     // The project type decides which of the two sets takes the file's pre-existing load; the other keeps the
     // defaults, never the previous project's values.
-    const model::TProjectRecord none = [] {
-        model::TProjectRecord defaults;
-        model::ClearProjectEdit(defaults);
-        return defaults;
-    }();
-    const model::TProjectRecord& shown = g.ProjectType == 1 ? record : none;
-    const model::TProjectRecord& hidden = g.ProjectType == 0 ? record : none;
+    model::TProjectRecord defaults;
+    model::ClearProjectEdit(defaults);
+    const model::TProjectRecord& shown = g.ProjectType == 1 ? record : defaults;
+    const model::TProjectRecord& hidden = g.ProjectType == 0 ? record : defaults;
     setParameterText(model::paramlist::PreExistingVthd, "A114", 1, shown.ExistingVthd);
     setParameterText(model::paramlist::PreExistingIthd, "A115", 1, shown.ExistingIthd);
     setParameterText(model::paramlist::PreExistingIrms, "A116", 0, shown.ExistingIrms);

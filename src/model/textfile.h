@@ -23,9 +23,9 @@ std::optional<QByteArray> ToWindows1252(QStringView text);
 
 /// Reads a single-byte text file line by line, each byte one Windows-1252 character, as the files were made;
 /// a file that starts with the UTF-8 byte-order mark is read as UTF-8. Either way a control character of the
-/// range 0x80-0x9F stands for the Windows-1252 character of that byte: earlier versions read € or a curly
-/// quote so and wrote it into UTF-8 files. Lines end
-/// at LF, CR LF or CR alone; a last line without a line end counts. Only a plain file of at most the given
+/// range 0x80-0x9F stands for the Windows-1252 character of its byte: earlier versions read a euro sign or a
+/// curly quote of a single-byte file as such a character and wrote it so into UTF-8 files. Lines end at LF,
+/// CR LF or CR alone; a last line without a line end counts. Only a plain file of at most the given
 /// size is read; a file in UTF-16 (a UTF-16 byte-order mark, or NUL bytes in every other byte of its start) is
 /// refused as such, and any other NUL byte marks a binary file, refused as no text. Errors are errno
 /// or fileerror values, ready for CheckIOError.
