@@ -462,6 +462,7 @@ TEST_F(EditorIntegrationTest, ProjectInformationShowsTheResultsOfAProjectOpenedW
     EXPECT_EQ(differences(smallHandedOver, smallInTheEditor), "");
     const QImage page = printedPage(printedFirst);
     ASSERT_FALSE(page.isNull());
+    page.save(QDir(PictureFolder()).filePath(QStringLiteral("project-information-printed.png")));
     EXPECT_TRUE(page == printedPage(printedAgain)) << "the printed page shows the same results";
 
     requestHandOver(large);
