@@ -1,6 +1,8 @@
 #include "fanformeditor.h"
 
+#include "editor/spectrumcharts.h"
 #include "editor/systemlist.h"
+#include "editor/systemsoverview.h"
 #include "editor/tfanform.h"
 #include "engine/projectcalc.h"
 
@@ -49,6 +51,14 @@ void FanFormEditor::Update_System_Counter() {
 
 void FanFormEditor::projectLoaded() {
     form_.systemList().RebuildSystemNodes();
+    form_.RecalculateProject();
+}
+
+void FanFormEditor::optionsChanged() {
+    form_.systemsOverview().charts().ApplyAllValueCombos();
+    // The editor recalculates by itself when Program Setup, opened from it, closes.
+    if (!form_.isVisible() && form_.globals().ProjectActive)
+        form_.RecalculateProject();
 }
 
 const QWindow* FanFormEditor::window() const {

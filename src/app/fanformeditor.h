@@ -22,6 +22,7 @@ public:
     void Transfer_Record_To_System(int system) override;
     void Update_System_Counter() override;
     void projectLoaded() override;
+    void optionsChanged() override;
     const QWindow* window() const override;
     void Show_System_Page() override;
     model::TProjectEditorFields projectFields() const override;

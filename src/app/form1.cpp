@@ -183,6 +183,13 @@ void TForm1::setWindows(const ShellWindows& windows) {
     windows_ = windows;
     wireLinks(windows_.about);
     wireLinks(windows_.setup);
+    if (windows_.setup != nullptr)
+        connect(windows_.setup, &QDialog::accepted, this, &TForm1::optionsChanged, Qt::UniqueConnection);
+}
+
+void TForm1::optionsChanged() {
+    if (windows_.editor != nullptr)
+        windows_.editor->optionsChanged();
 }
 
 void TForm1::wireLinks(QWidget* window) {

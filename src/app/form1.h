@@ -121,6 +121,8 @@ private:
     void placeLinksAboveBanner(int width, int height);
     /// The window's links open their targets through the main window.
     void wireLinks(QWidget* window);
+    /// Program Setup was confirmed, from wherever it was opened: its options take effect on the open project.
+    void optionsChanged();
     /// The project just read becomes the active one (the shared part of opening a file).
     void takeLoadedProject(const QString& FileName);
     void setProjectCaption(const QString& FileName);

@@ -1,6 +1,7 @@
 #include "liminfo.h"
 
 #include "model/units.h"
+#include "editor/printersetup.h"
 #include "printwindow.h"
 #include "ui_liminfo.h"
 
@@ -20,7 +21,10 @@ TLimInfo::TLimInfo(const engine::HarmCalc& calc, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::LimInfo>()), calc_(calc) {
     ui_->setupUi(this);
     connect(ui_->CloseButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui_->PrintProj, &QPushButton::clicked, this, [this] { PrintWindowImage(*this); });
+    connect(ui_->PrintProj, &QPushButton::clicked, this, [this] {
+        editor::QtPrinterSetup printerSetup;
+        PrintWindowImage(*this, printerSetup);
+    });
 }
 
 TLimInfo::~TLimInfo() = default;

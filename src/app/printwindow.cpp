@@ -1,17 +1,17 @@
 #include "printwindow.h"
 
+#include "editor/printersetup.h"
+
 #include <QPainter>
 #include <QPixmap>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QWidget>
 
 namespace drelm::app {
 
-void PrintWindowImage(QWidget& window) {
+void PrintWindowImage(QWidget& window, editor::PrinterSetup& printerSetup) {
     QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, &window);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!printerSetup.choosePrinter(printer, &window))
         return;
     const QPixmap picture = window.grab();
     QPainter painter(&printer);

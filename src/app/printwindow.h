@@ -2,9 +2,13 @@
 
 class QWidget;
 
+namespace drelm::editor {
+class PrinterSetup;
+}
+
 namespace drelm::app {
 
 /// Asks for a printer and prints the window's picture on it, scaled to the page.
-void PrintWindowImage(QWidget& window);
+void PrintWindowImage(QWidget& window, editor::PrinterSetup& printerSetup);
 
 } // namespace drelm::app

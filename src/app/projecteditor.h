@@ -27,8 +27,12 @@ public:
     /// Shows system record n on the system page.
     virtual void Transfer_Record_To_System(int system) = 0;
     virtual void Update_System_Counter() = 0;
-    /// A project was read: the editor's systems tree takes its systems, in their order.
+    /// A project was read: the editor's systems tree takes its systems, in their order, and its results are
+    /// calculated, so that every window shows them whether or not the editor is opened.
     virtual void projectLoaded() {}
+    /// Program Setup stored its options: the charts' value marks take the resolutions at once and, while the
+    /// editor is closed, an open project's results the limits.
+    virtual void optionsChanged() {}
     /// The editor's own window, while it is shown; modal windows above it hold back a hand-over.
     virtual const QWindow* window() const { return nullptr; }
     /// Switches the editor to its system page without showing the window.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/editorhost.h"
+#include "editor/printersetup.h"
 #include "model/projectglobals.h"
 
 #include <memory>
@@ -24,6 +25,8 @@ public:
     ~TProjectInfo() override;
 
     void FormShow();
+    /// The print dialog of Print; the platform's unless replaced (tests answer it).
+    void setPrinterSetup(editor::PrinterSetup& printerSetup) noexcept { printerSetup_ = &printerSetup; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -32,6 +35,8 @@ private:
     std::unique_ptr<Ui::ProjectInfo> ui_;
     const model::ProjectGlobals& globals_;
     ProjectEditor& editor_;
+    editor::QtPrinterSetup platformPrinterSetup_;
+    editor::PrinterSetup* printerSetup_ = &platformPrinterSetup_;
 };
 
 } // namespace drelm::app

@@ -3,6 +3,7 @@
 
 #include "controlhelpers.h"
 #include "editorhost.h"
+#include "model/projectfile.h"
 #include "model/units.h"
 #include "reportpage.h"
 #include "shell/optionkeys.h"
@@ -151,19 +152,18 @@ void TFANFORM::Transfer_Record_To_Project() {
     // A negative mode, which no file written by the program holds, selects the first mode.
     step2_->KVA_ISC->setCurrentIndex(std::clamp(record.TransformerSpecMode, 0, 1));
 
-    if (g.ProjectType == 1) {
-        setParameterText(model::paramlist::PreExistingVthd, "A114", 1, record.ExistingVthd);
-        setParameterText(model::paramlist::PreExistingIthd, "A115", 1, record.ExistingIthd);
-        setParameterText(model::paramlist::PreExistingIrms, "A116", 0, record.ExistingIrms);
-    } else if (g.ProjectType == 0) {
-        // A file without a pre-existing load leaves none of the previous project's behind.
-        setParameterText(model::paramlist::PreExistingVthd, "A114", 1, 0);
-        setParameterText(model::paramlist::PreExistingIthd, "A115", 1, 0);
-        setParameterText(model::paramlist::PreExistingIrms, "A116", 0, 0);
-        setParameterText(model::paramlist::HiddenPreExistingVthd, "A117", 1, record.ExistingVthd);
-        setParameterText(model::paramlist::HiddenPreExistingIthd, "A118", 1, record.ExistingIthd);
-        setParameterText(model::paramlist::HiddenPreExistingIrms, "A119", 0, record.ExistingIrms);
-    }
+    // The project type decides which of the two sets takes the file's pre-existing load; the other keeps the
+    // defaults, never the previous project's values.
+    model::TProjectRecord defaults;
+    model::ClearProjectEdit(defaults);
+    const model::TProjectRecord& shown = g.ProjectType == 1 ? record : defaults;
+    const model::TProjectRecord& hidden = g.ProjectType == 0 ? record : defaults;
+    setParameterText(model::paramlist::PreExistingVthd, "A114", 1, shown.ExistingVthd);
+    setParameterText(model::paramlist::PreExistingIthd, "A115", 1, shown.ExistingIthd);
+    setParameterText(model::paramlist::PreExistingIrms, "A116", 0, shown.ExistingIrms);
+    setParameterText(model::paramlist::HiddenPreExistingVthd, "A117", 1, hidden.ExistingVthd);
+    setParameterText(model::paramlist::HiddenPreExistingIthd, "A118", 1, hidden.ExistingIthd);
+    setParameterText(model::paramlist::HiddenPreExistingIrms, "A119", 0, hidden.ExistingIrms);
     step1_->Notes->setPlainText(step1_->NotesDummy->toPlainText());
 }
 

@@ -72,11 +72,16 @@ std::optional<float> ToFloat(double value) noexcept {
     return static_cast<float>(value);
 }
 
-std::optional<float> ParseFloatNumber(QStringView text) {
+std::optional<double> ParseNumber(QStringView text) {
     const std::optional<TNumberPrefix> number = ScanNumber(text);
     if (!number || number->length != text.size())
         return std::nullopt;
-    return ToFloat(number->value);
+    return number->value;
+}
+
+std::optional<float> ParseFloatNumber(QStringView text) {
+    const std::optional<double> number = ParseNumber(text);
+    return number ? ToFloat(*number) : std::nullopt;
 }
 
 std::optional<std::int32_t> ParseWholeNumber(QStringView text) {

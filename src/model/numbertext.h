@@ -17,6 +17,9 @@ struct TNumberPrefix {
 /// Returns nothing when the text does not start with a number.
 std::optional<TNumberPrefix> ScanNumber(QStringView text);
 
+/// The whole text is a number (leading blanks allowed, nothing after it).
+std::optional<double> ParseNumber(QStringView text);
+
 /// The whole text is a number (leading blanks allowed, nothing after it) that a 32-bit float can hold. A
 /// value beyond the float range counts as unreadable rather than becoming infinite in a field the engine
 /// divides by.

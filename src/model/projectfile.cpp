@@ -99,9 +99,13 @@ public:
         text_ += text;
         text_ += QLatin1String("\r\n");
     }
-    /// UTF-8 with its byte-order mark, so that every script a user types reads back as typed; the reader
-    /// takes a file without the mark as Latin-1, as older files were written.
-    QByteArray bytes() const { return QByteArrayLiteral("\xEF\xBB\xBF") + text_.toUtf8(); }
+    /// Windows-1252, as the format's single-byte readers take it, when every character has a byte there;
+    /// otherwise UTF-8 with its byte-order mark, so that every script a user types reads back as typed.
+    QByteArray bytes() const {
+        if (std::optional<QByteArray> singleByte = ToWindows1252(text_))
+            return *std::move(singleByte);
+        return QByteArrayLiteral("\xEF\xBB\xBF") + text_.toUtf8();
+    }
 
 private:
     QString text_;
@@ -152,12 +156,14 @@ void writeNotes(ProjectFileText& file, const QString& notes) {
     file.line(text);
 }
 
-void writeSystem(ProjectFileText& file, const TSystemRecord& system) {
+/// The powers and the efficiency take the decimals they need to read back as they are, so that a reopened
+/// project calculates as it did before it was saved.
+void writeSystem(ProjectFileText& file, const TSystemRecord& system, bool metricUnits) {
     file.line(ItemStart);
     file.line(QStringLiteral("APP=") + system.SystemIdentification.text());
     file.line(QStringLiteral("ATP=") + QString::number(system.ApplicationType));
-    file.line(QStringLiteral("MHP=") + FloatToFixed(2, system.PowerHP));
-    file.line(QStringLiteral("MEF=") + FloatToFixed(3, system.PowerFactorOrEfficiency));
+    file.line(QStringLiteral("MHP=") + MotorPowerFileText(system, metricUnits));
+    file.line(QStringLiteral("MEF=") + RoundTripFixed(3, system.PowerFactorOrEfficiency));
     file.line(QStringLiteral("NSY=") + QString::number(system.Quantity));
     for (int h = 1; h <= HarmonicCount; ++h)
         file.line(QStringLiteral("H%1=").arg(h, 2, 10, QChar(u'0')) + FloatToFixed(2, system.Spectrum[h]));
@@ -172,7 +178,7 @@ void writeSystemsInTreeOrder(ProjectFileText& file, const ProjectGlobals& global
         // systems in use.
         const int system = globals.ReportSystemList[position];
         if (system >= 1 && system <= count)
-            writeSystem(file, globals.SystemRecords[system]);
+            writeSystem(file, globals.SystemRecords[system], globals.MetricUnits);
     }
 }
 
@@ -417,11 +423,14 @@ ProjectFilePass::Outcome ProjectFilePass::applyKeyLine(const QString& raw, const
         return counted();
     }
     if (key == u"MHP=") {
-        const std::optional<float> power = ParseFloatNumber(V);
-        if (!power || *power > 2000.0f || *power < 0.5f)
+        const std::optional<double> power = ParseNumber(V);
+        const std::optional<float> stored = power ? ToFloat(*power) : std::nullopt;
+        if (!stored || *stored > 2000.0f || *stored < 0.5f)
             return error("MOTOR POWER ERROR : ");
-        SystemEdit.PowerHP = *power;
-        SystemEdit.PowerkW = static_cast<float>(HpToKw(static_cast<double>(*power)));
+        // The unit of the file as far as it has said it; the writer puts it before the systems.
+        const TMotorPowers powers = MotorPowersOfFileText(*power, PowerSeen && globals_.MetricUnits);
+        SystemEdit.PowerHP = powers.PowerHP;
+        SystemEdit.PowerkW = powers.PowerkW;
         return counted();
     }
     if (key == u"MEF=") {

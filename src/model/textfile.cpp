@@ -3,6 +3,7 @@
 #include "units.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,24 @@ namespace {
 
 constexpr std::size_t ReadChunk = 65536;
 constexpr char CtrlZ = 26;
+
+/// The characters of the bytes 0x80..0x9F in Windows-1252; the five undefined bytes keep their own codes.
+constexpr std::array<char16_t, 32> Windows1252High{
+    u'\u20AC', u'\u0081', u'\u201A', u'\u0192', u'\u201E', u'\u2026', u'\u2020', u'\u2021',
+    u'\u02C6', u'\u2030', u'\u0160', u'\u2039', u'\u0152', u'\u008D', u'\u017D', u'\u008F',
+    u'\u0090', u'\u2018', u'\u2019', u'\u201C', u'\u201D', u'\u2022', u'\u2013', u'\u2014',
+    u'\u02DC', u'\u2122', u'\u0161', u'\u203A', u'\u0153', u'\u009D', u'\u017E', u'\u0178'};
+
+bool isC1Control(char16_t code) noexcept {
+    return code >= 0x80 && code <= 0x9F;
+}
+
+/// Each control character of the range 0x80..0x9F becomes the Windows-1252 character of its byte.
+void replaceC1Controls(QString& text) {
+    for (QChar& character : text)
+        if (isC1Control(character.unicode()))
+            character = QChar(Windows1252High[character.unicode() - 0x80]);
+}
 
 qsizetype leadingBlanks(const QString& text) {
     qsizetype count = 0;
@@ -190,6 +209,29 @@ void appendCapped(QByteArray& line, const char* begin, std::size_t length) {
 
 } // namespace
 
+QString FromWindows1252(QByteArrayView bytes) {
+    QString text = QString::fromLatin1(bytes);
+    replaceC1Controls(text);
+    return text;
+}
+
+std::optional<QByteArray> ToWindows1252(QStringView text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+            bytes += static_cast<char>(code);
+            continue;
+        }
+        const auto found = std::find(Windows1252High.begin(), Windows1252High.end(), code);
+        if (found == Windows1252High.end())
+            return std::nullopt;
+        bytes += static_cast<char>(0x80 + (found - Windows1252High.begin()));
+    }
+    return bytes;
+}
+
 void TrimLeadingBlanks(QString& text) {
     text.remove(0, leadingBlanks(text));
 }
@@ -276,7 +318,11 @@ void TextFileReader::skipLfAfterCr() {
 }
 
 QString TextFileReader::decoded(const QByteArray& bytes) const {
-    return utf8_ ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    if (!utf8_)
+        return FromWindows1252(bytes);
+    QString text = QString::fromUtf8(bytes);
+    replaceC1Controls(text);
+    return text;
 }
 
 TextFileReader::Status TextFileReader::readLine(QString& line) {

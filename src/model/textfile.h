@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <optional>
 #include <QString>
 #include <vector>
 
@@ -11,9 +13,19 @@ void TrimLeadingBlanks(QString& text);
 /// Removes the blanks (code 32 only; tabs stay) at the end of a text.
 void TrimTrailingBlanks(QString& text);
 
-/// Reads a single-byte text file line by line, each byte one Latin-1 character, so files made on other
-/// systems read back unchanged; a file that starts with the UTF-8 byte-order mark is read as UTF-8. Lines end
-/// at LF, CR LF or CR alone; a last line without a line end counts. Only a plain file of at most the given
+/// The text of single-byte bytes in Windows-1252, the code page the project and drive files come from. The five
+/// bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become the control characters of the same
+/// codes, so that they are written back unchanged.
+QString FromWindows1252(QByteArrayView bytes);
+/// The text in Windows-1252, or nothing when a character of it has no byte there. The control characters of
+/// the five undefined bytes are written as those bytes.
+std::optional<QByteArray> ToWindows1252(QStringView text);
+
+/// Reads a single-byte text file line by line, each byte one Windows-1252 character, as the files were made;
+/// a file that starts with the UTF-8 byte-order mark is read as UTF-8. Either way a control character of the
+/// range 0x80-0x9F stands for the Windows-1252 character of its byte: earlier versions read a euro sign or a
+/// curly quote of a single-byte file as such a character and wrote it so into UTF-8 files. Lines end at LF,
+/// CR LF or CR alone; a last line without a line end counts. Only a plain file of at most the given
 /// size is read; a file in UTF-16 (a UTF-16 byte-order mark, or NUL bytes in every other byte of its start) is
 /// refused as such, and any other NUL byte marks a binary file, refused as no text. Errors are errno
 /// or fileerror values, ready for CheckIOError.

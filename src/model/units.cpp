@@ -1,12 +1,14 @@
 #include "units.h"
 
 #include "messageservice.h"
+#include "numbertext.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -160,7 +162,45 @@ QString floatFormatted(float value, int decimals, const QChar* thousandSep) {
     return formatted(static_cast<double>(value), decimals, u'.', thousandSep);
 }
 
+/// Enough decimals for every value of a file (0.5 to 100000) to read back as the same 64-bit value.
+constexpr int RoundTripDecimals = 17;
+
+/// The value with at least minDecimals decimals and no more than it takes for readsBack to accept the text;
+/// nothing when no text of the value is accepted.
+template <typename ReadsBack>
+std::optional<QString> shortestFixed(double value, int minDecimals, ReadsBack readsBack) {
+    for (int decimals = minDecimals; decimals <= RoundTripDecimals; ++decimals) {
+        QString text = formatted(value, decimals, u'.', nullptr);
+        if (const std::optional<double> read = ParseNumber(text); read && readsBack(*read))
+            return text;
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+TMotorPowers MotorPowersOfFileText(double PowerHP, bool MetricUnits) {
+    const auto hp = static_cast<float>(PowerHP);
+    return {hp, static_cast<float>(HpToKw(MetricUnits ? PowerHP : static_cast<double>(hp)))};
+}
+
+QString MotorPowerFileText(const TSystemRecord& record, bool MetricUnits) {
+    const auto readsBackAsRecord = [&record, MetricUnits](double written) {
+        const TMotorPowers read = MotorPowersOfFileText(written, MetricUnits);
+        return read.PowerHP == record.PowerHP && read.PowerkW == record.PowerkW;
+    };
+    // In kW the power typed is the kW: converted to HP without a rounding to 32 bits in between.
+    const double hp = MetricUnits ? KwToHp(record.PowerkW) : static_cast<double>(record.PowerHP);
+    if (std::optional<QString> text = shortestFixed(hp, 2, readsBackAsRecord))
+        return *std::move(text);
+    // Two powers that no text gives together: the HP is kept.
+    return RoundTripFixed(2, record.PowerHP);
+}
+
+QString RoundTripFixed(int MinDecimals, float Value) {
+    const auto readsBack = [Value](double written) { return static_cast<float>(written) == Value; };
+    return shortestFixed(Value, MinDecimals, readsBack).value_or(FloatToFixed(MinDecimals, Value));
+}
 
 double HpToKw(double Value) {
     return Value * KwPerHp;

@@ -13,6 +13,22 @@ inline constexpr double KwPerHp = 0.746;
 double HpToKw(double Value);
 double KwToHp(double Value);
 
+/// A system's two motor powers.
+struct TMotorPowers {
+    float PowerHP = 0;
+    float PowerkW = 0;
+};
+/// The powers a project file's "MHP=" value gives: the HP in 32 bits and the kW converted from it. In a project
+/// in kW the kW is converted from the written value itself, so that the kW typed comes back without the HP's
+/// rounding in between.
+TMotorPowers MotorPowersOfFileText(double PowerHP, bool MetricUnits);
+/// The "MHP=" value of a system: its HP with at least two decimals and as many more as it takes for the
+/// record's own HP and kW to read back; for a record whose two powers no text gives together, its HP.
+QString MotorPowerFileText(const TSystemRecord& record, bool MetricUnits);
+/// Plain fixed-point text with at least MinDecimals decimals and as many more as it takes to read back as the
+/// same 32-bit value.
+QString RoundTripFixed(int MinDecimals, float Value);
+
 /// Text with thousands separators and '.' as decimal point; result labels and the report.
 QString FloatToThousands(const TNumberSeparators& separators, int Decimals, float Value);
 /// Text with thousands separators and no decimals.

@@ -2,6 +2,10 @@
 
 #include "editor/tfanform.h"
 #include "app/fanformeditor.h"
+#include "editor/spectrumchart.h"
+#include "editor/spectrumcharts.h"
+#include "editor/systemsoverview.h"
+#include "model/drivedatabase.h"
 #include "support/externaltool.h"
 #include "support/pdftext.h"
 #include "support/scriptedreportdesktop.h"
@@ -19,6 +23,9 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
@@ -44,12 +51,32 @@ std::string differences(const Values& shown, const Values& expected) {
     return text;
 }
 
+/// A six-pulse drive's line current without choke or reactor, in percent of the fundamental.
+model::THarmonicSpectrum sixPulseSpectrum() {
+    model::THarmonicSpectrum spectrum = model::FundamentalOnlySpectrum();
+    spectrum[5] = 60;
+    spectrum[7] = 38;
+    spectrum[11] = 8;
+    spectrum[13] = 6;
+    spectrum[17] = 4;
+    spectrum[19] = 3;
+    return spectrum;
+}
+
+/// The window's labels that show results.
+bool isResultLabel(const QString& name) {
+    return name.startsWith(QLatin1String("VTHD_PCT")) || name.startsWith(QLatin1String("ITHD_PCT")) ||
+           name.startsWith(QLatin1String("lblStep5"));
+}
+
 class EditorIntegrationTest : public ShellTest {
 protected:
-    EditorIntegrationTest() {
+    /// With the shipped drive database, loaded before the editor is made as at program start, the system page
+    /// finds drives and the calculation takes their spectra.
+    explicit EditorIntegrationTest(bool withDrives = false) : drivesLoaded(withDrives && loadDrives()) {
         fanform.Beep = [] {};
         failures.setEditor(&projectEditor);
-        form.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, nullptr, {}});
+        form.setWindows({&projectEditor, &setup, &about, &editorProjectInfo, &limits, nullptr, {}});
     }
 
     /// Closes the editor as soon as it is shown modally, after running what the user does in it.
@@ -83,6 +110,48 @@ protected:
         return values;
     }
 
+    bool loadDrives() {
+        globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
+        model::LoadDriveDatabase(*globals, messages);
+        messages.clear();
+        return globals->Drives.DriveTable.DriveCount() > 0;
+    }
+
+    /// Project Information as its menu command shows it: its result labels by object name. When `printed`
+    /// names a file, its Print button prints the window into that PDF file first.
+    Values projectInformation(const QString& printed = {}) {
+        Values shown;
+        drelm::test::PdfPrinterSetup printer(printed);
+        editorProjectInfo.setPrinterSetup(printer);
+        QTimer::singleShot(0, &editorProjectInfo, [this, &shown, &printed] {
+            for (const QLabel* label : editorProjectInfo.findChildren<QLabel*>())
+                if (isResultLabel(label->objectName()))
+                    shown[label->objectName()] = label->text();
+            if (!printed.isEmpty())
+                QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("PrintProj")),
+                                  Qt::LeftButton);
+            QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("CloseButton")),
+                              Qt::LeftButton);
+        });
+        action("ProjectInformation")->trigger();
+        return shown;
+    }
+
+    /// The first page of a printed PDF file as the printer puts it on paper.
+    QImage printedPage(const QString& pdf) {
+        const QString prefix = pdf + QStringLiteral("-page");
+        if (!drelm::test::PdfToPng(pdf, prefix, 1, 100))
+            return {};
+        return QImage(prefix + QStringLiteral("-1.png"));
+    }
+
+    /// Opens the editor on the active project and closes it again, as the user who only looks.
+    void lookIntoTheEditor() {
+        closeEditorWhenShown();
+        action("dxBarLargeButton3")->trigger();
+        ASSERT_TRUE(shownModally);
+    }
+
     /// Types into an edit of the editor as the user does.
     void typeInto(const char* name, const QString& text) {
         auto* edit = fanform.findChild<QLineEdit*>(QLatin1String(name));
@@ -110,16 +179,25 @@ protected:
     /// step 6; answers the export dialog with "Report.pdf" in the test's folder, which it returns.
     QString openAndExportPdf(const QString& file) {
         const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.pdf"));
-        fanform.reportPage().setDesktop(reportDesktop);
         fileDialogs.answer({file, exported});
-        closeEditorWhenShown([this] {
-            fanform.setCurrentStep(5);
-            fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
-            QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {},
-                              QPoint(6, 6));
-        });
+        closeEditorWhenShown([this] { exportPdfFromStep6(); });
         action("OpenProject")->trigger();
         return exported;
+    }
+
+    /// In the editor shown, exports the report as PDF from step 6 under the name the file dialog answers.
+    void exportPdfFromStep6() {
+        fanform.reportPage().setDesktop(reportDesktop);
+        fanform.setCurrentStep(5);
+        fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
+    }
+
+    /// Chooses a combo box's item from the keyboard, as the user does with the arrow keys.
+    static void chooseWithKeys(QComboBox* combo, int index) {
+        combo->setFocus();
+        while (combo->currentIndex() != index)
+            QTest::keyClick(combo, combo->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
     }
 
     /// The system captions of a project file, in the file's order.
@@ -131,10 +209,13 @@ protected:
         return captions;
     }
 
+    const bool drivesLoaded;
     /// Outlives the editor, which keeps it once a test hands it over.
     drelm::test::ScriptedReportDesktop reportDesktop{fileDialogs, QString()};
     editor::TFANFORM fanform{*globals, *calc, messages, form};
     FanFormEditor projectEditor{fanform};
+    /// Project Information over the wizard window.
+    TProjectInfo editorProjectInfo{*globals, projectEditor, form};
     bool shownModally = false;
     bool closedByHandOver = false;
 };
@@ -355,6 +436,122 @@ TEST_F(EditorIntegrationTest, AHandOverWhileTheEditorIsOpenClosesIt) {
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Handed"));
 }
 
+// However a project is opened, what Project Information shows and prints are the project's own results, the
+// ones the editor shows: with a file from the command line, and with a file a second start hands over while
+// another project is open.
+TEST_F(EditorIntegrationTest, ProjectInformationShowsTheResultsOfAProjectOpenedWithoutTheEditor) {
+    systemSpectrum = sixPulseSpectrum();
+    const QString large = writeProject(QStringLiteral("Large.DRELMProj"), 12, QStringLiteral("Large"));
+    const QString small = writeProject(QStringLiteral("Small.DRELMProj"), 1, QStringLiteral("Small"));
+    const QString printedFirst = QDir(folder.path()).filePath(QStringLiteral("first.pdf"));
+    const QString printedAgain = QDir(folder.path()).filePath(QStringLiteral("again.pdf"));
+
+    globals->StartFileName = large;
+    form.FormShow();
+    form.MultiFileTimerTimer();
+    ASSERT_EQ(globals->ProjectFileName, large);
+    const Values largeFromCommandLine = projectInformation();
+
+    requestHandOver(small);
+    form.MultiFileTimerTimer();
+    ASSERT_EQ(globals->ProjectFileName, small);
+    EXPECT_FALSE(globals->ProjectModified);
+    const Values smallHandedOver = projectInformation(printedFirst);
+    lookIntoTheEditor();
+    const Values smallInTheEditor = projectInformation(printedAgain);
+    EXPECT_EQ(differences(smallHandedOver, smallInTheEditor), "");
+    const QImage page = printedPage(printedFirst);
+    ASSERT_FALSE(page.isNull());
+    page.save(QDir(PictureFolder()).filePath(QStringLiteral("project-information-printed.png")));
+    EXPECT_TRUE(page == printedPage(printedAgain)) << "the printed page shows the same results";
+
+    requestHandOver(large);
+    form.MultiFileTimerTimer();
+    lookIntoTheEditor();
+    const Values largeInTheEditor = projectInformation();
+    EXPECT_EQ(differences(largeFromCommandLine, largeInTheEditor), "");
+
+    // The large project fails several limits that the small one keeps.
+    EXPECT_NE(largeInTheEditor.at(QStringLiteral("VTHD_PCT_PCC2")), smallInTheEditor.at(QStringLiteral("VTHD_PCT_PCC2")));
+    EXPECT_NE(largeInTheEditor.at(QStringLiteral("VTHD_PCT_PCC2")), QStringLiteral("0.0 %"));
+    int failed = 0;
+    for (const auto& [name, text] : largeInTheEditor)
+        failed += text == QStringLiteral("No") ? 1 : 0;
+    EXPECT_GE(failed, 2);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// Limits changed in Program Setup while the editor is closed apply to the open project's verdicts at once.
+TEST_F(EditorIntegrationTest, ProjectInformationShowsVerdictsByTheLimitsJustSet) {
+    // Drives with an 18-pulse front end: their currents keep every limit.
+    systemSpectrum[5] = 4;
+    systemSpectrum[7] = 2.5;
+    systemSpectrum[11] = 1;
+    const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 4, QStringLiteral("Plant"));
+    form.FormShow();
+    requestHandOver(file);
+    form.MultiFileTimerTimer();
+    ASSERT_EQ(globals->ProjectFileName, file);
+    const Values before = projectInformation();
+    ASSERT_EQ(before.at(QStringLiteral("lblStep5DedicatedPcc2Value")), QStringLiteral("Yes"));
+
+    QTimer::singleShot(0, &setup, [this] {
+        for (const char* name : {"SPECIAL1", "GENERAL1", "DEDICATED1"}) {
+            auto* limit = setup.findChild<QLineEdit*>(QLatin1String(name));
+            QTest::mouseDClick(limit, Qt::LeftButton, {}, QPoint(4, 4));
+            limit->selectAll();
+            QTest::keyClicks(limit, QStringLiteral("0.1"));
+        }
+        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+    });
+    action("dxBarButton1")->trigger();
+    ASSERT_FLOAT_EQ(calc->VoltageLimitSpecial, 0.1f);
+    const Values withLowLimits = projectInformation();
+    EXPECT_EQ(withLowLimits.at(QStringLiteral("lblStep5DedicatedPcc2Value")), QStringLiteral("No"));
+    EXPECT_NE(differences(withLowLimits, before), "");
+    EXPECT_FALSE(globals->ProjectModified) << "the options are no change of the project";
+    lookIntoTheEditor();
+    EXPECT_EQ(differences(withLowLimits, projectInformation()), "");
+}
+
+// The value resolution confirmed in Program Setup shows on the charts' value marks (in the editor and so in
+// the report's pictures) at once: from the main window's menu and from the editor's "Edit contact information".
+TEST_F(EditorIntegrationTest, TheGraphValueResolutionOfProgramSetupAppliesAtOnce) {
+    systemSpectrum = sixPulseSpectrum();
+    const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 2, QStringLiteral("Plant"));
+    editor::SpectrumChart* chart = fanform.systemsOverview().charts().chart(editor::SpectrumCharts::ProjectCurrentPcc2);
+    const auto chooseResolution = [this](int resolution) {
+        // Program Setup opens on the page it showed last; the resolutions are on its second page.
+        auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        chooseWithKeys(setup.findChild<QComboBox*>(QStringLiteral("PCC2RESOLUTION")), resolution);
+        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+    };
+    fileDialogs.answer({file});
+    closeEditorWhenShown([this] { chooseWithKeys(fanform.findChild<QComboBox*>(QStringLiteral("PCC2_MAIN_ITHDValues")), 1); });
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(chart->marksVisible());
+    ASSERT_EQ(chart->markText(5), QStringLiteral("60"));
+
+    QTimer::singleShot(0, &setup, [&] { chooseResolution(2); });
+    action("dxBarButton1")->trigger();
+    EXPECT_EQ(chart->markText(5), QStringLiteral("60.00"));
+    const QString picture = QDir(folder.path()).filePath(QStringLiteral("chart.svg"));
+    ASSERT_TRUE(fanform.SaveChartSvg(reports::ReportChart::TotalCurrentPcc2, picture));
+    QFile svg(picture);
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(svg.readAll().contains(">60.00<")) << "the report's picture shows the marks so";
+
+    QString inTheEditor;
+    closeEditorWhenShown([&] {
+        QTimer::singleShot(0, &setup, [&] { chooseResolution(3); });
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("ReportSetup")), Qt::LeftButton);
+        inTheEditor = chart->markText(5);
+    });
+    action("dxBarLargeButton3")->trigger();
+    EXPECT_EQ(inTheEditor, QStringLiteral("60.000"));
+}
+
 TEST_F(EditorIntegrationTest, AChangeOnTheUtilityPageLeftByTheCloseBoxIsOfferedForSaving) {
     const QString file = writeProject(QStringLiteral("Mill.DRELMProj"), 1);
     fileDialogs.answer({file});
@@ -438,32 +635,143 @@ TEST_F(EditorIntegrationTest, AProjectHandedOverSavesInItsOwnOrder) {
                                                      QStringLiteral("Pump 3")}));
 }
 
-TEST_F(EditorIntegrationTest, AFileWithoutPreExistingLoadClearsThePreviousProjectsLoad) {
+/// Projects of several motor powers, typed in the unit the program works in.
+struct PowerCase {
+    const char* name;
+    bool metricUnits;
+    std::vector<const char*> powers;
+};
+
+class SavedReportTest : public EditorIntegrationTest, public ::testing::WithParamInterface<PowerCase> {
+protected:
+    SavedReportTest() : EditorIntegrationTest(true) {}
+
+    /// Adds a six-pulse drive of the typed motor power on the system page.
+    void addSystem(const QString& power) {
+        fanform.setCurrentStep(2);
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Add")), Qt::LeftButton);
+        QTest::mouseClick(fanform.findChild<QRadioButton*>(QStringLiteral("PULSE06")), Qt::LeftButton, {}, QPoint(4, 4));
+        typeInto("A109", power);
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("bibAddSystem")), Qt::LeftButton);
+    }
+};
+
+// A report printed before a save says what the same report says after the project is opened again.
+TEST_P(SavedReportTest, AReopenedProjectReportsTheSameNumbers) {
+    ASSERT_TRUE(drivesLoaded);
+    globals->MetricUnits = GetParam().metricUnits;
+    const QDir files(folder.path());
+    const QString project = files.filePath(QStringLiteral("Powers.DRELMProj"));
+    const QString before = files.filePath(QStringLiteral("before.pdf"));
+    const QString after = files.filePath(QStringLiteral("after.pdf"));
+    fileDialogs.answer({before});
+    closeEditorWhenShown([this] {
+        for (const char* power : GetParam().powers)
+            addSystem(QLatin1String(power));
+        exportPdfFromStep6();
+    });
+    action("NewProject")->trigger();
+    ASSERT_EQ(globals->SystemCount, static_cast<int>(GetParam().powers.size()));
+    fileDialogs.answer({project});
+    action("dxBarButton2")->trigger();
+    ASSERT_EQ(globals->ProjectFileName, project);
+    action("closeproject")->trigger();
+
+    fileDialogs.answer({project, after});
+    closeEditorWhenShown([this] { exportPdfFromStep6(); });
+    action("OpenProject")->trigger();
+
+    const QStringList printedBefore = drelm::test::PdfPageTexts(before);
+    ASSERT_FALSE(printedBefore.isEmpty());
+    EXPECT_EQ(drelm::test::PdfPageTexts(after), printedBefore);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, SavedReportTest, ::testing::Values(
+    PowerCase{"Kilowatts",  true,  {"7.5", "18.5", "132", "5.5"}},
+    PowerCase{"Horsepower", false, {"10.05", "75", "333.33", "7.5"}}),
+    [](const ::testing::TestParamInfo<PowerCase>& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
+/// A project file whose own project type is not 1, opened after a project with a pre-existing load.
+struct PreExistingCase {
+    const char* name;
+    /// What takes the place of the type line: another type, or nothing.
+    const char* typeLine;
+    bool handedOver;
+};
+
+class PreExistingLoadTest : public EditorIntegrationTest, public ::testing::WithParamInterface<PreExistingCase> {
+protected:
+    /// The project file with its type section replaced as the case says.
+    void retype(const QString& fileName) {
+        QFile file(fileName);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QString content = QString::fromLatin1(file.readAll());
+        file.close();
+        const QRegularExpression type(QStringLiteral("\\[PROJECT-TYPE\\]\r\n1\r\n"));
+        ASSERT_TRUE(content.contains(type));
+        content.replace(type, QLatin1String(GetParam().typeLine));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(content.toLatin1());
+    }
+};
+
+// The pre-existing load of a file goes to step 5 only for project type 1; a file of another type, or of none,
+// shows, calculates and saves with no pre-existing load, never with the previous project's.
+TEST_P(PreExistingLoadTest, AFileOfAnotherTypeStartsWithoutAPreExistingLoad) {
+    systemSpectrum = sixPulseSpectrum();
     editor.fields.A114 = QStringLiteral("3.5");
     editor.fields.A115 = QStringLiteral("12.0");
     editor.fields.A116 = QStringLiteral("150");
-    const QString loaded = writeProject(QStringLiteral("Loaded.DRELMProj"), 1, QStringLiteral("Loaded"));
-    editor.fields = {};
-    const QString plain = writeProject(QStringLiteral("Plain.DRELMProj"), 1, QStringLiteral("Plain"));
-    QFile file(plain);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    QString content = QString::fromLatin1(file.readAll());
-    file.close();
-    content.replace(QRegularExpression(QStringLiteral("\\[PROJECT-TYPE\\](\r?\n)1")), QStringLiteral("[PROJECT-TYPE]\\1" "0"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content.toLatin1());
-    file.close();
+    const QString loaded = writeProject(QStringLiteral("Loaded.DRELMProj"), 2, QStringLiteral("Loaded"));
+    editor.fields.A114 = QStringLiteral("2.0");
+    editor.fields.A115 = QStringLiteral("6.0");
+    editor.fields.A116 = QStringLiteral("80");
+    const QString other = writeProject(QStringLiteral("Other.DRELMProj"), 2, QStringLiteral("Other"));
+    retype(other);
 
-    fileDialogs.answer({loaded, plain});
+    fileDialogs.answer({loaded});
     closeEditorWhenShown();
     action("OpenProject")->trigger();
     ASSERT_EQ(projectEditor.controls().text(engine::ControlName("A114")), QStringLiteral("3.5"));
-    closeEditorWhenShown();
-    action("OpenProject")->trigger();
-    ASSERT_EQ(globals->ProjectFileName, plain);
-    for (const char* name : {"A114", "A115", "A116"})
-        EXPECT_EQ(projectEditor.controls().text(engine::ControlName(name)).toDouble(), 0.0) << name;
+    if (GetParam().handedOver) {
+        requestHandOver(other);
+        form.MultiFileTimerTimer();
+    } else {
+        fileDialogs.answer({other});
+        closeEditorWhenShown();
+        action("OpenProject")->trigger();
+    }
+    ASSERT_EQ(globals->ProjectFileName, other);
+    const Values opened = projectInformation();
+
+    Values step5;
+    closeEditorWhenShown([this, &step5] { step5 = shownValues(); });
+    action("dxBarLargeButton3")->trigger();
+    EXPECT_EQ(step5[QStringLiteral("A114")], QStringLiteral("0.0"));
+    EXPECT_EQ(step5[QStringLiteral("A115")], QStringLiteral("0.0"));
+    EXPECT_EQ(step5[QStringLiteral("A116")], QStringLiteral("0"));
+    EXPECT_EQ(differences(opened, projectInformation()), "");
+
+    action("saveproject")->trigger();
+    const std::unique_ptr<model::ProjectGlobals> saved = readProject(other);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->ProjectEdit.ExistingVthd, 0.0f);
+    EXPECT_EQ(saved->ProjectEdit.ExistingIthd, 0.0f);
+    EXPECT_EQ(saved->ProjectEdit.ExistingIrms, 0.0f);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, PreExistingLoadTest, ::testing::Values(
+    PreExistingCase{"TypeZeroOpened",      "[PROJECT-TYPE]\r\n0\r\n", false},
+    PreExistingCase{"TypeZeroHandedOver",  "[PROJECT-TYPE]\r\n0\r\n", true},
+    PreExistingCase{"NoTypeOpened",        "",                         false},
+    PreExistingCase{"NoTypeHandedOver",    "",                         true}),
+    [](const ::testing::TestParamInfo<PreExistingCase>& testCase) { return std::string(testCase.param.name); });
+// clang-format on
 
 } // namespace
 } // namespace drelm::app::test

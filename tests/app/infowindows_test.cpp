@@ -89,10 +89,12 @@ TEST_F(InfoWindowsTest, ProjectInformationCopiesTheEditorsNamesAndResults) {
     EXPECT_FALSE(projectInfo.findChild<QWidget*>(QStringLiteral("VTHD_PCT_PCC3"))->isVisible());
     projectInfo.hide();
 
-    // With no systems the results of the last showing stay.
+    // A project without systems has no results, whatever the last project showed.
     globals->SystemCount = 0;
     projectInfo.show();
-    EXPECT_EQ(labelText(projectInfo, "VTHD_PCT_PCC2"), QStringLiteral("4.21 %"));
+    EXPECT_EQ(labelText(projectInfo, "VTHD_PCT_PCC2"), QStringLiteral("0.0"));
+    EXPECT_EQ(labelText(projectInfo, "ITHD_PCT_PCC1"), QStringLiteral("0.0"));
+    EXPECT_EQ(labelText(projectInfo, "lblStep5DedicatedPcc2Value"), QStringLiteral("N/A"));
     projectInfo.hide();
 }
 

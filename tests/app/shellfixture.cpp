@@ -78,6 +78,7 @@ QString ShellTest::writeProject(const QString& name, int systems, const QString&
         system.PowerHP = 50;
         system.PowerFactorOrEfficiency = 0.95f;
         system.Quantity = 1;
+        system.Spectrum = systemSpectrum;
     }
     const QString fileName = QDir(folder.path()).filePath(name);
     const bool saved = model::SaveProjectFile(

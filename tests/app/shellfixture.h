@@ -98,7 +98,8 @@ protected:
     ShellTest();
     ~ShellTest() override;
 
-    /// A project file with the given number of systems, written by the program's own writer.
+    /// A project file with the given number of systems, written by the program's own writer; each system a
+    /// six-pulse drive of 50 HP with the spectrum `systemSpectrum`.
     QString writeProject(const QString& name, int systems, const QString& projectName = QStringLiteral("Mill"));
     /// The project file as the program's reader loads it; null (with the reader's messages) when it cannot.
     std::unique_ptr<model::ProjectGlobals> readProject(const QString& fileName);
@@ -111,6 +112,7 @@ protected:
     QStringList visibleHistory() const;
 
     std::unique_ptr<model::ProjectGlobals> globals;
+    model::THarmonicSpectrum systemSpectrum = model::FundamentalOnlySpectrum();
     std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
     drelm::test::ScriptedMessageService messages;
     drelm::test::ScriptedFileDialogs fileDialogs;

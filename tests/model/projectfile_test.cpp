@@ -1,4 +1,6 @@
 #include "model/projectfile.h"
+#include "model/numbertext.h"
+#include "model/textfile.h"
 #include "model/units.h"
 #include "support/scriptedmessageservice.h"
 #include "testfiles.h"
@@ -29,10 +31,14 @@ public:
     std::vector<bool> storedUnits;
 };
 
-QStringList fileLines(const QString& fileName) {
+/// A saved file's text: UTF-8 after its byte-order mark, Windows-1252 without one.
+QString fileText(const QString& fileName) {
     const QByteArray bytes = TestFolder::read(fileName);
-    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF")) << "saved as UTF-8 with its byte-order mark";
-    QString text = QString::fromUtf8(bytes.mid(3));
+    return bytes.startsWith("\xEF\xBB\xBF") ? QString::fromUtf8(bytes.mid(3)) : FromWindows1252(bytes);
+}
+
+QStringList fileLines(const QString& fileName) {
+    QString text = fileText(fileName);
     EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n")));
     text.chop(2);
     return text.split(QStringLiteral("\r\n"));
@@ -262,45 +268,136 @@ TEST_F(ProjectFileTest, ReadsBackWhatItWrote) {
     EXPECT_EQ(globals->SystemRecords[2].Spectrum[5], 31.25f);
 }
 
-// Every text a user can type comes back as typed, whatever its script.
-TEST_F(ProjectFileTest, TextsInAnyScriptReadBackAsTyped) {
-    // clang-format off
-    const QString scripts[] = {
-        QStringLiteral(u"Usine \u00e9lectrique Nord \u2014 \u00e9tape 2 \u2014 Zo\u00eb\u2019s"),
-        QStringLiteral(u"\u201cQuoted\u201d \u2018text\u2019 \u2026 \u00a9 \u00b1 \u00fc\u00df"),
-        QStringLiteral(u"Zak\u0142ad \u0141\u00f3d\u017a \u017b\u00f3\u0142w"),
-        QStringLiteral(u"\u010cesk\u00e9 Bud\u011bjovice \u0159\u0161\u017e\u016f"),
-        QStringLiteral(u"\u0397\u03bb\u03b5\u03ba\u03c4\u03c1\u03b9\u03ba\u03cc \u03a9"),
-        QStringLiteral(u"\u6771\u4eac\u5de5\u5834 \u53d8\u7535\u7ad9 \ud55c\uad6d"),
-        QStringLiteral(u"Price 12\u202f000 \u20ac"),
-        QStringLiteral(u"Beyond the basic plane \U0001D11E \U0001F50C"),
-    };
-    // clang-format on
-    for (const QString& text : scripts) {
-        SCOPED_TRACE(text.toStdString());
-        fillProject();
-        globals->ProjectRecord.ProjectName = text;
-        globals->ProjectRecord.Company = text;
-        addSystems({1});
-        globals->SystemRecords[1].SystemIdentification = text;
-        fields.NotesDummy = text + QStringLiteral("\n") + text;
-        ASSERT_TRUE(save());
+struct ScriptCase {
+    const char* name;
+    QString text;
+    /// Every character of the text has a byte in Windows-1252, so the file is written in it.
+    bool singleByte;
+};
 
+class ProjectScriptTest : public ProjectFileTest, public ::testing::WithParamInterface<ScriptCase> {};
+
+// Every text a user can type comes back as typed, whatever its script. A project of Western European text only
+// is written in Windows-1252, which the format's single-byte readers take; any other, in UTF-8 with its mark.
+TEST_P(ProjectScriptTest, TextsReadBackAsTypedInTheEncodingTheyNeed) {
+    const QString& text = GetParam().text;
+    fillProject();
+    globals->ProjectRecord.ProjectName = text;
+    globals->ProjectRecord.Company = text;
+    addSystems({1});
+    globals->SystemRecords[1].SystemIdentification = text;
+    fields.NotesDummy = text + QStringLiteral("\n") + text;
+    ASSERT_TRUE(save());
+    const QString file = folder.path(QStringLiteral("project.DRELMProj"));
+
+    const QByteArray bytes = TestFolder::read(file);
+    EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !GetParam().singleByte);
+    if (GetParam().singleByte) {
+        EXPECT_EQ(bytes, ToWindows1252(fileText(file)).value_or("(no single-byte text)"));
+    }
+    ASSERT_TRUE(LoadProjectFile(*globals, host, messages, file, ProjectLoadMode));
+    EXPECT_EQ(globals->ProjectEdit.ProjectName, text);
+    EXPECT_EQ(globals->ProjectEdit.Company, text);
+    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, text);
+    EXPECT_EQ(host.notes, text + QStringLiteral("\n") + text);
+    EXPECT_TRUE(messages.messages().empty());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Scripts, ProjectScriptTest, ::testing::Values(
+    ScriptCase{"Ascii",          QStringLiteral("Water plant 2"),                                                     true},
+    ScriptCase{"French",         QStringLiteral(u"Usine \u00e9lectrique Nord \u2014 \u00e9tape 2 \u2014 Zo\u00eb\u2019s"),  true},
+    ScriptCase{"Punctuation",    QStringLiteral(u"\u201cQuoted\u201d \u2018text\u2019 \u2026 \u00a9 \u00b1 \u00fc\u00df \u20ac \u2122"), true},
+    ScriptCase{"UndefinedBytes", QStringLiteral(u"Kept \u0081\u008d\u008f\u0090\u009d as read"),                       true},
+    ScriptCase{"Polish",         QStringLiteral(u"Zak\u0142ad \u0141\u00f3d\u017a \u017b\u00f3\u0142w"),                    false},
+    ScriptCase{"Czech",          QStringLiteral(u"\u010cesk\u00e9 Bud\u011bjovice \u0159\u0161\u017e\u016f"),               false},
+    ScriptCase{"Greek",          QStringLiteral(u"\u0397\u03bb\u03b5\u03ba\u03c4\u03c1\u03b9\u03ba\u03cc \u03a9"),          false},
+    ScriptCase{"Cjk",            QStringLiteral(u"\u6771\u4eac\u5de5\u5834 \u53d8\u7535\u7ad9 \ud55c\uad6d"),               false},
+    ScriptCase{"NarrowSpace",    QStringLiteral(u"Price 12\u202f000 \u20ac"),                                          false},
+    ScriptCase{"BeyondThePlane", QStringLiteral(u"Beyond the basic plane \U0001D11E \U0001F50C"),                     false}),
+    [](const ::testing::TestParamInfo<ScriptCase>& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
+struct OldFileCase {
+    const char* name;
+    /// The file's byte-order mark, if any.
+    QByteArray mark;
+    QByteArray line;
+    QString shown;
+};
+
+class OldFileTest : public ProjectFileTest, public ::testing::WithParamInterface<OldFileCase> {};
+
+// Files made where the format comes from are Windows-1252: the euro sign, curly quotes and dashes of the bytes
+// 0x80-0x9F read as what they are and are written back as the same bytes. Earlier versions read them as
+// control characters and wrote those into UTF-8 files; such a file reads as the characters they stood for.
+TEST_P(OldFileTest, ReadsAndSavesItsCharacters) {
+    ASSERT_TRUE(load(GetParam().mark + "[PROJECT]\r\n" + GetParam().line + "\r\n[NOTES]\r\n" + GetParam().line + "\r\n"));
+    EXPECT_EQ(globals->ProjectEdit.ProjectName, GetParam().shown);
+    EXPECT_EQ(host.notes, GetParam().shown);
+
+    globals->ProjectRecord = globals->ProjectEdit;
+    fields.NotesDummy = host.notes;
+    ASSERT_TRUE(save());
+    const QByteArray saved = TestFolder::read(folder.path(QStringLiteral("project.DRELMProj")));
+    const QByteArray singleByte = ToWindows1252(GetParam().shown).value_or("(none)");
+    EXPECT_FALSE(saved.startsWith("\xEF\xBB\xBF"));
+    EXPECT_TRUE(saved.contains("[PROJECT]\r\n" + singleByte + "\r\n")) << saved.left(200).toStdString();
+    EXPECT_TRUE(saved.contains("[NOTES]\r\n" + singleByte + "\r\n"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Table, OldFileTest, ::testing::Values(
+    OldFileCase{"Latin1Letters",  "", "Usine \xE9lectrique M\xFCnchen \xB0" "C",             QStringLiteral(u"Usine \u00e9lectrique M\u00fcnchen \u00b0C")},
+    OldFileCase{"EuroAndQuotes",  "", "\x80 12,000 \x93quoted\x94 \x91it\x92s\x92",       QStringLiteral(u"\u20ac 12,000 \u201cquoted\u201d \u2018it\u2019s\u2019")},
+    OldFileCase{"DashesAndMore",  "", "A\x96" "B\x97" "C\x85 \x95 \x99 \x8A\x9A\x8E\x9E\x9F\x8C\x9C\x83\x86\x87\x88\x89\x8B\x9B\x98\x82\x84",
+                                  QStringLiteral(u"A\u2013B\u2014C\u2026 \u2022 \u2122 \u0160\u0161\u017d\u017e\u0178\u0152\u0153\u0192\u2020\u2021\u02c6\u2030\u2039\u203a\u02dc\u201a\u201e")},
+    OldFileCase{"UndefinedBytes", "", "x\x81\x8D\x8F\x90\x9Dy",                             QStringLiteral(u"x\u0081\u008d\u008f\u0090\u009dy")},
+    OldFileCase{"UTF8OfControls", "\xEF\xBB\xBF", "\xC2\x80 \xC2\x93ok\xC2\x94 \xC2\x96",    QStringLiteral(u"\u20ac \u201cok\u201d \u2013")}),
+    [](const ::testing::TestParamInfo<OldFileCase>& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
+// A reopened project calculates with the powers it was saved with, in either unit.
+TEST_F(ProjectFileTest, MotorPowersReadBackAsTheyWereTyped) {
+    for (const bool metricUnits : {true, false}) {
+        SCOPED_TRACE(metricUnits ? "kW" : "HP");
+        globals->MetricUnits = metricUnits;
+        addSystems({1, 2, 3});
+        const float typed[] = {7.5f, 18.5f, 10.05f};
+        for (int n = 1; n <= 3; ++n) {
+            TSystemRecord& system = globals->SystemRecords[n];
+            const float power = typed[n - 1];
+            system.PowerkW = metricUnits ? power : static_cast<float>(HpToKw(power));
+            system.PowerHP = metricUnits ? static_cast<float>(KwToHp(power)) : power;
+            system.PowerFactorOrEfficiency = 0.9125f;
+        }
+        const auto saved = globals->SystemRecords;
+        ASSERT_TRUE(save());
         ASSERT_TRUE(LoadProjectFile(*globals, host, messages, folder.path(QStringLiteral("project.DRELMProj")),
                                     ProjectLoadMode));
-        EXPECT_EQ(globals->ProjectEdit.ProjectName, text);
-        EXPECT_EQ(globals->ProjectEdit.Company, text);
-        EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, text);
-        EXPECT_EQ(host.notes, text + QStringLiteral("\n") + text);
+        for (int n = 1; n <= 3; ++n) {
+            EXPECT_EQ(globals->SystemRecords[n].PowerHP, saved[n].PowerHP) << n;
+            EXPECT_EQ(globals->SystemRecords[n].PowerkW, saved[n].PowerkW) << n;
+            EXPECT_EQ(globals->SystemRecords[n].PowerFactorOrEfficiency, 0.9125f) << n;
+        }
     }
     EXPECT_TRUE(messages.messages().empty());
 }
 
-// Files written before the mark are single-byte text and keep reading so.
-TEST_F(ProjectFileTest, AFileWithoutTheMarkReadsAsLatin1) {
-    ASSERT_TRUE(load("[PROJECT]\r\nUsine \xE9lectrique\r\n[CITY]\r\nM\xC3\xBCnchen\r\n"));
-    EXPECT_EQ(globals->ProjectEdit.ProjectName, QStringLiteral(u"Usine \u00e9lectrique"));
-    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral(u"M\u00c3\u00bcnchen"));
+// In a project in kW the kW is the written HP converted, as typed; in HP it is the HP as held in 32 bits
+// converted, as the system page converts it. 5.01 HP is a power where the two differ.
+TEST_F(ProjectFileTest, TheKwOfAPowerFollowsTheUnitOfTheFile) {
+    const QByteArray system = crlfLines({"[SYSTEM ITEM START]", "MHP=5.01", "[SYSTEM ITEM END]"});
+    const auto writtenConverted = static_cast<float>(HpToKw(5.01));
+    const auto storedConverted = static_cast<float>(HpToKw(static_cast<double>(5.01f)));
+    ASSERT_NE(writtenConverted, storedConverted);
+    ASSERT_TRUE(load(crlfLines({"[POWER]", "KW"}) + system));
+    EXPECT_EQ(globals->SystemRecords[1].PowerkW, writtenConverted);
+    ASSERT_TRUE(load(crlfLines({"[POWER]", "HP"}) + system));
+    EXPECT_EQ(globals->SystemRecords[1].PowerkW, storedConverted);
+    ASSERT_TRUE(load(system + crlfLines({"[POWER]", "KW"})));
+    EXPECT_EQ(globals->SystemRecords[1].PowerkW, storedConverted) << "a unit said after the systems";
+    EXPECT_EQ(globals->SystemRecords[1].PowerHP, 5.01f);
 }
 
 TEST_F(ProjectFileTest, NotesDoNotGrowFromSaveToSave) {

@@ -69,12 +69,31 @@ INSTANTIATE_TEST_SUITE_P(Table, TextFileReaderTest, ::testing::Values(
     [](const auto& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
-TEST(TextFileReader, ReadsEveryByteAsOneLatin1Character) {
+TEST(TextFileReader, ReadsEveryByteAsOneWindows1252Character) {
     const test::TestFolder folder;
-    const QString file = folder.write(QStringLiteral("latin1.txt"), QByteArray("M\xfcller \xb0"
-                                                                               "C\xff\r\n"));
+    const QString file = folder.write(QStringLiteral("cp1252.txt"), QByteArray("M\xfcller \xb0"
+                                                                               "C\xff \x80\x96\x9d\r\n"));
     EXPECT_EQ(readAllLines(file, TextFileReader::EndOfFileMark::None),
-              QStringList{QStringLiteral(u"M\u00fcller \u00b0C\u00ff")});
+              QStringList{QStringLiteral(u"M\u00fcller \u00b0C\u00ff \u20ac\u2013\u009d")});
+}
+
+// Every byte but NUL (which no text file holds) reads as a character that is written back as that byte.
+TEST(Windows1252, EveryByteReadsAndWritesBackUnchanged) {
+    QByteArray bytes;
+    for (int byte = 1; byte < 256; ++byte)
+        bytes += static_cast<char>(byte);
+    const QString text = FromWindows1252(bytes);
+    ASSERT_EQ(text.size(), bytes.size());
+    EXPECT_EQ(ToWindows1252(text), bytes);
+    EXPECT_EQ(text[0x80 - 1], QChar(0x20AC));
+    EXPECT_EQ(text[0x93 - 1], QChar(0x201C));
+    EXPECT_EQ(text[0xE9 - 1], QChar(0x00E9));
+}
+
+TEST(Windows1252, CharactersWithoutAByteHaveNoSingleByteText) {
+    for (const QString& text : {QStringLiteral(u"Zak\u0142ad"), QStringLiteral(u"\u0085 read as a control"),
+                                QStringLiteral(u"\ufffd"), QStringLiteral(u"\U0001F50C"), QStringLiteral(u"\u0100")})
+        EXPECT_FALSE(ToWindows1252(text).has_value()) << text.toStdString();
 }
 
 TEST(TextFileReader, CrLfSplitAcrossReadsIsOneLineEnd) {

@@ -1,6 +1,8 @@
+#include "model/numbertext.h"
 #include "model/units.h"
 #include "support/scriptedmessageservice.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -18,6 +20,52 @@ TEST(UnitConversion, UsesPoint746KilowattPerHorsepower) {
     EXPECT_DOUBLE_EQ(KwToHp(74.6), 100);
     EXPECT_NEAR(KwToHp(7.5), 10.0536, 1e-4);
     EXPECT_NEAR(KwToHp(HpToKw(37.3)), 37.3, 1e-12);
+}
+
+/// A system's powers as the system page stores a power typed in the unit: the other converted from it.
+TSystemRecord typedPower(bool metricUnits, float power) {
+    TSystemRecord record;
+    record.PowerkW = metricUnits ? power : static_cast<float>(HpToKw(power));
+    record.PowerHP = metricUnits ? static_cast<float>(KwToHp(power)) : power;
+    return record;
+}
+
+// Every motor power the system page takes (5 to 500 with two decimals) in either unit is written so that it
+// reads back as both of the record's powers: typed in HP with its two decimals, typed in kW with a few more.
+TEST(MotorPowerFileText, EveryTypedPowerReadsBackAsBothPowers) {
+    for (const bool metricUnits : {false, true}) {
+        int longest = 0;
+        for (int hundredths = 500; hundredths <= 50000; ++hundredths) {
+            const float typed = static_cast<float>(hundredths / 100.0);
+            const TSystemRecord record = typedPower(metricUnits, typed);
+            const QString text = MotorPowerFileText(record, metricUnits);
+            const TMotorPowers read = MotorPowersOfFileText(ParseNumber(text).value_or(0), metricUnits);
+            ASSERT_EQ(read.PowerHP, record.PowerHP) << text.toStdString();
+            ASSERT_EQ(read.PowerkW, record.PowerkW) << text.toStdString();
+            const qsizetype decimals = text.size() - text.indexOf(u'.') - 1;
+            ASSERT_GE(decimals, 2) << text.toStdString();
+            longest = std::max(longest, static_cast<int>(decimals));
+        }
+        EXPECT_LE(longest, metricUnits ? 9 : 2) << (metricUnits ? "kW" : "HP");
+    }
+    EXPECT_EQ(MotorPowerFileText(typedPower(false, 75), false), QStringLiteral("75.00"));
+    EXPECT_EQ(MotorPowerFileText(typedPower(true, 74.6f), true), QStringLiteral("100.00"));
+}
+
+TEST(MotorPowerFileText, TwoPowersThatDoNotBelongTogetherKeepTheHp) {
+    TSystemRecord record;
+    record.PowerHP = 75;
+    record.PowerkW = 99;
+    EXPECT_EQ(MotorPowerFileText(record, true), QStringLiteral("75.00"));
+    EXPECT_EQ(MotorPowerFileText(record, false), QStringLiteral("75.00"));
+}
+
+TEST(RoundTripFixed, TakesTheDecimalsTheValueNeeds) {
+    EXPECT_EQ(RoundTripFixed(3, 0.955f), QStringLiteral("0.955"));
+    EXPECT_EQ(RoundTripFixed(3, 0.5f), QStringLiteral("0.500"));
+    EXPECT_EQ(RoundTripFixed(3, 0.9125f), QStringLiteral("0.9125"));
+    const float third = 1.0f / 3.0f;
+    EXPECT_EQ(static_cast<float>(ParseNumber(RoundTripFixed(3, third)).value_or(0)), third);
 }
 
 struct ThousandsCase {
