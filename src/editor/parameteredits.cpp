@@ -160,13 +160,11 @@ void TFANFORM::A114Exit(QLineEdit* Edit) {
 }
 
 void TFANFORM::connectParameterEdits() {
-    for (const int number : {1, 2, 3, 4, 5, 6, 8, 11}) {
+    // The customer transformer's impedance among them: the transformer load beside it follows it at once.
+    for (const int number : {1, 2, 3, 4, 5, 6, 7, 8, 11}) {
         QLineEdit* edit = parameterEdit(number);
         onExit(edit, [this, edit] { CheckRange(edit); });
     }
-    // The customer transformer's impedance is clamped without a recalculation.
-    QLineEdit* impedance = parameterEdit(7);
-    onExit(impedance, [this, impedance] { ClampToParameter(impedance); });
     for (const int number : {14, 15, 16, 17, 18, 19}) {
         QLineEdit* edit = parameterEdit(number);
         onExit(edit, [this, edit] { A114Exit(edit); });

@@ -128,5 +128,49 @@ TEST_F(SystemsEndToEndTest, PicturesOfStep3TheSystemPageAndTheGraphPanel) {
     savePicture(form.get(), u"graph-panel.png"_s);
 }
 
+/// A value typed into a field of the supply or the pre-existing load, and a result on its page that follows it.
+struct AcceptedInputCase {
+    const char* name;
+    int step;
+    const char* edit;
+    const char* typed;
+    const char* result;
+};
+
+class AcceptedInputTest : public SystemsEndToEndTest, public ::testing::WithParamInterface<AcceptedInputCase> {
+protected:
+    void clickStep(int step) {
+        auto* pages = find<QTabWidget>("PageControl1");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(step).center());
+    }
+};
+
+// A value is taken when its field is left: the results on its page follow it at once, as they stand after the
+// next page change.
+TEST_P(AcceptedInputTest, TheResultsOnAFieldsPageFollowItWhenItIsLeft) {
+    fillSystems(2, 1);
+    showEditor();
+    clickStep(GetParam().step);
+    auto* edit = find<QLineEdit>(GetParam().edit);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, QLatin1String(GetParam().typed));
+    QTest::keyClick(edit, Qt::Key_Tab);
+    const QString whenLeft = text(GetParam().result);
+
+    clickStep(0);
+    clickStep(GetParam().step);
+    EXPECT_EQ(whenLeft.toStdString(), text(GetParam().result).toStdString());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedInputTest, ::testing::Values(
+    AcceptedInputCase{"CustomerImpedance",  1, "A107", "12.5", "PCC2_TR_LOAD"},
+    AcceptedInputCase{"CustomerKva",        1, "A105", "750",  "PCC2_TR_LOAD"},
+    AcceptedInputCase{"PreExistingVoltage", 4, "A114", "3.5",  "lblStep5VThdPcc2Value"},
+    AcceptedInputCase{"PreExistingCurrent", 4, "A116", "400",  "lblStep5AmpsFundamentalPcc2Value"}),
+    [](const ::testing::TestParamInfo<AcceptedInputCase>& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
 } // namespace
 } // namespace drelm::test
