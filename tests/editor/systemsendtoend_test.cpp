@@ -2,11 +2,13 @@
 #include "engine/fakeeditor.h"
 #include "engine/projectcalc.h"
 #include "engine/transformers.h"
+#include "model/units.h"
 #include "systemsfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -126,6 +128,29 @@ TEST_F(SystemsEndToEndTest, PicturesOfStep3TheSystemPageAndTheGraphPanel) {
     form->setCurrentStep(4);
     QTest::mouseClick(find<QPushButton>("btnStep5HarmonicGraphsTotalSystem"), Qt::LeftButton);
     savePicture(form.get(), u"graph-panel.png"_s);
+}
+
+// The transformer loads of the project show on a system's Harmonics Contribution diagram as on step 5.
+TEST_F(SystemsEndToEndTest, TheHarmonicsContributionDiagramShowsTheTransformerLoads) {
+    fillSystems(2, 1);
+    showEditor();
+    auto* pages = find<QTabWidget>("PageControl1");
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
+    clickItem(systemItems()[0]);
+    auto* systemTabs = find<QTabWidget>("tpcSystems");
+    const int contribution = systemTabs->indexOf(find<QWidget>("ttsHarmonicsContribution"));
+    QTest::mouseClick(systemTabs->tabBar(), Qt::LeftButton, {}, systemTabs->tabBar()->tabRect(contribution).center());
+
+    const auto percent = [this](float load) { return model::FloatToThousands(globals->Separators, 1, load) + u" %"_s; };
+    ASSERT_GT(calc->UserLoadPercent, 0.0f);
+    const QWidget* diagram = find<QWidget>("ttsHarmonicsContribution");
+    ASSERT_TRUE(diagram->isVisible());
+    const std::string utility = percent(calc->UtilityLoadPercent).toStdString();
+    const std::string user = percent(calc->UserLoadPercent).toStdString();
+    EXPECT_EQ(diagram->findChild<QLabel*>(u"PCC1LOAD"_s)->text().toStdString(), utility);
+    EXPECT_EQ(diagram->findChild<QLabel*>(u"PCC2LOAD"_s)->text().toStdString(), user);
+    EXPECT_EQ(text("lblStep5Pcc1LoadValue").toStdString(), utility);
+    EXPECT_EQ(text("lblStep5Pcc2LoadValue").toStdString(), user);
 }
 
 /// A value typed into a field of the supply or the pre-existing load, and a result on its page that follows it.
