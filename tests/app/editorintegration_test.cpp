@@ -481,6 +481,56 @@ TEST_F(EditorIntegrationTest, ProjectInformationShowsTheResultsOfAProjectOpenedW
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
+// A project without systems, opened after one whose drives overload its transformer, shows nothing of that
+// one: no verdicts, transformer loads, overload marks or error text but those a new project shows.
+TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefore) {
+    systemSpectrum = sixPulseSpectrum();
+    editor.fields.A105 = QStringLiteral("50");
+    const QString overloaded = writeProject(QStringLiteral("Overloaded.DRELMProj"), 6, QStringLiteral("Overloaded"));
+    editor.fields.A105 = QStringLiteral("1500");
+    const QString empty = writeProject(QStringLiteral("Empty.DRELMProj"), 0, QStringLiteral("Empty"));
+    editor.fields.A105 = QStringLiteral("2000");
+    const QString emptyOfItsOwnSupply = writeProject(QStringLiteral("Other.DRELMProj"), 0, QStringLiteral("Other"));
+    const auto resultsShown = [this] {
+        Values shown;
+        for (const QLabel* label : fanform.findChildren<QLabel*>())
+            if (label->objectName().startsWith(QLatin1String("lblStep5")) || label->objectName().contains(QLatin1String("LOAD")) ||
+                label->objectName() == QLatin1String("ErrorMessage"))
+                shown[label->objectName()] = label->isVisibleTo(&fanform) ? label->text() : QStringLiteral("(hidden)");
+        for (const char* flash : {"Timer1", "Timer2"})
+            shown[QLatin1String(flash)] = fanform.findChild<QTimer*>(QLatin1String(flash))->isActive() ? QStringLiteral("flashing")
+                                                                                                     : QString();
+        shown.erase(QStringLiteral("lblStep5ProjectIdentificationValue"));
+        return shown;
+    };
+    Values fresh;
+    closeEditorWhenShown([&] { fresh = resultsShown(); });
+    action("NewProject")->trigger();
+    action("closeproject")->trigger();
+
+    Values overloadedShown;
+    fileDialogs.answer({overloaded});
+    closeEditorWhenShown([&] { overloadedShown = resultsShown(); });
+    action("OpenProject")->trigger();
+    ASSERT_EQ(overloadedShown[QStringLiteral("ErrorMessage")], QStringLiteral("User transformer is overloaded to support defined systems."));
+
+    Values emptyShown;
+    fileDialogs.answer({empty});
+    closeEditorWhenShown([&] {
+        // Long enough for the overload marks to flash, if they still did.
+        QTest::qWait(1200);
+        emptyShown = resultsShown();
+    });
+    action("OpenProject")->trigger();
+    EXPECT_EQ(differences(emptyShown, fresh), "");
+
+    // Its own supply shows in the summary.
+    requestHandOver(emptyOfItsOwnSupply);
+    form.MultiFileTimerTimer();
+    ASSERT_EQ(globals->ProjectFileName, emptyOfItsOwnSupply);
+    EXPECT_EQ(fanform.findChild<QLabel*>(QStringLiteral("lblStep5KvaPcc2Value"))->text().toStdString(), "2,000");
+}
+
 // Limits changed in Program Setup while the editor is closed apply to the open project's verdicts at once.
 TEST_F(EditorIntegrationTest, ProjectInformationShowsVerdictsByTheLimitsJustSet) {
     // Drives with an 18-pulse front end: their currents keep every limit.
