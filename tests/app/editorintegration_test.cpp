@@ -2,6 +2,7 @@
 
 #include "editor/tfanform.h"
 #include "app/fanformeditor.h"
+#include "model/drivedatabase.h"
 #include "support/externaltool.h"
 #include "support/pdftext.h"
 #include "support/scriptedreportdesktop.h"
@@ -19,11 +20,13 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+#include <utility>
 
 // The main window with the real wizard window behind it.
 namespace drelm::app::test {
@@ -131,6 +134,17 @@ protected:
         return captions;
     }
 
+    /// The shipped drive database, there before the window is made as at program start; the program folder
+    /// stays the test's own.
+    bool loadShippedDrives() {
+        const QString programDir = std::exchange(globals->ProgramDir, QStringLiteral(DRELM_DATA_DIR));
+        model::LoadDriveDatabase(*globals, messages);
+        globals->ProgramDir = programDir;
+        messages.clear();
+        return globals->Drives.DriveDatabaseLoaded;
+    }
+
+    const bool drivesLoaded = loadShippedDrives();
     /// Outlives the editor, which keeps it once a test hands it over.
     drelm::test::ScriptedReportDesktop reportDesktop{fileDialogs, QString()};
     editor::TFANFORM fanform{*globals, *calc, messages, form};
@@ -338,6 +352,38 @@ TEST_F(EditorIntegrationTest, NewProjectStartsFromTheDefaults) {
     EXPECT_EQ(differences(whileOpen, fresh), "");
     EXPECT_EQ(globals->SystemCount, 0);
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
+}
+
+// A new project saved with "Save as..." on step 6 names its file in the main window's title at once.
+TEST_F(EditorIntegrationTest, SaveAsOfANewProjectFromTheEditorNamesTheFileInTheTitle) {
+    ASSERT_TRUE(drivesLoaded);
+    const QString chosen = QDir(folder.path()).filePath(QStringLiteral("Pumping station.DRELMProj"));
+    fileDialogs.answer({chosen});
+    QString titleInTheEditor;
+    closeEditorWhenShown([this, &titleInTheEditor] {
+        const auto click = [this](const char* name) {
+            auto* button = fanform.findChild<QAbstractButton*>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, 6));
+        };
+        fanform.setCurrentStep(2);
+        click("Add");
+        click("LINEARLOAD");
+        typeInto("SystemIndentification", QStringLiteral("Lighting"));
+        click("bibAddSystem");
+        ASSERT_EQ(globals->SystemCount, 1);
+        fanform.setCurrentStep(5);
+        click("SaveButton");
+        titleInTheEditor = form.windowTitle();
+    });
+    action("NewProject")->trigger();
+
+    ASSERT_TRUE(shownModally);
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_EQ(globals->ProjectFileName, chosen);
+    EXPECT_EQ(titleInTheEditor, QStringLiteral("Pumping station.DRELMProj"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Pumping station.DRELMProj"));
+    EXPECT_EQ(messages.texts().size(), 0u) << messages.texts().front().toStdString();
 }
 
 TEST_F(EditorIntegrationTest, AHandOverWhileTheEditorIsOpenClosesIt) {
