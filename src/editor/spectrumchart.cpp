@@ -40,7 +40,9 @@ QLinearGradient barGradient(const QColor& color) {
 /// The mask of the value axis's labels for a step of 1, 2 or 5 times a power of ten: thousands separators and
 /// the decimals of that power, so that each label names its grid line's value, however small the step.
 QString ValueAxisLabelMask(double step) {
-    const int decimals = std::max(0, -static_cast<int>(std::floor(std::log10(step) + 1e-9)));
+    // A chart of values that are not finite has a step that is not either; its axis has no labels to format.
+    const double power = std::floor(std::log10(step) + 1e-9);
+    const int decimals = std::isfinite(power) ? static_cast<int>(std::clamp(-power, 0.0, 60.0)) : 0;
     return decimals == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(decimals, u'#');
 }
 

@@ -77,6 +77,7 @@ private:
         if (heightMm(object) <= room)
             return object.text;
         QString kept;
+        bool firstLine = true;
         qsizetype paragraphStart = 0;
         for (const QString& paragraph : object.text.split(u'\n')) {
             QTextLayout layout(paragraph, font(object), &device_);
@@ -89,9 +90,10 @@ private:
                 QString lines = object.text.left(paragraphStart + line.textStart() + line.textLength());
                 while (!lines.isEmpty() && lines.back().isSpace())
                     lines.chop(1);
-                if (!kept.isEmpty() && heightMm(object, lines) > room)
+                if (!firstLine && heightMm(object, lines) > room)
                     return kept;
                 kept = lines;
+                firstLine = false;
             }
             layout.endLayout();
             paragraphStart += paragraph.size() + 1;
