@@ -31,6 +31,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+#include <utility>
 
 // The main window with the real wizard window behind it.
 namespace drelm::app::test {
@@ -73,7 +74,7 @@ class EditorIntegrationTest : public ShellTest {
 protected:
     /// With the shipped drive database, loaded before the editor is made as at program start, the system page
     /// finds drives and the calculation takes their spectra.
-    explicit EditorIntegrationTest(bool withDrives = false) : drivesLoaded(withDrives && loadDrives()) {
+    explicit EditorIntegrationTest(bool withDrives = false) : drivesLoaded(withDrives && loadShippedDrives()) {
         fanform.Beep = [] {};
         failures.setEditor(&projectEditor);
         form.setWindows({&projectEditor, &setup, &about, &editorProjectInfo, &limits, nullptr, {}});
@@ -108,13 +109,6 @@ protected:
         }
         values.erase(QString());
         return values;
-    }
-
-    bool loadDrives() {
-        globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
-        model::LoadDriveDatabase(*globals, messages);
-        messages.clear();
-        return globals->Drives.DriveTable.DriveCount() > 0;
     }
 
     /// Project Information as its menu command shows it: its result labels by object name. When `printed`
@@ -207,6 +201,16 @@ protected:
         for (int n = 1; reread && n <= reread->SystemCount; ++n)
             captions << reread->SystemRecords[n].SystemIdentification.text();
         return captions;
+    }
+
+    /// The shipped drive database, there before the window is made as at program start; the program folder
+    /// stays the test's own.
+    bool loadShippedDrives() {
+        const QString programDir = std::exchange(globals->ProgramDir, QStringLiteral(DRELM_DATA_DIR));
+        model::LoadDriveDatabase(*globals, messages);
+        globals->ProgramDir = programDir;
+        messages.clear();
+        return globals->Drives.DriveDatabaseLoaded;
     }
 
     const bool drivesLoaded;
@@ -419,6 +423,44 @@ TEST_F(EditorIntegrationTest, NewProjectStartsFromTheDefaults) {
     EXPECT_EQ(differences(whileOpen, fresh), "");
     EXPECT_EQ(globals->SystemCount, 0);
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
+}
+
+/// The editor over the shipped drive database, where systems are added through the system page.
+class EditorWithDrivesTest : public EditorIntegrationTest {
+protected:
+    EditorWithDrivesTest() : EditorIntegrationTest(true) {}
+};
+
+// A new project saved with "Save as..." on step 6 names its file in the main window's title at once.
+TEST_F(EditorWithDrivesTest, SaveAsOfANewProjectFromTheEditorNamesTheFileInTheTitle) {
+    ASSERT_TRUE(drivesLoaded);
+    const QString chosen = QDir(folder.path()).filePath(QStringLiteral("Pumping station.DRELMProj"));
+    fileDialogs.answer({chosen});
+    QString titleInTheEditor;
+    closeEditorWhenShown([this, &titleInTheEditor] {
+        const auto click = [this](const char* name) {
+            auto* button = fanform.findChild<QAbstractButton*>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, 6));
+        };
+        fanform.setCurrentStep(2);
+        click("Add");
+        click("LINEARLOAD");
+        typeInto("SystemIndentification", QStringLiteral("Lighting"));
+        click("bibAddSystem");
+        ASSERT_EQ(globals->SystemCount, 1);
+        fanform.setCurrentStep(5);
+        click("SaveButton");
+        titleInTheEditor = form.windowTitle();
+    });
+    action("NewProject")->trigger();
+
+    ASSERT_TRUE(shownModally);
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_EQ(globals->ProjectFileName, chosen);
+    EXPECT_EQ(titleInTheEditor, QStringLiteral("Pumping station.DRELMProj"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Pumping station.DRELMProj"));
+    EXPECT_EQ(messages.texts().size(), 0u) << messages.texts().front().toStdString();
 }
 
 TEST_F(EditorIntegrationTest, AHandOverWhileTheEditorIsOpenClosesIt) {

@@ -288,6 +288,7 @@ TEST_P(ReportContentsTest, EveryCellOfTheSummaryAndOfASystemPageIsPrinted) {
     const QString& page = pages[last];
     const engine::TSystemSummary& system = calc->SystemSummary;
     const auto fixed1 = [](float value) { return model::FloatToFixed(1, value); };
+    const auto oneDecimal = [&](float value) { return model::FloatToThousands(separators, 1, value); };
     const bool linearSystem = record.ApplicationType == model::apptype::Linear;
     const float power =
         static_cast<float>(record.Quantity) * (project.metric ? record.PowerkW : record.PowerHP);
@@ -305,13 +306,13 @@ TEST_P(ReportContentsTest, EveryCellOfTheSummaryAndOfASystemPageIsPrinted) {
                                       system.FundamentalAmps[pcc] * system.FundamentalAmps[pcc]);
         const float rated = pcc == 1 ? transformers.UtilityRatedAmps : transformers.UserRatedAmps;
         systemRows.push_back({pcc == 1 ? u"Utility XFMR"_s : u"User XFMR"_s, model::FloatToFixed(0, rated),
-                              fixed1(system.FundamentalAmps[pcc]), fixed1(system.HarmonicAmps[pcc]),
-                              fixed1(total)});
+                              oneDecimal(system.FundamentalAmps[pcc]), oneDecimal(system.HarmonicAmps[pcc]),
+                              local(1, total)});
         if (pcc == 1 && !project.pcc1)
             continue;
         const QByteArray p = QByteArray::number(pcc);
-        systemRows.push_back({u"PCC%1"_s.arg(pcc), fixed1(system.CurrentTdd[pcc]),
-                              fixed1(system.VoltageThd[pcc]), fixed1(system.IscToLoad[pcc])});
+        systemRows.push_back({u"PCC%1"_s.arg(pcc), oneDecimal(system.CurrentTdd[pcc]),
+                              oneDecimal(system.VoltageThd[pcc]), oneDecimal(system.IscToLoad[pcc])});
         systemRows.push_back({u"PCC%1"_s.arg(pcc), label("lblSpecialPcc" + p + "Ieee519"),
                               label("lblGeneralPcc" + p + "Ieee519"),
                               label("lblDedicatedPcc" + p + "Ieee519"), label("lblIecPcc" + p + "Iec")});
@@ -363,20 +364,27 @@ TEST_F(ReportCommandsTest, TheProjectsTextsPrintAsTypedInThePdfTheRtfAndTheHtml)
     exportAs(ExportFormat::Pdf, u"Typed.pdf"_s);
     const QString pdf = folder.filePath(u"Typed.pdf"_s);
     expectAll(PdfPageTexts(pdf).value(0), "PDF");
+    // Every document carries the same title, the project's name in it.
+    const QString title = u"Pelmox Quelvane Report - "_s + edits[0].second;
+    const auto expectTitle = [&title](const QString& document, const char* where) {
+        const QString properties = QString::fromUtf8(RunTool(u"pdfinfo"_s, {document}).out);
+        EXPECT_TRUE(hasRow(properties, {u"Title:"_s, title})) << where << "\n" << properties.toStdString();
+    };
+    expectTitle(pdf, "PDF");
     const QString properties = QString::fromUtf8(RunTool(u"pdfinfo"_s, {pdf}).out);
-    EXPECT_TRUE(hasRow(properties, {u"Title:"_s, u"Pelmox Quelvane Report - "_s + edits[0].second}))
-        << properties.toStdString();
     EXPECT_TRUE(hasRow(properties, {u"Creator:"_s, u"Tamarel Pelmox Quelvane"_s}))
         << properties.toStdString();
 
     exportAs(ExportFormat::Html, u"Typed.html"_s);
     expectAll(HtmlBodyText(folder.filePath(u"Typed.html"_s)), "HTML");
+    EXPECT_EQ(HtmlText(folder.filePath(u"Typed.html"_s), u"title"_s).toStdString(), title.toStdString());
 
     exportAs(ExportFormat::Rtf, u"Typed.rtf"_s);
     QTemporaryDir converted;
     const ToolRun conversion = ConvertWithLibreOffice(folder.filePath(u"Typed.rtf"_s), converted.path());
     ASSERT_TRUE(conversion.started) << "soffice (libreoffice-writer-nogui) is missing";
     expectAll(PdfPageTexts(converted.filePath(u"Typed.pdf"_s)).value(0), "RTF");
+    expectTitle(converted.filePath(u"Typed.pdf"_s), "RTF");
     EXPECT_TRUE(messages.texts().empty());
 }
 

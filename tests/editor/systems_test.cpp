@@ -13,11 +13,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -230,6 +232,28 @@ TEST_F(SystemsTest, MainSystemDataShowsTheReactorsOfASixPulseSystemOnly) {
     EXPECT_EQ(text("lblPowerFactorEfficiency"), u"Power Factor"_s);
     EXPECT_EQ(text("lblPowerFactorEfficiencyValue"), u"0.90"_s);
     EXPECT_EQ(text("lblPowerFactorEfficiencyUnits"), QString());
+}
+
+// A system's Harmonics Contribution tab shows the transformers' loads as step 2 and step 5 show them, never
+// its layout's "N/A".
+TEST_F(SystemsTest, TheContributionTabShowsTheTransformerLoads) {
+    fillSystems(2, model::apptype::SixPulse);
+    globals->ProjectActive = true;
+    showEditor();
+    form->setCurrentStep(2);
+    clickItem(systemItems()[0]);
+    auto* tabs = find<QTabWidget>("tpcSystems");
+    auto* contribution = find<QWidget>("ttsHarmonicsContribution");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(contribution)).center());
+    ASSERT_TRUE(contribution->isVisible());
+    const std::pair<const char*, float> loads[] = {{"PCC1LOAD", calc->UtilityLoadPercent},
+                                                   {"PCC2LOAD", calc->UserLoadPercent}};
+    for (const auto& [name, percent] : loads) {
+        const auto* label = contribution->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text().toStdString(),
+                  (model::FloatToThousands(globals->Separators, 1, percent) + u" %"_s).toStdString());
+    }
 }
 
 TEST_F(SystemsTest, WithoutAMatchingDriveAddingAsksAndYesStaysOnThePage) {

@@ -34,10 +34,17 @@ ToolRun ConvertWithLibreOffice(const QString& document, const QString& folder) {
                    300000);
 }
 
-QString HtmlBodyText(const QString& html) {
+QString HtmlText(const QString& html, const QString& element) {
     const ToolRun text = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
-                                                             QStringLiteral("string(//body)"), html});
-    return QString::fromUtf8(text.out);
+                                                             QStringLiteral("string(//%1)").arg(element), html});
+    QString read = QString::fromUtf8(text.out);
+    if (read.endsWith(u'\n'))
+        read.chop(1);
+    return read;
+}
+
+QString HtmlBodyText(const QString& html) {
+    return HtmlText(html, QStringLiteral("body"));
 }
 
 int PdfPageCount(const QString& pdf) {

@@ -21,7 +21,9 @@ ToolRun RunTool(const QString& program, const QStringList& arguments, int timeou
 /// LibreOffice is disturbed) into `folder`; the run, whose output names what went wrong.
 ToolRun ConvertWithLibreOffice(const QString& document, const QString& folder);
 
-/// The text of an HTML file's body as xmllint's HTML parser reads it; empty when xmllint cannot run.
+/// The text of an HTML file's first element of that name (body, title) as xmllint's HTML parser reads it;
+/// empty when xmllint cannot run.
+QString HtmlText(const QString& html, const QString& element);
 QString HtmlBodyText(const QString& html);
 
 /// The page count that pdfinfo reads from a PDF; -1 when it cannot read it.
