@@ -22,12 +22,14 @@ public:
 
     /// Copies the loaded project record into the editor's pages.
     virtual void Transfer_Record_To_Project() = 0;
-    /// Shows the project record, now holding a new project's defaults, with no notes, systems or results.
+    /// Shows the project record, now holding a new project's defaults, with no notes, systems or results; the
+    /// system page starts its first system from the defaults.
     virtual void StartNewProject() = 0;
     /// Shows system record n on the system page.
     virtual void Transfer_Record_To_System(int system) = 0;
     virtual void Update_System_Counter() = 0;
-    /// A project was read: the editor's systems tree takes its systems, in their order.
+    /// A project was read: the editor's systems tree takes its systems, in their order, and the system page
+    /// starts a new system from the defaults.
     virtual void projectLoaded() {}
     /// The editor's own window, while it is shown; modal windows above it hold back a hand-over.
     virtual const QWindow* window() const { return nullptr; }
