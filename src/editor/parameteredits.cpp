@@ -11,6 +11,7 @@
 #include "tfanform.h"
 #include "toolkitevents.h"
 
+#include <algorithm>
 #include <optional>
 #include <QApplication>
 #include <QComboBox>
@@ -128,17 +129,11 @@ float TFANFORM::ClampToParameter(QLineEdit* Edit, std::optional<float> Highest) 
     const model::TParameterRecord* parameter = taggedParameter(Edit);
     if (!parameter)
         return 0;
-    const int decimals = ScaleDecimals(parameter->Scale);
     const float typed = NumberLeavingField(*Edit, Beep);
-    float value = typed;
-    if (value > Highest.value_or(parameter->MaxValue)) {
+    const float value = std::clamp(typed, parameter->MinValue, Highest.value_or(parameter->MaxValue));
+    if (value != typed)
         Beep();
-        value = Highest.value_or(parameter->MaxValue);
-    } else if (value < parameter->MinValue) {
-        Beep();
-        value = parameter->MinValue;
-    }
-    Edit->setText(ValueText(decimals, value));
+    Edit->setText(ValueText(ScaleDecimals(parameter->Scale), value));
     Edit->update();
     return typed;
 }
