@@ -463,6 +463,57 @@ TEST_F(EditorWithDrivesTest, SaveAsOfANewProjectFromTheEditorNamesTheFileInTheTi
     EXPECT_EQ(messages.texts().size(), 0u) << messages.texts().front().toStdString();
 }
 
+// Within a project, Add keeps the motor power and number the system page holds; a new or an opened project
+// starts the page from the defaults, never from the numbers typed for the project before.
+TEST_F(EditorIntegrationTest, TheSystemPageKeepsItsValuesWithinAProjectOnly) {
+    const auto click = [this](const char* name) {
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton, {}, QPoint(6, 6));
+    };
+    QString added;
+    const auto addPageValues = [this, click, &added](const QString& power, const QString& quantity) {
+        closeEditorWhenShown([this, click, power, quantity, &added] {
+            fanform.setCurrentStep(2);
+            click("Add");
+            added = projectEditor.controls().text(engine::ControlName("A109")) + u' ' +
+                    projectEditor.controls().text(engine::ControlName("A110"));
+            if (!power.isEmpty()) {
+                typeInto("A109", power);
+                typeInto("A110", quantity);
+                click("AddSystemGoBack");
+            }
+        });
+    };
+    // The window manager activates the main window once the editor closes (the test platform does not).
+    const auto activateMainWindow = [] {
+        QWidget mainWindow;
+        mainWindow.show();
+        mainWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    };
+    addPageValues(QStringLiteral("75"), QStringLiteral("3"));
+    action("NewProject")->trigger();
+    ASSERT_EQ(added, QStringLiteral("100.00 1"));
+    activateMainWindow();
+    addPageValues(QString(), QString());
+    action("dxBarLargeButton3")->trigger();
+    EXPECT_EQ(added, QStringLiteral("75.00 3")) << "kept within the project";
+
+    globals->ProjectModified = false; // as after a save
+    addPageValues(QString(), QString());
+    action("NewProject")->trigger();
+    EXPECT_EQ(added, QStringLiteral("100.00 1")) << "a new project";
+
+    addPageValues(QStringLiteral("75"), QStringLiteral("3"));
+    action("dxBarLargeButton3")->trigger();
+    activateMainWindow();
+    const QString empty = writeProject(QStringLiteral("Empty.DRELMProj"), 0, QStringLiteral("Empty"));
+    globals->ProjectModified = false; // as after a save
+    fileDialogs.answer({empty});
+    addPageValues(QString(), QString());
+    action("OpenProject")->trigger();
+    EXPECT_EQ(added, QStringLiteral("100.00 1")) << "an opened project";
+}
+
 TEST_F(EditorIntegrationTest, AHandOverWhileTheEditorIsOpenClosesIt) {
     const QString file = writeProject(QStringLiteral("Handed.DRELMProj"), 1, QStringLiteral("Handed"));
     globals->ProjectActive = true;

@@ -45,12 +45,12 @@ int EnvironmentNumber(const char* name, int fallback) {
     return ok && value > 0 ? value : fallback;
 }
 
-/// What the user may type or paste: numbers, zero, nothing, huge values, letters and the file's own
-/// structure characters.
+/// What the user may type or paste: numbers, zero, nothing, huge values, numbers as the program prints them,
+/// letters and the file's own structure characters.
 const QStringList Texts{u"0"_s,     u""_s,     u"75"_s,   u"2.5"_s,          u"480"_s,    u"99999999999"_s,
                         u"1e400"_s, u"12a"_s,  u"-5"_s,   u"[NOTES]"_s,      u"Pump"_s,   u"Fan=2"_s,
                         u"0.0001"_s, u"60"_s,  u"50"_s,   u"1500"_s,         u".5"_s,     u"3.3.3"_s,
-                        u"6.04"_s};
+                        u"6.04"_s,  u"31,500"_s, u"1,234.5"_s};
 const std::vector<const char*> Edits{"ProjectName", "ContactFor", "Titlefor", "StateFor", "ZipFor", "EmailFor",
                                      "UtilityName", "A101", "A102", "A103", "A104", "A105", "A107", "A108",
                                      "A114", "A115", "A116"};
@@ -182,7 +182,7 @@ private:
             {1, &SessionTest::clickReportChoice, true},  {2, &SessionTest::changeStep,       true},
             {1, &SessionTest::clickWizardTab,    true},  {1, &SessionTest::switchUnitsAndBack, false},
             {1, &SessionTest::harmonicData,      true},  {1, &SessionTest::closeWindow,      true},
-            {1, &SessionTest::saveAndReadBack,   false}};
+            {1, &SessionTest::saveAndReadBack,   false}, {1, &SessionTest::typeAfterStepChange, false}};
         // clang-format on
         int total = 0;
         for (const Action& action : actions)
@@ -368,6 +368,27 @@ private:
         if (!forward && form->currentStep() == 0)
             return; // going back from step 1 closes the window, a case of its own
         clickButton(find<QAbstractButton>(forward ? "Continue" : "GoBack"));
+    }
+
+    /// A step tab clicked while a field has the focus (the tabs take none, so the new step gives it to one of
+    /// its fields), then typing at once: that field's whole text is selected, so that the typing replaces it.
+    void typeAfterStepChange() {
+        QLineEdit* from = clickIntoEdit();
+        if (from == nullptr)
+            return;
+        const int step = static_cast<int>(pick(6));
+        if (step == form->currentStep())
+            return;
+        note(u"wizard tab %1 from %2"_s.arg(step + 1).arg(from->objectName()));
+        goToStep(step);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        if (edit == nullptr || !edit->isVisible())
+            return;
+        ASSERT_EQ(edit->selectedText(), edit->text()) << "the focus came to " << edit->objectName().toStdString();
+        const QString typed = anyText();
+        note(u"  type \"%1\" into %2"_s.arg(typed, edit->objectName()));
+        QTest::keyClicks(edit, typed);
+        leaveEdit(edit);
     }
 
     void closeWindow() {

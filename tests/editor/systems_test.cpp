@@ -10,11 +10,14 @@
 #include "model/units.h"
 #include "systemsfixture.h"
 
+#include <functional>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
@@ -52,14 +55,36 @@ TEST_F(SystemsTest, TheFirstSystemReplacesNoSystemsDefinedByTheFourCategories) {
     EXPECT_FALSE(shown("SystemAddPage"));
 }
 
-TEST_F(SystemsTest, The251stSystemIsRefusedWithItsMessage) {
+// A project that holds the most systems refuses the next one before the system page opens, rather than after
+// the user filled it in; the tree's menu refuses it the same way.
+TEST_F(SystemsTest, The251stSystemIsRefusedBeforeThePageOpens) {
     fillSystems(250, model::apptype::TwelvePulse);
     showEditor();
+    form->setCurrentStep(2);
     ASSERT_EQ(systemItems().size(), 250u);
     const model::TSystemRecord last = globals->SystemRecords[250];
-
-    addSystem(u"One too many"_s, "PULSE12", u"100"_s);
-    EXPECT_EQ(messages.texts(), (std::vector<QString>{u"Maximum number of systems reached."_s}));
+    const auto fromMenu = [this] {
+        QWidget* viewport = tree()->viewport();
+        const QPoint at = tree()->visualItemRect(systemItems().front()).center();
+        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &request);
+        auto* menu = tree()->findChild<QMenu*>(u"ppmSystems"_s);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        QAction* add = menu->findChild<QAction*>(u"mnuAddSystem"_s);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Add button", [this] { QTest::mouseClick(find<QPushButton>("Add"), Qt::LeftButton); }},
+        {"tree menu", fromMenu},
+    };
+    for (const auto& [way, add] : ways) {
+        messages.clear();
+        add();
+        EXPECT_EQ(messages.texts(), (std::vector<QString>{u"Maximum number of systems reached."_s})) << way;
+        EXPECT_FALSE(shown("SystemAddPage")) << way;
+        EXPECT_TRUE(shown("ProjectOverview")) << way;
+    }
     EXPECT_EQ(globals->SystemCount, 250);
     EXPECT_EQ(globals->SystemRecords[250], last);
     EXPECT_EQ(systemItems().size(), 250u);
