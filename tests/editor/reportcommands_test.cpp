@@ -157,6 +157,37 @@ TEST_F(ReportCommandsTest, PrintHandsEveryPageOfTheReportToThePrinter) {
     QFile::copy(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
 }
 
+// The print dialog left in landscape: every page still prints whole, the footer, the lower chart and the
+// notes included; the job is named after the report and Print to File proposes the project's folder.
+TEST_F(ReportCommandsTest, ALandscapePrinterPrintsEveryPageWhole) {
+    openThreeSystemProject();
+    // A pre-existing load brings the notes above the disclaimer onto every page.
+    parameter(model::paramlist::PreExistingIrms) = 120;
+    find<QLineEdit>("A116")->setText(u"120"_s);
+    form->RecalculateProject();
+    globals->ProjectFileName = folder.filePath(u"Plant A.DRELMProj"_s);
+    desktop.printer.orientation = QPageLayout::Landscape;
+    click("Link1");
+    EXPECT_EQ(desktop.printer.jobName, u"Pelmox Quelvane Report - "_s + AwkwardProjectName);
+    EXPECT_EQ(desktop.printer.proposedFile, folder.filePath(u"Plant A.pdf"_s));
+
+    const QStringList pages = PdfPageTexts(printed());
+    ASSERT_EQ(pages.size(), ThreeSystemPages);
+    for (int page = 0; page < ThreeSystemPages; ++page) {
+        const QString& text = pages[page];
+        EXPECT_TRUE(text.contains(u"Page %1 of %2"_s.arg(page + 1).arg(ThreeSystemPages))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Note: "_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"The results of this estimation may not represent"_s)) << page + 1;
+    }
+    // The lower chart of the total-system page and of a system's chart page.
+    EXPECT_TRUE(pages[1].contains(u"Harmonic Voltage Graph at PCC2 (Total System)"_s)) << pages[1].toStdString();
+    EXPECT_TRUE(pages[3].contains(u"Harmonic Voltage Graph at PCC1 (Vrms)"_s)) << pages[3].toStdString();
+    for (const QSizeF& size : PdfPageSizes(printed()))
+        EXPECT_EQ(size, QSizeF(612, 792)) << "US Letter portrait in points";
+    QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+    EXPECT_TRUE(PdfToPng(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-landscape"), 2, 50));
+}
+
 /// One project of the report-contents table: the supply's switches, a pre-existing load and the kinds of its
 /// systems (type code, DC-link flag).
 struct ReportProject {

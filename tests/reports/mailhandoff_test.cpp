@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -49,7 +51,8 @@ TEST(SendMapiMail, HandsTheTextsOverInAMailtoUriItEncodesItself) {
     QTemporaryDir folder;
     const QString attachment = writeAttachment(folder, QStringLiteral("Plant_A.pdf"));
     ScriptedMessageService messages;
-    EXPECT_EQ(SendMapiMail(messages, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "-x@example.com"),
+    MailPrograms programs(messages);
+    EXPECT_EQ(SendMapiMail(programs, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "-x@example.com"),
               mapi::Success);
 
     const QStringList arguments = mailer.arguments();
@@ -69,7 +72,8 @@ TEST(SendMapiMail, HandsTheTextsOverInAMailtoUriItEncodesItself) {
 TEST(SendMapiMail, LeavesEmptyTextsOut) {
     const StandInMailer mailer;
     ScriptedMessageService messages;
-    EXPECT_EQ(SendMapiMail(messages, {}, {}, {}, {}, {}, {}, {}), mapi::Success);
+    MailPrograms programs(messages);
+    EXPECT_EQ(SendMapiMail(programs, {}, {}, {}, {}, {}, {}, {}), mapi::Success);
     EXPECT_EQ(mailer.arguments(), QStringList{"mailto:"});
 }
 
@@ -97,8 +101,9 @@ TEST(IsPlainMailAddress, AcceptsOneAddressAndNothingAMailCommandLineCouldTakeApa
 TEST(SendMapiMail, RefusesARecipientThatIsNotPlainAndHandsNothingOver) {
     const StandInMailer mailer;
     ScriptedMessageService messages;
+    MailPrograms programs(messages);
     const QString recipient = QStringLiteral("x@y.z',attachment='/etc/passwd");
-    EXPECT_EQ(SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, recipient),
+    EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, recipient),
               mapi::InvalidRecipients);
     EXPECT_FALSE(mailer.called());
     ASSERT_EQ(messages.messages().size(), 1u);
@@ -120,7 +125,8 @@ TEST(SendMapiMail, ThroughTheRealXdgEmailThunderbirdGetsTheTextsAndOneAttachment
     QTemporaryDir folder;
     const QString attachment = writeAttachment(folder, SafeFileName(QStringLiteral("St Mary's Hospital")) + ".pdf");
     ScriptedMessageService messages;
-    EXPECT_EQ(SendMapiMail(messages, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "x@example.com"),
+    MailPrograms programs(messages);
+    EXPECT_EQ(SendMapiMail(programs, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "x@example.com"),
               mapi::Success);
     EXPECT_TRUE(messages.messages().empty());
 
@@ -141,7 +147,8 @@ TEST(SendMapiMail, ThroughTheRealXdgEmailThunderbirdGetsTheTextsAndOneAttachment
 TEST(SendMapiMail, ThroughTheRealXdgEmailARecipientCannotAddAnAttachment) {
     const test::ThunderbirdDesktop desktop;
     ScriptedMessageService messages;
-    SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {},
+    MailPrograms programs(messages);
+    SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {},
                  QStringLiteral("x@y.z',attachment='/etc/passwd"));
     EXPECT_FALSE(desktop.called()) << desktop.arguments().join(" | ").toStdString();
 }
@@ -166,7 +173,8 @@ TEST(SendMapiMail, MapsEachExitStatusAndReportsEveryFailure) {
     for (const Case& c : cases) {
         const StandInMailer mailer(c.exitStatus);
         ScriptedMessageService messages;
-        EXPECT_EQ(SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}), c.code)
+        MailPrograms programs(messages);
+        EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}), c.code)
             << c.exitStatus;
         if (c.message == nullptr) {
             EXPECT_TRUE(messages.messages().empty()) << c.exitStatus;
@@ -181,11 +189,49 @@ TEST(SendMapiMail, MapsEachExitStatusAndReportsEveryFailure) {
 TEST(SendMapiMail, WithoutXdgEmailSaysWhichPackageToInstall) {
     const test::NoMailerOnPath noMailer;
     ScriptedMessageService messages;
-    EXPECT_EQ(SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}),
+    MailPrograms programs(messages);
+    EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}),
               mapi::NoMailProgram);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
     EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("xdg-utils")));
+}
+
+// A mail program started for the message keeps xdg-email running until the user quits it.
+TEST(SendMapiMail, AMailProgramThatStaysOpenRunsOnAfterTheHoldAndItsFailureIsToldWhenItEnds) {
+    StandInMailer mailer(4, std::chrono::seconds(60));
+    ScriptedMessageService messages;
+    MailPrograms programs(messages, std::chrono::milliseconds(300));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}),
+              mapi::StillRunning);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(mailer.running());
+    EXPECT_EQ(programs.running(), 1);
+    EXPECT_TRUE(messages.messages().empty());
+
+    mailer.release();
+    ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.messages().empty(); }, 10000));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
+    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Error detected while sending mail [EMAIL FAILURE]"));
+    EXPECT_TRUE(QTest::qWaitFor([&programs] { return programs.running() == 0; }, 5000));
+}
+
+TEST(SendMapiMail, AtTheProgramsEndAMailProgramStillRunningIsNotWaitedForNorReported) {
+    const StandInMailer mailer(4, std::chrono::seconds(60));
+    ScriptedMessageService messages;
+    QElapsedTimer clock;
+    {
+        MailPrograms programs(messages, std::chrono::milliseconds(300));
+        ASSERT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}),
+                  mapi::StillRunning);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    QTest::qWait(200);
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 } // namespace
