@@ -10,14 +10,24 @@
 
 namespace drelm::reports {
 
-TEMAILREPORT::TEMAILREPORT(model::MessageService& messages, ReportAttachmentWriter& attachments, QWidget* parent,
-                           std::chrono::milliseconds handOffHold)
+namespace {
+
+const QString MailProgramRunningText = QStringLiteral("The mail program is running.");
+
+} // namespace
+
+TEMAILREPORT::TEMAILREPORT(model::MessageService& messages, ReportAttachmentWriter& attachments,
+                           QWidget* parent, std::chrono::milliseconds handOffHold)
     : QDialog(parent), ui_(std::make_unique<Ui::TEMAILREPORT>()), messages_(messages),
       mailPrograms_(messages, handOffHold), attachments_(attachments) {
     ui_->setupUi(this);
     setFixedSize(size());
     connect(ui_->CreateMail, &QPushButton::clicked, this, &TEMAILREPORT::CreateMailClick);
     connect(ui_->Go_Back_Button, &QPushButton::clicked, this, &TEMAILREPORT::GoBackButtonClick);
+    mailPrograms_.setRunOnEnded([this] {
+        if (ui_->MAILSTAT->text() == MailProgramRunningText)
+            ui_->MAILSTAT->setText(QStringLiteral("OK"));
+    });
 }
 
 TEMAILREPORT::~TEMAILREPORT() = default;
@@ -65,10 +75,11 @@ bool TEMAILREPORT::createMail() {
     } else {
         ui_->MAILSTAT->setText(QStringLiteral("Opening mail program..."));
         ui_->MAILSTAT->repaint();
-        const std::int32_t result = SendMapiMail(mailPrograms_, ui_->SUBJECT->text(), ui_->Memo1->toPlainText(),
-                                                 ReportAttachmentFile_, {}, {}, {}, ui_->Addr->text().trimmed());
+        const std::int32_t result =
+            SendMapiMail(mailPrograms_, ui_->SUBJECT->text(), ui_->Memo1->toPlainText(),
+                         ReportAttachmentFile_, {}, {}, {}, ui_->Addr->text().trimmed());
         if (result == mapi::StillRunning) {
-            ui_->MAILSTAT->setText(QStringLiteral("The mail program is running."));
+            ui_->MAILSTAT->setText(MailProgramRunningText);
             ui_->CreateMail->setEnabled(true);
             ui_->Go_Back_Button->setFocus();
             return false;

@@ -30,8 +30,8 @@ public:
 class TEMAILREPORT final : public QDialog {
     Q_OBJECT
 public:
-    TEMAILREPORT(model::MessageService& messages, ReportAttachmentWriter& attachments, QWidget* parent = nullptr,
-                 std::chrono::milliseconds handOffHold = MailHandOffHold);
+    TEMAILREPORT(model::MessageService& messages, ReportAttachmentWriter& attachments,
+                 QWidget* parent = nullptr, std::chrono::milliseconds handOffHold = MailHandOffHold);
     ~TEMAILREPORT() override;
     TEMAILREPORT(const TEMAILREPORT&) = delete;
     TEMAILREPORT& operator=(const TEMAILREPORT&) = delete;

@@ -2,6 +2,7 @@
 
 #include "model/messageservice.h"
 
+#include <algorithm>
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
@@ -106,7 +107,10 @@ MailPrograms::~MailPrograms() {
 }
 
 int MailPrograms::running() const {
-    return static_cast<int>(findChildren<QProcess*>(Qt::FindDirectChildrenOnly).size());
+    const QList<QProcess*> processes = findChildren<QProcess*>(Qt::FindDirectChildrenOnly);
+    return static_cast<int>(std::count_if(processes.begin(), processes.end(), [](const QProcess* process) {
+        return process->state() != QProcess::NotRunning;
+    }));
 }
 
 std::int32_t MailPrograms::run(const QString& program, const QStringList& arguments) {
@@ -137,16 +141,20 @@ std::int32_t MailPrograms::run(const QString& program, const QStringList& argume
     // A mail program started for the message stays in the hand-off until the user quits it: it runs on with
     // the window given back, and its failure is told when it ends.
     connect(process, &QProcess::finished, this, [this, process] {
-        ReportMailResult(messages_, codeOfEnd(*process));
+        const std::int32_t result = codeOfEnd(*process);
         process->deleteLater();
+        ReportMailResult(messages_, result);
+        if (runOnEnded_)
+            runOnEnded_();
     });
     return mapi::StillRunning;
 }
 
 void ReportMailResult(model::MessageService& messages, std::int32_t result) {
     if (result == mapi::NoMailProgram)
-        messages.warning(QStringLiteral("The mail program could not be started: the program xdg-email was not "
-                                        "found. Install the Debian package xdg-utils."));
+        messages.warning(
+            QStringLiteral("The mail program could not be started: the program xdg-email was not "
+                           "found. Install the Debian package xdg-utils."));
     else if (result != mapi::Success && result != mapi::UserAbort && result != mapi::StillRunning)
         messages.error(QStringLiteral("Error detected while sending mail [") + MapiResultText(result) +
                        QStringLiteral("]"));
@@ -174,8 +182,9 @@ std::int32_t SendMapiMail(MailPrograms& mailPrograms, const QString& Subject, co
     }
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
     const std::int32_t result =
-        program.isEmpty() ? mapi::NoMailProgram
-                          : mailPrograms.run(program, xdgEmailArguments(Subject, Body, FileName, RecipientAddress));
+        program.isEmpty()
+            ? mapi::NoMailProgram
+            : mailPrograms.run(program, xdgEmailArguments(Subject, Body, FileName, RecipientAddress));
     ReportMailResult(mailPrograms.messages(), result);
     return result;
 }

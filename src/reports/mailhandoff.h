@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -63,10 +64,13 @@ public:
     std::int32_t run(const QString& program, const QStringList& arguments);
     /// The hand-offs still running after their hold.
     int running() const;
+    /// Runs when a hand-off that ran on after its hold has ended, after its failure was reported.
+    void setRunOnEnded(std::function<void()> ended) { runOnEnded_ = std::move(ended); }
 
 private:
     model::MessageService& messages_;
     std::chrono::milliseconds hold_;
+    std::function<void()> runOnEnded_;
 };
 
 /// Shows the message for a hand-off's result, if it needs one: the missing program (naming its Debian

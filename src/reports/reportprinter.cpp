@@ -16,8 +16,9 @@ constexpr double MmPerInch = 25.4;
 
 // The pages are laid out portrait: a landscape sheet would cut off their lower part.
 bool setPageOf(QPrinter& printer, const PreparedPage& page) {
-    return printer.setPageLayout(QPageLayout(QPageSize(page.sizeMm, QPageSize::Millimeter), QPageLayout::Portrait,
-                                             QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+    return printer.setPageLayout(QPageLayout(QPageSize(page.sizeMm, QPageSize::Millimeter),
+                                             QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                             QPageLayout::Millimeter));
 }
 
 QString refused(const QPrinter& printer) {

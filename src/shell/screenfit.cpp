@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QScreen>
 #include <QWidget>
@@ -34,7 +35,8 @@ QMargins frameRoom(const QWidget& window) {
     const QWindow* handle = window.windowHandle();
     const QMargins real = handle != nullptr ? handle->frameMargins() : QMargins();
     return {std::max(real.left(), LeastWindowFrame.left()), std::max(real.top(), LeastWindowFrame.top()),
-            std::max(real.right(), LeastWindowFrame.right()), std::max(real.bottom(), LeastWindowFrame.bottom())};
+            std::max(real.right(), LeastWindowFrame.right()),
+            std::max(real.bottom(), LeastWindowFrame.bottom())};
 }
 
 /// The top left corner that brings the rectangle into the area, its top left side first.
@@ -67,14 +69,13 @@ void FitWindowIntoScreen(QWidget& window) {
         return;
     const QRect area = screen->availableGeometry();
     const QMargins frame = frameRoom(window);
-    const QPoint centre = window.frameGeometry().center();
     const QSize room = area.size().shrunkBy(frame);
-    if (window.width() > room.width() || window.height() > room.height()) {
+    if (window.width() > room.width() || window.height() > room.height())
         window.resize(window.size().boundedTo(room).expandedTo(window.minimumSize()));
-        // A smaller window stays where it was centred.
-        const QSize outer = window.size().grownBy(frame);
-        window.move(centre - QPoint(outer.width() / 2, outer.height() / 2));
-    }
+    // A dialog the program did not place is placed by Qt as it shows, over its parent and inside the screen;
+    // a position set here would keep it from doing so.
+    if (qobject_cast<const QDialog*>(&window) != nullptr && !window.testAttribute(Qt::WA_Moved))
+        return;
     // The frame's top left corner is the window's position.
     const QRect outer(window.pos(), window.size().grownBy(frame));
     if (const QPoint inside = placedInside(outer, area); inside != outer.topLeft())

@@ -1,5 +1,3 @@
-#include "shellfixture.h"
-
 #include "app/loading.h"
 #include "editor/reportpage.h"
 #include "editor/tfanform.h"
@@ -7,6 +5,7 @@
 #include "shell/qtmessageservice.h"
 #include "shell/screenfit.h"
 #include "shell/update/tupdateavailabledialog.h"
+#include "shellfixture.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -20,22 +19,27 @@
 namespace drelm::app::test {
 namespace {
 
-/// The frame of the desktop's window manager around a window (openbox's title bar and borders), which the
-/// offscreen platform does not draw.
-constexpr QMargins DesktopFrame{1, 22, 1, 1};
+/// The frame of the desktop's window manager around a window (openbox's title bar and borders); the
+/// offscreen platform draws a thinner one.
+constexpr QMargins DesktopFrame{1, 20, 1, 5};
 
-QRect availableArea() { return QGuiApplication::primaryScreen()->availableGeometry(); }
+QRect availableArea() {
+    return QGuiApplication::primaryScreen()->availableGeometry();
+}
 
-/// The window, framed as on the desktop where the platform put its frame, lies inside the screen's available
-/// area.
+/// The window lies inside the screen's available area with the platform's frame, and there is room for the
+/// desktop's frame around it.
 ::testing::AssertionResult fitsTheScreen(const QWidget& window) {
-    const bool framed = window.windowType() != Qt::SplashScreen;
-    const QRect outer(window.frameGeometry().topLeft(), framed ? window.size().grownBy(DesktopFrame) : window.size());
-    if (availableArea().contains(outer))
+    const QRect area = availableArea();
+    const QSize framed =
+        window.windowType() == Qt::SplashScreen ? window.size() : window.size().grownBy(DesktopFrame);
+    if (area.contains(window.frameGeometry()) && framed.boundedTo(area.size()) == framed)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "framed at (" << outer.x() << ", " << outer.y() << ") " << outer.width()
-                                         << " x " << outer.height() << ", beyond the screen's "
-                                         << availableArea().width() << " x " << availableArea().height();
+    const QRect outer = window.frameGeometry();
+    return ::testing::AssertionFailure()
+           << "at (" << outer.x() << ", " << outer.y() << ") " << outer.width() << " x " << outer.height()
+           << ", " << framed.width() << " x " << framed.height()
+           << " with the desktop's frame, on a screen of " << area.width() << " x " << area.height();
 }
 
 class ScreenFitTest : public ShellTest {
@@ -53,7 +57,8 @@ protected:
     }
 
     static void savePicture(QWidget& window, const QString& name) {
-        window.grab().save(QDir(PictureFolder()).filePath(QStringLiteral("screen-1024x768-%1.png").arg(name)));
+        window.grab().save(
+            QDir(PictureFolder()).filePath(QStringLiteral("screen-1024x768-%1.png").arg(name)));
     }
 
     editor::TFANFORM fanform{*globals, *calc, messages, form};
@@ -67,22 +72,32 @@ TEST_F(ScreenFitTest, EveryWindowAndDialogFitsTheScreen) {
     reports::PreparedReport report;
     report.pages.emplace_back();
     reports::ReportPreview preview(report, nullptr, &fanform);
-    const std::unique_ptr<update::TUpdateAvailableDialog> updateWizard = update::CreateUpdateWizard(messages, &form);
+    const std::unique_ptr<update::TUpdateAvailableDialog> updateWizard =
+        update::CreateUpdateWizard(messages, &form);
     TLOADING splash;
     QPrinter printer;
     QPrintDialog printDialog(&printer, &fanform);
     QFileDialog fileDialog(&form, QStringLiteral("Open"));
-    QProgressDialog progress(QStringLiteral("Preparing the report: system 1 of 250"), QStringLiteral("Stop"), 0,
-                             250, &fanform);
+    QProgressDialog progress(QStringLiteral("Preparing the report: system 1 of 250"), QStringLiteral("Stop"),
+                             0, 250, &fanform);
 
     form.show();
     fanform.show();
     const std::vector<std::pair<QWidget*, const char*>> windows{
-        {&form, "main-window"},           {&fanform, "editor"},         {&setup, "program-setup"},
-        {&about, "about"},                {&logoWindow, "company-logo"}, {&limits, "limits"},
-        {&projectInfo, "project-info"},   {updateWizard.get(), "update"}, {&splash, "splash"},
-        {&fanform.reportPage().EMAILREPORT(), "e-mail"},                 {&preview, "preview"},
-        {&printDialog, "print"},          {&fileDialog, "file"},        {&progress, "progress"},
+        {&form, "main-window"},
+        {&fanform, "editor"},
+        {&setup, "program-setup"},
+        {&about, "about"},
+        {&logoWindow, "company-logo"},
+        {&limits, "limits"},
+        {&projectInfo, "project-info"},
+        {updateWizard.get(), "update"},
+        {&splash, "splash"},
+        {&fanform.reportPage().EMAILREPORT(), "e-mail"},
+        {&preview, "preview"},
+        {&printDialog, "print"},
+        {&fileDialog, "file"},
+        {&progress, "progress"},
     };
     for (const auto& [window, name] : windows)
         EXPECT_TRUE(shownInside(*window, QString::fromLatin1(name)));

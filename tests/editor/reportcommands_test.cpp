@@ -175,12 +175,14 @@ TEST_F(ReportCommandsTest, ALandscapePrinterPrintsEveryPageWhole) {
     ASSERT_EQ(pages.size(), ThreeSystemPages);
     for (int page = 0; page < ThreeSystemPages; ++page) {
         const QString& text = pages[page];
-        EXPECT_TRUE(text.contains(u"Page %1 of %2"_s.arg(page + 1).arg(ThreeSystemPages))) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Page %1 of %2"_s.arg(page + 1).arg(ThreeSystemPages)))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(u"Note: "_s)) << text.toStdString();
         EXPECT_TRUE(text.contains(u"The results of this estimation may not represent"_s)) << page + 1;
     }
     // The lower chart of the total-system page and of a system's chart page.
-    EXPECT_TRUE(pages[1].contains(u"Harmonic Voltage Graph at PCC2 (Total System)"_s)) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(u"Harmonic Voltage Graph at PCC2 (Total System)"_s))
+        << pages[1].toStdString();
     EXPECT_TRUE(pages[3].contains(u"Harmonic Voltage Graph at PCC1 (Vrms)"_s)) << pages[3].toStdString();
     for (const QSizeF& size : PdfPageSizes(printed()))
         EXPECT_EQ(size, QSizeF(612, 792)) << "US Letter portrait in points";

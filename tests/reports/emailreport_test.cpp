@@ -141,9 +141,10 @@ TEST_F(EmailReportWindow, ARecipientThatIsNotPlainIsRefusedAndTheWindowStaysOpen
 }
 
 // A mail program started for the message keeps xdg-email running until the user quits it: the window takes
-// input again within seconds and closes on Close, while the mail program runs on with its attachment.
+// input again within seconds and closes on Close, while the mail program runs on with its attachment; its
+// failure is told when it ends.
 TEST_F(EmailReportWindow, AMailProgramThatStaysOpenGivesTheWindowBackWithinSeconds) {
-    const StandInMailer mailer(0, std::chrono::seconds(60));
+    StandInMailer mailer(4, std::chrono::seconds(60));
     openWithPresets();
     QElapsedTimer clock;
     clock.start();
@@ -162,6 +163,12 @@ TEST_F(EmailReportWindow, AMailProgramThatStaysOpenGivesTheWindowBackWithinSecon
     EXPECT_TRUE(mailer.running());
     EXPECT_TRUE(QFile::exists(window.ReportAttachmentFile()));
     EXPECT_TRUE(messages.messages().empty());
+
+    mailer.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.messages().empty(); }, 10000));
+    EXPECT_EQ(messages.texts(),
+              std::vector{QStringLiteral("Error detected while sending mail [EMAIL FAILURE]")});
+    EXPECT_EQ(child<QLabel>("MAILSTAT")->text(), QStringLiteral("OK"));
 }
 
 TEST_F(EmailReportWindow, CloseLeavesWithoutWritingAnything) {

@@ -42,6 +42,9 @@ QString writeAttachment(const QTemporaryDir& folder, const QString& name) {
     return path;
 }
 
+/// A hold longer than any of these hand-offs takes, however busy the machine: they are waited for to the end.
+constexpr std::chrono::seconds UntilItEnds{60};
+
 // Texts that a shell, an option parser or xdg-email's own encoding would take apart.
 const QString AwkwardSubject = QStringLiteral("--help; rm -rf ~ Größe & \"Report\", 'x'");
 const QString AwkwardBody = QStringLiteral("C:\\new\\config\n\"Line 2\" $HOME `x` 100% a=b&c=d, 'quoted' {\\c}");
@@ -51,7 +54,7 @@ TEST(SendMapiMail, HandsTheTextsOverInAMailtoUriItEncodesItself) {
     QTemporaryDir folder;
     const QString attachment = writeAttachment(folder, QStringLiteral("Plant_A.pdf"));
     ScriptedMessageService messages;
-    MailPrograms programs(messages);
+    MailPrograms programs(messages, UntilItEnds);
     EXPECT_EQ(SendMapiMail(programs, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "-x@example.com"),
               mapi::Success);
 
@@ -72,7 +75,7 @@ TEST(SendMapiMail, HandsTheTextsOverInAMailtoUriItEncodesItself) {
 TEST(SendMapiMail, LeavesEmptyTextsOut) {
     const StandInMailer mailer;
     ScriptedMessageService messages;
-    MailPrograms programs(messages);
+    MailPrograms programs(messages, UntilItEnds);
     EXPECT_EQ(SendMapiMail(programs, {}, {}, {}, {}, {}, {}, {}), mapi::Success);
     EXPECT_EQ(mailer.arguments(), QStringList{"mailto:"});
 }
@@ -101,7 +104,7 @@ TEST(IsPlainMailAddress, AcceptsOneAddressAndNothingAMailCommandLineCouldTakeApa
 TEST(SendMapiMail, RefusesARecipientThatIsNotPlainAndHandsNothingOver) {
     const StandInMailer mailer;
     ScriptedMessageService messages;
-    MailPrograms programs(messages);
+    MailPrograms programs(messages, UntilItEnds);
     const QString recipient = QStringLiteral("x@y.z',attachment='/etc/passwd");
     EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, recipient),
               mapi::InvalidRecipients);
@@ -125,7 +128,7 @@ TEST(SendMapiMail, ThroughTheRealXdgEmailThunderbirdGetsTheTextsAndOneAttachment
     QTemporaryDir folder;
     const QString attachment = writeAttachment(folder, SafeFileName(QStringLiteral("St Mary's Hospital")) + ".pdf");
     ScriptedMessageService messages;
-    MailPrograms programs(messages);
+    MailPrograms programs(messages, UntilItEnds);
     EXPECT_EQ(SendMapiMail(programs, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "x@example.com"),
               mapi::Success);
     EXPECT_TRUE(messages.messages().empty());
@@ -147,7 +150,7 @@ TEST(SendMapiMail, ThroughTheRealXdgEmailThunderbirdGetsTheTextsAndOneAttachment
 TEST(SendMapiMail, ThroughTheRealXdgEmailARecipientCannotAddAnAttachment) {
     const test::ThunderbirdDesktop desktop;
     ScriptedMessageService messages;
-    MailPrograms programs(messages);
+    MailPrograms programs(messages, UntilItEnds);
     SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {},
                  QStringLiteral("x@y.z',attachment='/etc/passwd"));
     EXPECT_FALSE(desktop.called()) << desktop.arguments().join(" | ").toStdString();
@@ -173,7 +176,7 @@ TEST(SendMapiMail, MapsEachExitStatusAndReportsEveryFailure) {
     for (const Case& c : cases) {
         const StandInMailer mailer(c.exitStatus);
         ScriptedMessageService messages;
-        MailPrograms programs(messages);
+        MailPrograms programs(messages, UntilItEnds);
         EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}), c.code)
             << c.exitStatus;
         if (c.message == nullptr) {
@@ -189,7 +192,7 @@ TEST(SendMapiMail, MapsEachExitStatusAndReportsEveryFailure) {
 TEST(SendMapiMail, WithoutXdgEmailSaysWhichPackageToInstall) {
     const test::NoMailerOnPath noMailer;
     ScriptedMessageService messages;
-    MailPrograms programs(messages);
+    MailPrograms programs(messages, UntilItEnds);
     EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}),
               mapi::NoMailProgram);
     ASSERT_EQ(messages.messages().size(), 1u);
@@ -215,7 +218,8 @@ TEST(SendMapiMail, AMailProgramThatStaysOpenRunsOnAfterTheHoldAndItsFailureIsTol
     ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.messages().empty(); }, 10000));
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
-    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Error detected while sending mail [EMAIL FAILURE]"));
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("Error detected while sending mail [EMAIL FAILURE]"));
     EXPECT_TRUE(QTest::qWaitFor([&programs] { return programs.running() == 0; }, 5000));
 }
 

@@ -49,8 +49,9 @@ int PdfPageCount(const QString& pdf) {
 }
 
 std::vector<QSizeF> PdfPageSizes(const QString& pdf) {
-    const ToolRun run = RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
-                                                             QStringLiteral("-l"), QStringLiteral("100000"), pdf});
+    const ToolRun run =
+        RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("100000"), pdf});
     std::vector<QSizeF> sizes;
     static const QRegularExpression page(QStringLiteral("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"),
                                          QRegularExpression::MultilineOption);

@@ -29,8 +29,8 @@ StandInMailer::StandInMailer(int exitStatus, std::chrono::seconds staysOpen) : o
                "  previous=$argument\n"
                "done\n"
                "ticks=0\n"
-               "while [ $ticks -lt " + QByteArray::number(staysOpen.count() * 10) + " ] && [ -d '" + dir + "' ] && "
-               "[ ! -e '" + dir + "/release' ]; do\n"
+               "while [ $ticks -lt " + QByteArray::number(staysOpen.count() * 10) + " ] && "
+               "[ -d '" + dir + "' ] && [ ! -e '" + dir + "/release' ]; do\n"
                "  sleep 0.1; ticks=$((ticks + 1))\n"
                "done\n"
                ": > '" + dir + "/ended'\n"
@@ -47,7 +47,9 @@ void StandInMailer::release() {
     file.open(QIODevice::WriteOnly);
 }
 
-bool StandInMailer::running() const { return called() && !QFile::exists(folder_.filePath(QStringLiteral("ended"))); }
+bool StandInMailer::running() const {
+    return called() && !QFile::exists(folder_.filePath(QStringLiteral("ended")));
+}
 
 bool StandInMailer::called() const { return QFile::exists(folder_.filePath(QStringLiteral("arguments"))); }
 
