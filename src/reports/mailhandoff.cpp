@@ -2,7 +2,6 @@
 
 #include "model/messageservice.h"
 
-#include <algorithm>
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
@@ -93,6 +92,18 @@ std::int32_t codeOfEnd(const QProcess& process) {
     return MapiCodeFromXdgEmailExit(process.exitCode());
 }
 
+/// Shows the message for a hand-off's result, if it needs one: the missing program, or any error other
+/// than the user's cancel.
+void ReportMailResult(model::MessageService& messages, std::int32_t result) {
+    if (result == mapi::NoMailProgram)
+        messages.warning(
+            QStringLiteral("The mail program could not be started: the program xdg-email was not "
+                           "found. Install the Debian package xdg-utils."));
+    else if (result != mapi::Success && result != mapi::UserAbort && result != mapi::StillRunning)
+        messages.error(QStringLiteral("Error detected while sending mail [") + MapiResultText(result) +
+                       QStringLiteral("]"));
+}
+
 } // namespace
 
 MailPrograms::MailPrograms(model::MessageService& messages, std::chrono::milliseconds hold)
@@ -104,13 +115,6 @@ MailPrograms::~MailPrograms() {
         process->kill();
         process->waitForFinished();
     }
-}
-
-int MailPrograms::running() const {
-    const QList<QProcess*> processes = findChildren<QProcess*>(Qt::FindDirectChildrenOnly);
-    return static_cast<int>(std::count_if(processes.begin(), processes.end(), [](const QProcess* process) {
-        return process->state() != QProcess::NotRunning;
-    }));
 }
 
 std::int32_t MailPrograms::run(const QString& program, const QStringList& arguments) {
@@ -148,16 +152,6 @@ std::int32_t MailPrograms::run(const QString& program, const QStringList& argume
             runOnEnded_();
     });
     return mapi::StillRunning;
-}
-
-void ReportMailResult(model::MessageService& messages, std::int32_t result) {
-    if (result == mapi::NoMailProgram)
-        messages.warning(
-            QStringLiteral("The mail program could not be started: the program xdg-email was not "
-                           "found. Install the Debian package xdg-utils."));
-    else if (result != mapi::Success && result != mapi::UserAbort && result != mapi::StillRunning)
-        messages.error(QStringLiteral("Error detected while sending mail [") + MapiResultText(result) +
-                       QStringLiteral("]"));
 }
 
 bool IsPlainMailAddress(const QString& address) {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace drelm::model {
 class MessageService;
@@ -62,8 +63,6 @@ public:
     /// hold has passed. The result code of its end, `mapi::StillRunning` after the hold, or
     /// `mapi::NoMailProgram` when it could not be started.
     std::int32_t run(const QString& program, const QStringList& arguments);
-    /// The hand-offs still running after their hold.
-    int running() const;
     /// Runs when a hand-off that ran on after its hold has ended, after its failure was reported.
     void setRunOnEnded(std::function<void()> ended) { runOnEnded_ = std::move(ended); }
 
@@ -73,16 +72,12 @@ private:
     std::function<void()> runOnEnded_;
 };
 
-/// Shows the message for a hand-off's result, if it needs one: the missing program (naming its Debian
-/// package), or any error other than the user's cancel.
-void ReportMailResult(model::MessageService& messages, std::int32_t result);
-
 /// Hands one message to the desktop's mail program through xdg-email (found on PATH, run with an argument
 /// list, never through a shell; the texts in a mailto: URI the program encodes itself) and shows a message
-/// for every failure: a recipient that is not a plain address (then nothing is handed over) and each failure
-/// of `ReportMailResult`, for a mail program that runs on after the hold when it ends. Empty texts are left
-/// out of the message. The desktop hand-off knows no sender, so the sender is not passed on. Returns the
-/// result code.
+/// for every failure: a recipient that is not a plain address (then nothing is handed over), the missing
+/// program (naming its Debian package), a missing mail tool and any other error, for a mail program that
+/// runs on after the hold when it ends. Empty texts are left out of the message. The desktop hand-off knows
+/// no sender, so the sender is not passed on. Returns the result code.
 std::int32_t SendMapiMail(MailPrograms& mailPrograms, const QString& Subject, const QString& Body,
                           const QString& FileName, const QString& SenderName, const QString& SenderAddress,
                           const QString& RecipientName, const QString& RecipientAddress);

@@ -211,7 +211,6 @@ TEST(SendMapiMail, AMailProgramThatStaysOpenRunsOnAfterTheHoldAndItsFailureIsTol
               mapi::StillRunning);
     EXPECT_LT(clock.elapsed(), 10000);
     EXPECT_TRUE(mailer.running());
-    EXPECT_EQ(programs.running(), 1);
     EXPECT_TRUE(messages.messages().empty());
 
     mailer.release();
@@ -220,7 +219,6 @@ TEST(SendMapiMail, AMailProgramThatStaysOpenRunsOnAfterTheHoldAndItsFailureIsTol
     EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
     EXPECT_EQ(messages.messages()[0].text,
               QStringLiteral("Error detected while sending mail [EMAIL FAILURE]"));
-    EXPECT_TRUE(QTest::qWaitFor([&programs] { return programs.running() == 0; }, 5000));
 }
 
 TEST(SendMapiMail, AtTheProgramsEndAMailProgramStillRunningIsNotWaitedForNorReported) {
