@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -651,6 +652,39 @@ TEST_F(ReportCommandsTest, EmailHandsTheReportAsAPdfToTheMailProgram) {
     // The recipient travels inside the mailto: URI, never as an option of its own.
     EXPECT_EQ(mailer.arguments(), (QStringList{u"--attach"_s, attachment,
                                                u"mailto:-customer@example.com?subject=Quelvane%20Report"_s}));
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+// A mail program started for the message stays open, keeping xdg-email running: the e-mail window takes
+// input again within seconds and closes on Close, and the attachment stays while the mail program runs.
+TEST_F(ReportCommandsTest, AMailProgramThatStaysOpenLeavesTheProgramFreeAndTheAttachmentInPlace) {
+    StandInMailer mailer(0, std::chrono::seconds(60));
+    openThreeSystemProject();
+    QString statusAfterCreate;
+    qint64 createTook = -1;
+    bool closedByAltC = false;
+    const WhenShownModally<reports::TEMAILREPORT> mailShown([&](reports::TEMAILREPORT& window) {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(window.findChild<QPushButton*>(u"CreateMail"_s), Qt::LeftButton);
+        createTook = clock.elapsed();
+        statusAfterCreate = window.findChild<QLabel*>(u"MAILSTAT"_s)->text();
+        // The user is back in the window once the report's progress has gone.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+        // A button's shortcut presses it as a short animated click.
+        closedByAltC = QTest::qWaitFor([&window] { return !window.isVisible(); }, 5000);
+        if (!closedByAltC)
+            window.reject();
+    });
+    click("Link3");
+    ASSERT_TRUE(mailShown.seen);
+    EXPECT_LT(createTook, 10000);
+    EXPECT_EQ(statusAfterCreate, u"The mail program is running."_s);
+    EXPECT_TRUE(closedByAltC);
+    EXPECT_TRUE(mailer.running());
+    EXPECT_EQ(PdfPageCount(QDir(privateFolder()).filePath(u"Quelvane_Project.pdf"_s)), ThreeSystemPages);
     EXPECT_TRUE(messages.texts().empty());
 }
 
