@@ -62,7 +62,8 @@ TEST(PrintPreparedReport, PrintsEveryPagePortraitWhateverOrientationTheDialogWas
         for (const QSizeF& size : sizes)
             EXPECT_EQ(size, QSizeF(612, 792)) << "US Letter portrait in points";
         // The footer stands 258 mm below the top: below a landscape sheet's 216 mm.
-        const test::PdfWord* footer = test::FindWord(test::PdfWords(pdf), 1, QStringLiteral("Tamarel"));
+        const std::vector<test::PdfWord> words = test::PdfWords(pdf);
+        const test::PdfWord* footer = test::FindWord(words, 1, QStringLiteral("Tamarel"));
         ASSERT_NE(footer, nullptr);
         EXPECT_NEAR(footer->yMinMm, 258, 2.5);
     }
