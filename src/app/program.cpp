@@ -12,6 +12,7 @@
 #include "model/drivedatabase.h"
 #include "projectinfo.h"
 #include "shell/qtmessageservice.h"
+#include "shell/screenfit.h"
 #include "shell/update/tupdateavailabledialog.h"
 #include "shell/update/updatesettings.h"
 #include "singleinstance.h"
@@ -59,6 +60,7 @@ int RunProgram(int argc, char* argv[]) {
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/drelm.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("drelm"));
+    shell::KeepWindowsOnScreen(application);
 
     SingleInstance instance;
     switch (instance.tryLock()) {

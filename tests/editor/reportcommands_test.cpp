@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -155,6 +156,39 @@ TEST_F(ReportCommandsTest, PrintHandsEveryPageOfTheReportToThePrinter) {
     EXPECT_TRUE(PdfToPng(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report"), 5, 70));
     QFile::remove(QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
     QFile::copy(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
+}
+
+// The print dialog left in landscape: every page still prints whole, the footer, the lower chart and the
+// notes included; the job is named after the report and Print to File proposes the project's folder.
+TEST_F(ReportCommandsTest, ALandscapePrinterPrintsEveryPageWhole) {
+    openThreeSystemProject();
+    // A pre-existing load brings the notes above the disclaimer onto every page.
+    parameter(model::paramlist::PreExistingIrms) = 120;
+    find<QLineEdit>("A116")->setText(u"120"_s);
+    form->RecalculateProject();
+    globals->ProjectFileName = folder.filePath(u"Plant A.DRELMProj"_s);
+    desktop.printer.orientation = QPageLayout::Landscape;
+    click("Link1");
+    EXPECT_EQ(desktop.printer.jobName, u"Pelmox Quelvane Report - "_s + AwkwardProjectName);
+    EXPECT_EQ(desktop.printer.proposedFile, folder.filePath(u"Plant A.pdf"_s));
+
+    const QStringList pages = PdfPageTexts(printed());
+    ASSERT_EQ(pages.size(), ThreeSystemPages);
+    for (int page = 0; page < ThreeSystemPages; ++page) {
+        const QString& text = pages[page];
+        EXPECT_TRUE(text.contains(u"Page %1 of %2"_s.arg(page + 1).arg(ThreeSystemPages)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Note: "_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"The results of this estimation may not represent"_s)) << page + 1;
+    }
+    // The lower chart of the total-system page and of a system's chart page.
+    EXPECT_TRUE(pages[1].contains(u"Harmonic Voltage Graph at PCC2 (Total System)"_s))
+        << pages[1].toStdString();
+    EXPECT_TRUE(pages[3].contains(u"Harmonic Voltage Graph at PCC1 (Vrms)"_s)) << pages[3].toStdString();
+    for (const QSizeF& size : PdfPageSizes(printed()))
+        EXPECT_EQ(size, QSizeF(612, 792)) << "US Letter portrait in points";
+    QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+    EXPECT_TRUE(PdfToPng(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-landscape"), 2, 50));
 }
 
 /// One project of the report-contents table: the supply's switches, a pre-existing load and the kinds of its
@@ -626,6 +660,39 @@ TEST_F(ReportCommandsTest, EmailHandsTheReportAsAPdfToTheMailProgram) {
     // The recipient travels inside the mailto: URI, never as an option of its own.
     EXPECT_EQ(mailer.arguments(), (QStringList{u"--attach"_s, attachment,
                                                u"mailto:-customer@example.com?subject=Quelvane%20Report"_s}));
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+// A mail program started for the message stays open, keeping xdg-email running: the e-mail window takes
+// input again within seconds and closes on Close, and the attachment stays while the mail program runs.
+TEST_F(ReportCommandsTest, AMailProgramThatStaysOpenLeavesTheProgramFreeAndTheAttachmentInPlace) {
+    StandInMailer mailer(0, std::chrono::seconds(60));
+    openThreeSystemProject();
+    QString statusAfterCreate;
+    qint64 createTook = -1;
+    bool closedByAltC = false;
+    const WhenShownModally<reports::TEMAILREPORT> mailShown([&](reports::TEMAILREPORT& window) {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(window.findChild<QPushButton*>(u"CreateMail"_s), Qt::LeftButton);
+        createTook = clock.elapsed();
+        statusAfterCreate = window.findChild<QLabel*>(u"MAILSTAT"_s)->text();
+        // The user is back in the window once the report's progress has gone.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+        // A button's shortcut presses it as a short animated click.
+        closedByAltC = QTest::qWaitFor([&window] { return !window.isVisible(); }, 5000);
+        if (!closedByAltC)
+            window.reject();
+    });
+    click("Link3");
+    ASSERT_TRUE(mailShown.seen);
+    EXPECT_LT(createTook, 10000);
+    EXPECT_EQ(statusAfterCreate, u"The mail program is running."_s);
+    EXPECT_TRUE(closedByAltC);
+    EXPECT_TRUE(mailer.running());
+    EXPECT_EQ(PdfPageCount(QDir(privateFolder()).filePath(u"Quelvane_Project.pdf"_s)), ThreeSystemPages);
     EXPECT_TRUE(messages.texts().empty());
 }
 

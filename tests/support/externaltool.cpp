@@ -55,4 +55,16 @@ int PdfPageCount(const QString& pdf) {
     return run.ok() && match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
+std::vector<QSizeF> PdfPageSizes(const QString& pdf) {
+    const ToolRun run =
+        RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("100000"), pdf});
+    std::vector<QSizeF> sizes;
+    static const QRegularExpression page(QStringLiteral("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                         QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& match : page.globalMatch(QString::fromUtf8(run.out)))
+        sizes.emplace_back(match.captured(1).toDouble(), match.captured(2).toDouble());
+    return sizes;
+}
+
 } // namespace drelm::test

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace drelm::test {
 
@@ -28,5 +30,7 @@ QString HtmlBodyText(const QString& html);
 
 /// The page count that pdfinfo reads from a PDF; -1 when it cannot read it.
 int PdfPageCount(const QString& pdf);
+/// The size of every page in points as pdfinfo reads it, width then height; empty when it cannot read it.
+std::vector<QSizeF> PdfPageSizes(const QString& pdf);
 
 } // namespace drelm::test
