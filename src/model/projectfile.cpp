@@ -12,6 +12,7 @@
 #include <new>
 #include <optional>
 #include <QDate>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <span>
@@ -480,16 +481,63 @@ void ClearProjectEdit(TProjectRecord& ProjectEdit) {
         ProjectEdit.*section.field = BuiltInList(section.list).Default;
 }
 
-bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
-                     const std::function<void()>& BuildSystemOrder, MessageService& messages,
-                     const QString& FileName) {
+int WriteProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
+                     const std::function<void()>& BuildSystemOrder, const QString& FileName) {
     BuildSystemOrder();
     ProjectFileText file;
     writeHeader(file, globals);
     writeProject(file, globals, fields);
     writeNotes(file, fields.NotesDummy);
     writeSystemsInTreeOrder(file, globals);
-    return !CheckIOError(messages, WriteFileAtomically(FileName, file.bytes()));
+    return WriteFileAtomically(FileName, file.bytes());
+}
+
+bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
+                     const std::function<void()>& BuildSystemOrder, MessageService& messages,
+                     const QString& FileName) {
+    const int error = WriteProjectFile(globals, fields, BuildSystemOrder, FileName);
+    if (error == 0)
+        return true;
+    // The system's own words ("Read-only file system") name neither the file nor a way out.
+    messages.warning(ProjectWriteFailureText(FileName, error) +
+                     QStringLiteral("\r\rNothing on the disk was changed, and the project keeps its changes. Save "
+                                    "it in another folder or on another disk with Save As."));
+    return false;
+}
+
+QString ProjectWriteFailureText(const QString& FileName, int Code) {
+    const QFileInfo file(FileName);
+    const QString folder = file.absolutePath();
+    QString cause;
+    switch (Code) {
+    case ENOENT:
+        cause = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
+        break;
+    case ENOTDIR:
+        cause = QStringLiteral("The folder \"%1\" does not exist: a file stands in its place or in its path.")
+                    .arg(folder);
+        break;
+    case EACCES:
+    case EPERM:
+        cause = QStringLiteral("You may not write to this file or its folder (permission denied).");
+        break;
+    case EROFS:
+        cause = QStringLiteral("The disk or share that holds the folder can only be read (read-only file system).");
+        break;
+    case ENOSPC:
+        cause = QStringLiteral("The disk is full (no space left on device).");
+        break;
+    case EDQUOT:
+        cause = QStringLiteral("Your share of the disk is used up (disk quota exceeded).");
+        break;
+    case EFBIG:
+        cause = QStringLiteral("The file would be larger than this disk or your account allows (file too large).");
+        break;
+    default:
+        cause = FileErrorText(Code);
+    }
+    return QStringLiteral("The project could not be saved as \"%1\".\r%2")
+        .arg(file.absoluteFilePath(), cause);
 }
 
 bool LoadProjectFile(ProjectGlobals& globals, ProjectReaderHost& host, MessageService& messages,
