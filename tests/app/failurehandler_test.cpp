@@ -60,7 +60,7 @@ TEST_F(FailureHandlerTest, AProjectNeverSavedGoesToTheDocumentsFolder) {
               documents + QStringLiteral("/North_South plant.recovered.DRELMProj"));
     EXPECT_EQ(RecoveryFileName(QString(), QString()), documents + QStringLiteral("/Quelvane Project.recovered.DRELMProj"));
     makeModifiedProject(1);
-    EXPECT_EQ(failures.WriteRecoveryFile(), documents + QStringLiteral("/Unsaved work.recovered.DRELMProj"));
+    EXPECT_EQ(failures.WriteRecoveryFile().fileName, documents + QStringLiteral("/Unsaved work.recovered.DRELMProj"));
     EXPECT_TRUE(QFile::exists(documents + QStringLiteral("/Unsaved work.recovered.DRELMProj")));
     qputenv("HOME", home);
     EXPECT_EQ(RecoveryFileName(QStringLiteral("/a/b.c/Plan.v2.DRELMProj"), QString()),
