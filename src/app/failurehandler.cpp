@@ -71,11 +71,20 @@ FailureHandler::Recovery FailureHandler::WriteRecoveryFile() {
     const QString fileName =
         RecoveryFileName(globals.ProjectFileName, editor_->controls().text(engine::ControlName("ProjectName")));
     editor_->Update_Record_Project();
-    const int error = model::WriteProjectFile(globals, editor_->projectFields(),
-                                              [this] { editor_->BuildSystemOrder(); }, fileName);
-    if (error != 0)
-        return {QString(), model::ProjectWriteFailureText(fileName, error)};
-    return {fileName, QString()};
+    const auto write = [this, &globals](const QString& target) {
+        return model::WriteProjectFile(globals, editor_->projectFields(), [this] { editor_->BuildSystemOrder(); },
+                                       target);
+    };
+    const int error = write(fileName);
+    if (error == 0)
+        return {fileName, QString()};
+    // The project's folder may have gone away or become read-only; the documents folder is the next best.
+    if (!globals.ProjectFileName.isEmpty()) {
+        const QString inDocuments = RecoveryFileName(QString(), QFileInfo(globals.ProjectFileName).completeBaseName());
+        if (write(inDocuments) == 0)
+            return {inDocuments, QString()};
+    }
+    return {QString(), model::ProjectWriteFailureText(fileName, error)};
 }
 
 void FailureHandler::HandleApplicationException(const QString& text) {

@@ -42,8 +42,9 @@ public:
         /// Why the write failed, naming the file; empty when it did not fail.
         QString failure;
     };
-    /// Writes a modified active project to its recovery file. Shows nothing: the program is ending, and its
-    /// callers say what happened where the user will see it.
+    /// Writes a modified active project to its recovery file, or to the documents folder when the project's
+    /// own folder cannot take it. Shows nothing: the program is ending, and its callers say what happened
+    /// where the user will see it.
     Recovery WriteRecoveryFile();
 
 private:

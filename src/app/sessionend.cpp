@@ -96,9 +96,11 @@ void SessionEnd::takeSignal() {
     if (::read(sockets_[0], &number, 1) != 1)
         return;
     notifier_->setEnabled(false);
-    // Should this end not get through (a window that will not close), the next signal ends the program.
-    restoreSignalHandling();
+    // A logout sends SIGHUP right after SIGTERM: signals that come while the file is written only wait in
+    // the socket. Once it is written, the next signal ends the program at once, should this end not get
+    // through.
     keepChangedProject(QStringLiteral("ending on ") + signalName(number));
+    restoreSignalHandling();
     QCoreApplication::exit(ExitCodeFor(number));
 }
 

@@ -35,8 +35,8 @@ private:
     FailureHandler& failures_;
     std::array<int, 2> sockets_{-1, -1};
     QSocketNotifier* notifier_ = nullptr;
-    /// How each signal was handled before, restored once one arrived (so that a second one ends the program
-    /// at once) and when this object goes.
+    /// How each signal was handled before, restored once the first one was dealt with (so that another one
+    /// ends the program at once) and when this object goes.
     std::array<struct sigaction, 3> previous_{};
     std::array<bool, 3> installed_{};
 };
