@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QStringList>
 #include <span>
+#include <utility>
 
 namespace drelm::model {
 
@@ -506,38 +507,27 @@ bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields
 }
 
 QString ProjectWriteFailureText(const QString& FileName, int Code) {
+    // The failures a save meets in practice, in words that say what is wrong.
+    constexpr const char* noPermission = "You may not write to this file or its folder (permission denied).";
+    static constexpr std::pair<int, const char*> plainCauses[] = {
+        {EACCES, noPermission},
+        {EPERM, noPermission},
+        {EROFS, "The disk or share that holds the folder can only be read (read-only file system)."},
+        {ENOSPC, "The disk is full (no space left on device)."},
+        {EDQUOT, "Your share of the disk is used up (disk quota exceeded)."},
+        {EFBIG, "The file would be larger than this disk or your account allows (file too large)."},
+    };
     const QFileInfo file(FileName);
-    const QString folder = file.absolutePath();
-    QString cause;
-    switch (Code) {
-    case ENOENT:
-        cause = QStringLiteral("The folder \"%1\" does not exist.").arg(folder);
-        break;
-    case ENOTDIR:
+    QString cause = FileErrorText(Code);
+    if (Code == ENOENT)
+        cause = QStringLiteral("The folder \"%1\" does not exist.").arg(file.absolutePath());
+    else if (Code == ENOTDIR)
         cause = QStringLiteral("The folder \"%1\" does not exist: a file stands in its place or in its path.")
-                    .arg(folder);
-        break;
-    case EACCES:
-    case EPERM:
-        cause = QStringLiteral("You may not write to this file or its folder (permission denied).");
-        break;
-    case EROFS:
-        cause = QStringLiteral("The disk or share that holds the folder can only be read (read-only file system).");
-        break;
-    case ENOSPC:
-        cause = QStringLiteral("The disk is full (no space left on device).");
-        break;
-    case EDQUOT:
-        cause = QStringLiteral("Your share of the disk is used up (disk quota exceeded).");
-        break;
-    case EFBIG:
-        cause = QStringLiteral("The file would be larger than this disk or your account allows (file too large).");
-        break;
-    default:
-        cause = FileErrorText(Code);
-    }
-    return QStringLiteral("The project could not be saved as \"%1\".\r%2")
-        .arg(file.absoluteFilePath(), cause);
+                    .arg(file.absolutePath());
+    for (const auto& [code, text] : plainCauses)
+        if (code == Code)
+            cause = QLatin1String(text);
+    return QStringLiteral("The project could not be saved as \"%1\".\r%2").arg(file.absoluteFilePath(), cause);
 }
 
 bool LoadProjectFile(ProjectGlobals& globals, ProjectReaderHost& host, MessageService& messages,

@@ -1,4 +1,5 @@
 #include "model/projectfile.h"
+#include "shellfixture.h"
 #include "support/scriptedmessageservice.h"
 #include "support/vnckeyboard.h"
 
@@ -413,18 +414,10 @@ TEST_P(SessionEndTest, AChangedProjectIsWrittenToItsRecoveryFileBeforeTheProgram
     const QString recovery = QDir(filesFolder()).filePath(QStringLiteral("Plant.recovered.DRELMProj"));
     EXPECT_EQ(recoveryFiles(), "Plant.recovered.DRELMProj");
     EXPECT_TRUE(said.contains(QStringLiteral("saved to ") + recovery)) << said.toStdString();
-    auto globals = std::make_unique<model::ProjectGlobals>();
-    model::ResetProjectGlobals(*globals);
     drelm::test::ScriptedMessageService messages;
-    model::DefineParameterLists(globals->Parameters, messages);
-    struct : model::ProjectReaderHost {
-        void setNotes(const QString&) override {}
-        void showPowerUnit(bool) override {}
-        void storePowerUnit(bool) override {}
-    } host;
-    ASSERT_TRUE(model::LoadProjectFile(*globals, host, messages, recovery, model::ProjectLoadMode))
-        << messages.texts().front().toStdString();
-    EXPECT_EQ(QString(globals->ProjectEdit.ProjectName), QStringLiteral("Plant rev B"));
+    const std::unique_ptr<model::ProjectGlobals> recovered = ReadProjectFile(recovery, messages);
+    ASSERT_NE(recovered, nullptr) << messages.texts().front().toStdString();
+    EXPECT_EQ(QString(recovered->ProjectEdit.ProjectName), QStringLiteral("Plant rev B"));
     EXPECT_EQ(contents(file), original) << "the project's own file is left as it was";
     EXPECT_EQ(value("FHIS/H1"), file) << "the handed file was not opened";
 }
