@@ -26,6 +26,7 @@ constexpr std::array<EndingSignal, 3> EndingSignals{{{SIGTERM, "SIGTERM"}, {SIGH
 
 /// Where the handler passes a signal on; -1 while no SessionEnd exists.
 std::atomic<int> signalWriter{-1};
+static_assert(std::atomic<int>::is_always_lock_free, "the signal handler may only use lock-free atomics");
 
 /// Runs inside the signal handler: only calls that are safe there.
 void passSignalOn(int signal) {
