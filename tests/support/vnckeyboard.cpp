@@ -128,13 +128,19 @@ bool VncKeyboard::readUpdate(int timeoutMs) {
             continue;
         if (type[0] == static_cast<char>(CutTextMessage)) {
             const QByteArray header = receive(7, MessageTimeout);
+            if (header.size() != 7)
+                return false;
             receive(bigEndian32(header, 3), MessageTimeout);
             continue;
         }
         // Raw pixels, the only encoding asked for.
         const QByteArray header = receive(3, MessageTimeout);
+        if (header.size() != 3)
+            return false;
         for (int rectangle = bigEndian16(header, 1); rectangle > 0; --rectangle) {
             const QByteArray area = receive(12, MessageTimeout);
+            if (area.size() != 12)
+                return false;
             receive(qint64{bigEndian16(area, 4)} * bigEndian16(area, 6) * BytesPerPixel, MessageTimeout);
         }
         updateRequested_ = false;
