@@ -22,12 +22,20 @@ constexpr qint64 BytesPerPixel = 4;
 /// Once a message has begun, the rest of it follows at once.
 constexpr int MessageTimeout = 10000;
 
+/// The number of `size` bytes, most significant first, from `at` on; bytes past the end count as 0.
+std::uint32_t bigEndian(const QByteArray& bytes, qsizetype at, int size) {
+    std::uint32_t value = 0;
+    for (int i = 0; i < size; ++i)
+        value = value << 8 | (at + i < bytes.size() ? static_cast<unsigned char>(bytes.at(at + i)) : 0u);
+    return value;
+}
+
 std::uint32_t bigEndian32(const QByteArray& bytes, qsizetype at) {
-    return qFromBigEndian<std::uint32_t>(bytes.constData() + at);
+    return bigEndian(bytes, at, 4);
 }
 
 std::uint16_t bigEndian16(const QByteArray& bytes, qsizetype at) {
-    return qFromBigEndian<std::uint16_t>(bytes.constData() + at);
+    return static_cast<std::uint16_t>(bigEndian(bytes, at, 2));
 }
 
 } // namespace
