@@ -338,7 +338,7 @@ TEST_F(ProjectFileTest, SystemBlocksFollowTheTreeThatBuildSystemOrderGives) {
     EXPECT_EQ(lines.filter(QStringLiteral("APP=")), (QStringList{"APP=Chiller 2", "APP=Chiller 1"}));
 }
 
-TEST_F(ProjectFileTest, AFailedSaveReportsTheSystemsMessageAndKeepsTheOldFile) {
+TEST_F(ProjectFileTest, AFailedSaveNamesTheFileAndTheCauseAndKeepsTheOldFile) {
     const QString notAFolder = folder.write(QStringLiteral("plain"), "old");
     EXPECT_FALSE(SaveProjectFile(*globals, fields, buildSystemOrder, messages,
                                  notAFolder + QStringLiteral("/project.DRELMProj")));
