@@ -11,6 +11,7 @@
 #include "multip.h"
 #include "model/drivedatabase.h"
 #include "projectinfo.h"
+#include "sessionend.h"
 #include "shell/qtmessageservice.h"
 #include "shell/screenfit.h"
 #include "shell/update/tupdateavailabledialog.h"
@@ -90,6 +91,7 @@ int RunProgram(int argc, char* argv[]) {
     editor::TFANFORM fanform(*state.globals, *state.calc, state.messages, form1, &form1);
     FanFormEditor projectEditor(fanform);
     failures.setEditor(&projectEditor);
+    const SessionEnd sessionEnd(failures);
     TCLG logoWindow(state.context, &form1);
     TMULTIP setup(state.context, logoWindow, &form1);
     TProjectInfo projectInfo(*state.globals, projectEditor, form1, &form1);

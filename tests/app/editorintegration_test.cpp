@@ -6,8 +6,10 @@
 #include "editor/spectrumcharts.h"
 #include "editor/systemsoverview.h"
 #include "model/drivedatabase.h"
+#include "model/testfiles.h"
 #include "support/externaltool.h"
 #include "support/pdftext.h"
+#include "support/scratchmount.h"
 #include "support/scriptedreportdesktop.h"
 
 #include <QCheckBox>
@@ -31,6 +33,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+#include <optional>
+#include <sys/stat.h>
 #include <utility>
 
 // The main window with the real wizard window behind it.
@@ -864,6 +868,131 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreExistingLoadTest, ::testing::Values(
     PreExistingCase{"NoTypeOpened",        "",                         false},
     PreExistingCase{"NoTypeHandedOver",    "",                         true}),
     [](const ::testing::TestParamInfo<PreExistingCase>& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
+// ---------------------------------------------------------------------------------------------------------
+// A save that cannot happen names the file, says why and what to do, and keeps the old file and the changes.
+
+enum class SaveFailure { ReadOnlyFolder, ReadOnlyFileSystem, MissingFolder, FullDisk };
+
+struct SaveFailureCase {
+    const char* name;
+    SaveFailure failure;
+    /// The cause as the message gives it; %1 stands for the project's folder.
+    const char* cause;
+};
+
+class SaveFailureTest : public EditorIntegrationTest, public ::testing::WithParamInterface<SaveFailureCase> {
+protected:
+    static QByteArray contents(const QString& fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    /// Fills the disk that holds the folder to its last byte.
+    static void fill(const QString& folder) {
+        QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+    /// Makes the folder read-only for the user; root's file accesses run as another user meanwhile.
+    struct ReadOnlyFolder {
+        explicit ReadOnlyFolder(const QString& folder, const QString& reachableFrom)
+            : path(QFile::encodeName(folder)), top(QFile::encodeName(reachableFrom)) {
+            ::chmod(top.constData(), 0755);
+            ::chmod(path.constData(), 0555);
+            nobody.emplace();
+        }
+        ~ReadOnlyFolder() {
+            nobody.reset();
+            ::chmod(path.constData(), 0755);
+            ::chmod(top.constData(), 0700);
+        }
+        QByteArray path;
+        QByteArray top;
+        std::optional<drelm::test::FileAccessAsNobody> nobody;
+    };
+};
+
+TEST_P(SaveFailureTest, NamesTheFileAndWhatToDoAndKeepsTheOldFileAndTheChanges) {
+    const SaveFailure failure = GetParam().failure;
+    const QString projects = QDir(folder.path()).filePath(QStringLiteral("projects"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    std::unique_ptr<drelm::test::ScratchMount> mount;
+    if (failure == SaveFailure::FullDisk) {
+        mount = drelm::test::ScratchMount::SmallDisk(projects, 64);
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->failure().toStdString();
+    }
+    QString file = writeProject(QDir(mount ? mount->path() : projects).filePath(QStringLiteral("Mill.DRELMProj")), 1);
+    if (failure == SaveFailure::FullDisk)
+        fill(mount->path());
+    if (failure == SaveFailure::ReadOnlyFileSystem) {
+        mount = drelm::test::ScratchMount::ReadOnly(projects);
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->failure().toStdString();
+        file = QDir(mount->path()).filePath(QStringLiteral("Mill.DRELMProj"));
+    }
+    const QByteArray before = contents(file);
+
+    // The user opens the project, changes its name and presses Save on step 6; meanwhile the folder was
+    // removed (a stick pulled out) or made read-only.
+    fileDialogs.answer({file});
+    closeEditorWhenShown([&] {
+        typeInto("ProjectName", QStringLiteral("Mill rev B"));
+        fanform.setCurrentStep(5);
+        auto* save = fanform.findChild<QPushButton*>(QStringLiteral("BitBtn15"));
+        if (failure == SaveFailure::MissingFolder) {
+            ASSERT_TRUE(QDir(projects).removeRecursively());
+        }
+        if (failure == SaveFailure::ReadOnlyFolder) {
+            const ReadOnlyFolder readOnly(projects, folder.path());
+            QTest::mouseClick(save, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+    });
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(shownModally);
+
+    QString cause = QString::fromLatin1(GetParam().cause);
+    if (cause.contains(QStringLiteral("%1")))
+        cause = cause.arg(projects);
+    const QString expected = QStringLiteral("The project could not be saved as \"") + file + QStringLiteral("\".\r") + cause +
+                             QStringLiteral("\r\rNothing on the disk was changed, and the project keeps its changes. "
+                                            "Save it in another folder or on another disk with Save As.");
+    EXPECT_EQ(messages.texts(), std::vector<QString>{expected});
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages()[0].type, model::MessageType::Warning);
+    EXPECT_TRUE(globals->ProjectModified);
+    if (failure != SaveFailure::MissingFolder) {
+        EXPECT_EQ(contents(file), before) << "the old file is as it was";
+    }
+
+    // What the message advises: Save As in another folder keeps the changes.
+    const QString elsewhere = QDir(folder.path()).filePath(QStringLiteral("Mill elsewhere.DRELMProj"));
+    fileDialogs.answer({elsewhere});
+    action("dxBarButton2")->trigger();
+    EXPECT_FALSE(globals->ProjectModified);
+    const std::unique_ptr<model::ProjectGlobals> saved = readProject(elsewhere);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(QString(saved->ProjectEdit.ProjectName), QStringLiteral("Mill rev B"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest, ::testing::Values(
+    SaveFailureCase{"ReadOnlyFolder",     SaveFailure::ReadOnlyFolder,
+                    "You may not write to this file or its folder (permission denied)."},
+    SaveFailureCase{"ReadOnlyFileSystem", SaveFailure::ReadOnlyFileSystem,
+                    "The disk or share that holds the folder can only be read (read-only file system)."},
+    SaveFailureCase{"MissingFolder",      SaveFailure::MissingFolder,
+                    "The folder \"%1\" does not exist."},
+    SaveFailureCase{"FullDisk",           SaveFailure::FullDisk,
+                    "The disk is full (no space left on device)."}),
+    [](const ::testing::TestParamInfo<SaveFailureCase>& failure) { return std::string(failure.param.name); });
 // clang-format on
 
 } // namespace
