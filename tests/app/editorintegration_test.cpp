@@ -780,7 +780,15 @@ TEST_P(SavedReportTest, AReopenedProjectReportsTheSameNumbers) {
 
     const QStringList printedBefore = drelm::test::PdfPageTexts(before);
     ASSERT_FALSE(printedBefore.isEmpty());
-    EXPECT_EQ(drelm::test::PdfPageTexts(after), printedBefore);
+    const QStringList printedAfter = drelm::test::PdfPageTexts(after);
+    ASSERT_EQ(printedAfter.size(), printedBefore.size());
+    for (qsizetype page = 0; page < printedBefore.size(); ++page) {
+        const QStringList linesBefore = printedBefore[page].split(u'\n');
+        const QStringList linesAfter = printedAfter[page].split(u'\n');
+        for (qsizetype line = 0; line < std::max(linesBefore.size(), linesAfter.size()); ++line)
+            ASSERT_EQ(linesAfter.value(line).toStdString(), linesBefore.value(line).toStdString())
+                << "page " << page + 1 << ", line " << line + 1;
+    }
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
