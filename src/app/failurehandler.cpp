@@ -64,16 +64,27 @@ QString RecoveryFileName(const QString& projectFileName, const QString& projectN
     return QDir(documents).filePath(name + recovered);
 }
 
-QString FailureHandler::WriteRecoveryFile() {
+FailureHandler::Recovery FailureHandler::WriteRecoveryFile() {
     model::ProjectGlobals& globals = context_.globals;
     if (!globals.ProjectActive || !globals.ProjectModified || editor_ == nullptr)
         return {};
     const QString fileName =
         RecoveryFileName(globals.ProjectFileName, editor_->controls().text(engine::ControlName("ProjectName")));
     editor_->Update_Record_Project();
-    const bool saved = model::SaveProjectFile(
-        globals, editor_->projectFields(), [this] { editor_->BuildSystemOrder(); }, context_.messages, fileName);
-    return saved ? fileName : QString();
+    const auto write = [this, &globals](const QString& target) {
+        return model::WriteProjectFile(globals, editor_->projectFields(), [this] { editor_->BuildSystemOrder(); },
+                                       target);
+    };
+    const int error = write(fileName);
+    if (error == 0)
+        return {fileName, QString()};
+    // The project's folder may have gone away or become read-only; the documents folder is the next best.
+    if (!globals.ProjectFileName.isEmpty()) {
+        const QString inDocuments = RecoveryFileName(QString(), QFileInfo(globals.ProjectFileName).completeBaseName());
+        if (write(inDocuments) == 0)
+            return {inDocuments, QString()};
+    }
+    return {QString(), model::ProjectWriteFailureText(fileName, error)};
 }
 
 void FailureHandler::HandleApplicationException(const QString& text) {
@@ -82,9 +93,11 @@ void FailureHandler::HandleApplicationException(const QString& text) {
         return;
     QString message = QStringLiteral("EXCEPTION ERROR : ") + text + QStringLiteral(" Program Aborted !");
     try {
-        const QString recovery = WriteRecoveryFile();
-        if (!recovery.isEmpty())
-            message += QStringLiteral("\r\rThe active project was saved to ") + recovery;
+        const Recovery recovery = WriteRecoveryFile();
+        if (!recovery.fileName.isEmpty())
+            message += QStringLiteral("\r\rThe active project was saved to ") + recovery.fileName;
+        else if (!recovery.failure.isEmpty())
+            message += QStringLiteral("\r\r") + recovery.failure;
     } catch (...) {
         // The message and the end of the program matter more than the recovery file.
     }

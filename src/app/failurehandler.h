@@ -34,9 +34,18 @@ public:
     void setEditor(ProjectEditor* editor) noexcept { editor_ = editor; }
 
     void HandleApplicationException(const QString& text);
-    /// Writes a modified active project to its recovery file; the file's name, or empty when nothing needed
-    /// writing or the write failed.
-    QString WriteRecoveryFile();
+
+    /// What became of a changed project when the program had to end.
+    struct Recovery {
+        /// The recovery file written; empty when nothing needed writing or the write failed.
+        QString fileName;
+        /// Why the write failed, naming the file; empty when it did not fail.
+        QString failure;
+    };
+    /// Writes a modified active project to its recovery file, or to the documents folder when the project's
+    /// own folder cannot take it. Shows nothing: the program is ending, and its callers say what happened
+    /// where the user will see it.
+    Recovery WriteRecoveryFile();
 
 private:
     ShellContext& context_;

@@ -31,6 +31,7 @@ void FanFormEditor::Transfer_Record_To_Project() {
 }
 
 void FanFormEditor::StartNewProject() {
+    form_.ForgetSystemValues();
     setNotes(QString());
     form_.Transfer_Record_To_Project();
     form_.systemList().Update_System_Counter();
@@ -50,6 +51,7 @@ void FanFormEditor::Update_System_Counter() {
 }
 
 void FanFormEditor::projectLoaded() {
+    form_.ForgetSystemValues();
     form_.systemList().RebuildSystemNodes();
     form_.RecalculateProject();
 }

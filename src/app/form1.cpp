@@ -664,6 +664,8 @@ bool TForm1::SaveAsClick() {
             rememberProjectFolder(chosen);
             AddToHistory(chosen);
             globals.ProjectFileName = chosen;
+            // The caption names the file that Save now writes to, as it does after Open.
+            setProjectCaption(chosen);
             saved = true;
         }
     }

@@ -3,12 +3,15 @@
 #include "clg.h"
 #include "tlink.h"
 #include "ui_multip.h"
+#include "editor/keyfilters.h"
+#include "editor/numberfields.h"
+#include "editor/toolkitevents.h"
 #include "model/units.h"
 
 #include <algorithm>
 #include <cmath>
+#include <QApplication>
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QShowEvent>
 
 namespace drelm::app {
@@ -38,19 +41,6 @@ void limitMemo(QPlainTextEdit& memo) {
     memo.moveCursor(QTextCursor::End);
 }
 
-/// Whether a key press is one the limit edits take: digits, '.', backspace, and keys that type nothing.
-bool limitEditAccepts(const QKeyEvent& key) {
-    if (key.matches(QKeySequence::Paste))
-        return false;
-    if (key.key() == Qt::Key_Backspace || key.text().isEmpty())
-        return true;
-    const QChar typed = key.text().front();
-    if (typed.category() == QChar::Other_Control)
-        return key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab || key.key() == Qt::Key_Return ||
-               key.key() == Qt::Key_Enter || key.key() == Qt::Key_Escape;
-    return typed.isDigit() || typed == u'.';
-}
-
 } // namespace
 
 float ParseVoltageLimit(const QString& text, float fallback) {
@@ -63,8 +53,11 @@ TMULTIP::TMULTIP(ShellContext& context, TCLG& logoWindow, QWidget* parent)
     : QDialog(parent), ui_(std::make_unique<Ui::MULTIP>()), context_(context), logoWindow_(logoWindow) {
     ui_->setupUi(this);
     REGIST.Path = QString::fromLatin1(shell::BaseKey);
-    for (QLineEdit* edit : {ui_->SPECIAL1, ui_->GENERAL1, ui_->DEDICATED1})
+    for (QLineEdit* edit : {ui_->SPECIAL1, ui_->GENERAL1, ui_->DEDICATED1}) {
         edit->installEventFilter(this);
+        editor::onKeyPress(edit, editor::KEYLOCK, context_.globals.Separators.ThousandSep);
+    }
+    editor::selectTextOnEntry(this);
     ui_->Image1->installEventFilter(this);
     for (QPlainTextEdit* memo : {ui_->CompanyInfo, ui_->PRBY})
         connect(memo, &QPlainTextEdit::textChanged, this, [memo] { limitMemo(*memo); });
@@ -210,16 +203,14 @@ bool TMULTIP::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     auto* edit = qobject_cast<QLineEdit*>(watched);
-    if (edit != nullptr && event->type() == QEvent::KeyPress)
-        return !limitEditAccepts(*static_cast<QKeyEvent*>(event));
     if (edit != nullptr && event->type() == QEvent::FocusOut)
         SPECIAL1Exit(*edit);
     return QDialog::eventFilter(watched, event);
 }
 
 void TMULTIP::SPECIAL1Exit(QLineEdit& edit) {
-    // An empty text counts as 0, and so does a text that is not a number (two points, say).
-    const float value = ParseVoltageLimit(edit.text(), 0);
+    // An empty text counts as 0; a text that is no number (two points, say) gets back the limit it replaced.
+    const float value = editor::NumberLeavingField(edit, [] { QApplication::beep(); });
     edit.setText(oneDecimal(std::clamp(value, 0.0f, HighestVoltageLimit)));
 }
 

@@ -11,7 +11,9 @@
 #include "multip.h"
 #include "model/drivedatabase.h"
 #include "projectinfo.h"
+#include "sessionend.h"
 #include "shell/qtmessageservice.h"
+#include "shell/screenfit.h"
 #include "shell/update/tupdateavailabledialog.h"
 #include "shell/update/updatesettings.h"
 #include "singleinstance.h"
@@ -59,6 +61,7 @@ int RunProgram(int argc, char* argv[]) {
     QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/drelm.svg")));
     QGuiApplication::setDesktopFileName(QStringLiteral("drelm"));
+    shell::KeepWindowsOnScreen(application);
 
     SingleInstance instance;
     switch (instance.tryLock()) {
@@ -88,6 +91,7 @@ int RunProgram(int argc, char* argv[]) {
     editor::TFANFORM fanform(*state.globals, *state.calc, state.messages, form1, &form1);
     FanFormEditor projectEditor(fanform);
     failures.setEditor(&projectEditor);
+    const SessionEnd sessionEnd(failures);
     TCLG logoWindow(state.context, &form1);
     TMULTIP setup(state.context, logoWindow, &form1);
     TProjectInfo projectInfo(*state.globals, projectEditor, form1, &form1);

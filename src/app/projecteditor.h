@@ -22,13 +22,15 @@ public:
 
     /// Copies the loaded project record into the editor's pages.
     virtual void Transfer_Record_To_Project() = 0;
-    /// Shows the project record, now holding a new project's defaults, with no notes, systems or results.
+    /// Shows the project record, now holding a new project's defaults, with no notes, systems or results; the
+    /// system page starts its first system from the defaults.
     virtual void StartNewProject() = 0;
     /// Shows system record n on the system page.
     virtual void Transfer_Record_To_System(int system) = 0;
     virtual void Update_System_Counter() = 0;
-    /// A project was read: the editor's systems tree takes its systems, in their order, and its results are
-    /// calculated, so that every window shows them whether or not the editor is opened.
+    /// A project was read: the editor's systems tree takes its systems, in their order, its results are
+    /// calculated, so that every window shows them whether or not the editor is opened, and the system page
+    /// starts a new system from the defaults.
     virtual void projectLoaded() {}
     /// Program Setup stored its options: the charts' value marks take the resolutions at once and, while the
     /// editor is closed, an open project's results the limits.

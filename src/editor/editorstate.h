@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace drelm::editor {
 
@@ -15,6 +16,8 @@ struct EditorState {
     std::int32_t SelectedSystemKind = -1;
     /// The system page was opened from step 5, so its Go Back returns there.
     bool ReturnToStep5 = true;
+    /// While the system page holds values of the open project: whether its motor power is in kW.
+    std::optional<bool> SystemValuesMetric;
 };
 
 } // namespace drelm::editor

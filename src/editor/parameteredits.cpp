@@ -4,15 +4,15 @@
 #include "editorhost.h"
 #include "engine/driveselection.h"
 #include "keyfilters.h"
-#include "model/numbertext.h"
+#include "numberfields.h"
 #include "model/parameterlists.h"
 #include "model/units.h"
 #include "systempage.h"
 #include "tfanform.h"
 #include "toolkitevents.h"
 
-#include <cfloat>
-#include <cmath>
+#include <algorithm>
+#include <optional>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
@@ -34,17 +34,6 @@ int ScaleDecimals(float Scale) {
     for (float step = 1; step < Scale && decimals < 4; step *= 10)
         ++decimals;
     return decimals;
-}
-
-/// The number an edit's text starts with; an empty or non-numeric text reads as 0, a number beyond the
-/// single-precision range as its largest value.
-float EditTextValue(const QString& text) {
-    const auto prefix = model::ScanNumber(text);
-    if (!prefix)
-        return 0;
-    if (const auto value = model::ToFloat(prefix->value))
-        return *value;
-    return prefix->value < 0 ? -FLT_MAX : FLT_MAX;
 }
 
 QString ValueText(int Decimals, float Value) { return model::FloatToFixed(Decimals, Value).left(MaxEditTextLength); }
@@ -102,8 +91,9 @@ void TFANFORM::INITIALIZE_EDIT(QLineEdit* Edit, int Direction) {
         Edit->setEnabled(true);
         Edit->setText(ValueText(ScaleDecimals(parameter->Scale), parameter->Value));
         Edit->update();
-    } else {
-        parameter->Value = EditTextValue(Edit->text());
+    } else if (const std::optional<float> value = FieldNumber(Edit->text())) {
+        // A text that is no number leaves the value it stands for as it was.
+        parameter->Value = *value;
     }
 }
 
@@ -115,8 +105,6 @@ void TFANFORM::set_fields(int Direction) {
 }
 
 void TFANFORM::ShowDefaultSystemValues() {
-    // The defaults rather than what the page last showed: that may be another system's, or a power typed in
-    // the other unit.
     for (const int list : {model::paramlist::MotorPower, model::paramlist::SystemQuantity}) {
         const model::TBuiltInList& builtIn = model::BuiltInList(list);
         if (QLineEdit* edit = parameterEdit(list))
@@ -124,23 +112,30 @@ void TFANFORM::ShowDefaultSystemValues() {
     }
     globals().KeepUserEfficiency = false;
     engine::UpdateDefaultEfficiency(context_);
+    KeepSystemValues();
 }
 
-void TFANFORM::ClampToParameter(QLineEdit* Edit) {
+void TFANFORM::ShowNewSystemValues() {
+    // Numbers typed for another project, or in the other power unit, are no start for this one.
+    if (state_.SystemValuesMetric != globals().MetricUnits)
+        ShowDefaultSystemValues();
+}
+
+void TFANFORM::KeepSystemValues() { state_.SystemValuesMetric = globals().MetricUnits; }
+
+void TFANFORM::ForgetSystemValues() { state_.SystemValuesMetric.reset(); }
+
+float TFANFORM::ClampToParameter(QLineEdit* Edit, std::optional<float> Highest) {
     const model::TParameterRecord* parameter = taggedParameter(Edit);
     if (!parameter)
-        return;
-    const int decimals = ScaleDecimals(parameter->Scale);
-    float value = EditTextValue(Edit->text());
-    if (value > parameter->MaxValue) {
+        return 0;
+    const float typed = NumberLeavingField(*Edit, Beep);
+    const float value = std::clamp(typed, parameter->MinValue, Highest.value_or(parameter->MaxValue));
+    if (value != typed)
         Beep();
-        value = parameter->MaxValue;
-    } else if (value < parameter->MinValue) {
-        Beep();
-        value = parameter->MinValue;
-    }
-    Edit->setText(ValueText(decimals, value));
+    Edit->setText(ValueText(ScaleDecimals(parameter->Scale), value));
     Edit->update();
+    return typed;
 }
 
 void TFANFORM::CheckRange(QLineEdit* Edit) {
@@ -171,11 +166,12 @@ void TFANFORM::connectParameterEdits() {
     }
     auto* frequency = control<QComboBox>("A111D");
     onExit(frequency, [this] { CheckRange2(); });
-    onKeyPress(frequency, KEYLOCK);
+    const QChar thousandSeparator = globals().Separators.ThousandSep;
+    onKeyPress(frequency, KEYLOCK, thousandSeparator);
 
     for (int number = 1; number <= HighestBoundList; ++number)
         if (QLineEdit* edit = parameterEdit(number))
-            onKeyPress(edit, number == 10 ? A110KeyPress : KEYLOCK);
+            onKeyPress(edit, number == 10 ? A110KeyPress : KEYLOCK, thousandSeparator);
 
     for (const char* name : {"ProjectName", "ContactFor", "Titlefor", "Companyfor", "AddressFor", "CityFor",
                              "StateFor", "CountryFor", "AreaCodeFor", "TelFor", "FaxFor", "EmailFor",

@@ -339,8 +339,10 @@ void ReportPageController::PrintReport() {
 
 void ReportPageController::printReport(const reports::PreparedReport& report) {
     QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageOrientation(QPageLayout::Portrait);
+    const QString& projectFile = form_.globals().ProjectFileName;
+    reports::SetUpReportPrinter(
+        printer, report,
+        QDir(reports::ExportFolder(projectFile)).filePath(reports::ExportBaseName(projectFile) + u".pdf"_s));
     if (!desktop_->printerSetup().choosePrinter(printer, dialogParent()))
         return;
     const QString failure = reports::PrintPreparedReport(report, printer);

@@ -37,6 +37,15 @@ QLinearGradient barGradient(const QColor& color) {
     return gradient;
 }
 
+/// The mask of the value axis's labels for a step of 1, 2 or 5 times a power of ten: thousands separators and
+/// the decimals of that power, so that each label names its grid line's value, however small the step.
+QString ValueAxisLabelMask(double step) {
+    // A chart of values that are not finite has a step that is not either; its axis has no labels to format.
+    const double power = std::floor(std::log10(step) + 1e-9);
+    const int decimals = std::isfinite(power) ? static_cast<int>(std::clamp(-power, 0.0, 60.0)) : 0;
+    return decimals == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(decimals, u'#');
+}
+
 } // namespace
 
 QString ValueFormatForResolution(int resolution) {
@@ -238,13 +247,9 @@ void SpectrumChart::labelValueAxis(double step) {
     // A label sits on the end of its category; the first category ends at 0.
     valueAxis_->setStartValue(-step);
     const double maximum = valueAxis_->max();
-    for (int k = 0; k * step <= maximum * (1 + 1e-9); ++k) {
-        QString label = FormatWithMask(QStringLiteral("#,##0.##"), k * step, separators_);
-        // Labels name categories, so each must be unique even where rounding makes two alike.
-        while (valueAxis_->categoriesLabels().contains(label))
-            label += QChar(0x200B);
-        valueAxis_->append(label, k * step);
-    }
+    const QString mask = ValueAxisLabelMask(step);
+    for (int k = 0; k * step <= maximum * (1 + 1e-9); ++k)
+        valueAxis_->append(FormatWithMask(mask, k * step, separators_), k * step);
 }
 
 void SpectrumChart::setMarksVisible(bool visible) {

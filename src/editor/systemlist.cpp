@@ -151,12 +151,17 @@ bool SystemList::AddSystemNode(int n) {
     return SystemsTree_->AddItem(node) != nullptr;
 }
 
+bool SystemList::RequireRoomForSystem() {
+    if (form_.globals().SystemCount < model::MaxSystems)
+        return true;
+    form_.messages().information(u"Maximum number of systems reached."_s);
+    return false;
+}
+
 void SystemList::AddSystem() {
-    model::ProjectGlobals& g = form_.globals();
-    if (g.SystemCount >= model::MaxSystems) {
-        form_.messages().information(u"Maximum number of systems reached."_s);
+    if (!RequireRoomForSystem())
         return;
-    }
+    model::ProjectGlobals& g = form_.globals();
     ++g.SystemCount;
     // A new system starts from an empty record, not from what a removed system left in the slot.
     g.SystemRecords[g.SystemCount] = model::TSystemRecord{};

@@ -54,6 +54,8 @@ public:
     /// Expands every node of the systems tree.
     void ExpandSystemTree();
     bool RequireSystems(RequireMode mode);
+    /// Whether the project can take another system; when it holds the most, says so.
+    bool RequireRoomForSystem();
     bool RequireSelectedSystem(RequireMode mode);
     QString GetProjectCaption() const;
 

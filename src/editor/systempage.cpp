@@ -56,6 +56,7 @@ void SystemPage::EditSelectedSystem(bool Quiet) {
     // updating a system never changes its kind behind the user's back.
     Set_Application_Type(form_.globals().SystemRecords[n].ApplicationType);
     engine::VoltageClassChange(form_.context());
+    form_.KeepSystemValues();
     form_.state().EditingSystem = true;
     form_.Show_Add_System_Page();
     AppTypeChange();
@@ -139,19 +140,9 @@ void SystemPage::A109Enter() {
 
 void SystemPage::A109Exit() {
     model::ProjectGlobals& g = form_.globals();
-    auto* edit = controls_.get<QLineEdit>("A109");
-    const float typed = static_cast<float>(engine::EditNumber(form_.controls(), "A109"_L1).value_or(0));
     // The motor power's upper limit is 2000 HP rather than the list's own maximum.
-    const model::TParameterRecord& list = g.Parameters.ParameterTable[model::paramlist::MotorPower];
     const float highest = g.MetricUnits ? static_cast<float>(model::HpToKw(2000)) : 2000.0f;
-    float limited = typed;
-    if (typed > highest)
-        limited = highest;
-    else if (typed < list.MinValue)
-        limited = list.MinValue;
-    if (limited != typed && form_.Beep)
-        form_.Beep();
-    edit->setText(model::FloatToFixed(2, limited));
+    const float typed = form_.ClampToParameter(controls_.get<QLineEdit>("A109"), highest);
     if (typed == g.MotorPowerOnEnter)
         return;
     const double typedHp = g.MetricUnits ? model::KwToHp(typed) : typed;
@@ -176,8 +167,7 @@ void SystemPage::A112Enter() {
 }
 
 void SystemPage::A112Exit() {
-    const float typed = static_cast<float>(engine::EditNumber(form_.controls(), "A112"_L1).value_or(0));
-    form_.ClampToParameter(controls_.get<QLineEdit>("A112"));
+    const float typed = form_.ClampToParameter(controls_.get<QLineEdit>("A112"));
     if (typed != form_.globals().EfficiencyOnEnter)
         form_.globals().KeepUserEfficiency = true;
     AppTypeChange2();
@@ -238,10 +228,13 @@ void SystemPage::EditBarGoBackClick() {
 }
 
 void SystemPage::AddButtonClick(bool clearIdentification) {
+    // A full project is said so before the user fills in the page, not after.
+    if (!list_.RequireRoomForSystem())
+        return;
     form_.state().EditingSystem = false;
     if (clearIdentification)
         form_.controls().setText("SystemIndentification"_L1, QString());
-    form_.ShowDefaultSystemValues();
+    form_.ShowNewSystemValues();
     form_.Show_Add_System_Page();
     AppTypeChange2();
 }

@@ -82,6 +82,7 @@ TFANFORM::TFANFORM(model::ProjectGlobals& globals, engine::HarmCalc& calc, model
     setFixedSize(ClientWidth, ClientHeight);
     buildPages();
     keepTabStopOnChecked(this);
+    selectTextOnEntry(this);
     createTimers();
     connectFrame();
     connectParameterEdits();
@@ -296,6 +297,7 @@ std::int32_t CheckedSystemKind(const WidgetControls& controls, std::int32_t curr
 } // namespace
 
 void TFANFORM::Show_System_Page() {
+    ShowNewSystemValues();
     state_.SelectedSystemKind = CheckedSystemKind(controls_, state_.SelectedSystemKind);
     controls_.setVisible(QLatin1String("ProjectOverview"), false);
     controls_.setVisible(QLatin1String("SystemAddPage"), true);

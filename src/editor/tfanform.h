@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QDialog>
 #include <QString>
 
@@ -103,10 +104,19 @@ public:
     void AssignParameterTags();
     void AssignParameterTag(char Group, char SubGroup, std::uint16_t Number, int Index);
     void INITIALIZE_EDIT(QLineEdit* Edit, int Direction);
-    /// The range clamp of a bound edit (or a combo's edit field): beep and limit, then reformat.
-    void ClampToParameter(QLineEdit* Edit);
-    /// The system page's motor power, number of systems and efficiency as a new system starts.
+    /// The range clamp of a bound edit (or a combo's edit field) being left: beep and limit (to `Highest`
+    /// in place of the parameter's maximum, when given), then reformat. A text that is no number gets back
+    /// the text the edit held on entry first. Returns the value as typed, before the limit.
+    float ClampToParameter(QLineEdit* Edit, std::optional<float> Highest = std::nullopt);
+    /// The defaults of the system page's motor power, number of systems and efficiency.
     void ShowDefaultSystemValues();
+    /// The system page's values as a new system starts: those it holds, which make adding systems alike
+    /// quick, unless they were typed for another project or in the other power unit; then the defaults.
+    void ShowNewSystemValues();
+    /// The system page holds values of the open project, in the current power unit.
+    void KeepSystemValues();
+    /// The system page's values belong to the project before: a project was started or opened.
+    void ForgetSystemValues();
     void CheckRange(QLineEdit* Edit);
     void CheckRange2();
     void A114Exit(QLineEdit* Edit);

@@ -1,6 +1,9 @@
 #include "toolkitevents.h"
 
+#include "model/numbertext.h"
+
 #include <algorithm>
+#include <optional>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -81,13 +84,16 @@ private:
 };
 
 /// The key filter applied to text that arrives whole: pasted, dropped or undone. A text with any character
-/// the filter would discard is refused as a whole, once the blanks around it are trimmed.
+/// the filter would discard is refused as a whole, once the blanks around it are trimmed and the thousands
+/// separators of a number as the program prints it are taken away.
 class FilterValidator final : public QValidator {
 public:
-    FilterValidator(QObject* parent, KeyFilter filter) : QValidator(parent), filter_(std::move(filter)) {}
+    FilterValidator(QObject* parent, KeyFilter filter, QChar thousandSeparator)
+        : QValidator(parent), filter_(std::move(filter)), thousandSeparator_(thousandSeparator) {}
 
     State validate(QString& input, int& position) const override {
         trimDiscardedBlanks(input, position);
+        dropThousandSeparators(input, position);
         for (const QChar c : input)
             if (filter_(c).isNull())
                 return Invalid;
@@ -112,15 +118,61 @@ private:
         position = static_cast<int>(std::clamp<qsizetype>(position - start, 0, input.size()));
     }
 
+    void dropThousandSeparators(QString& input, int& position) const {
+        if (thousandSeparator_.isNull() || !filter_(thousandSeparator_).isNull())
+            return;
+        if (const std::optional<QString> plain = model::WithoutThousandSeparators(input, thousandSeparator_)) {
+            const qsizetype before = std::clamp<qsizetype>(position, 0, input.size());
+            position -= static_cast<int>(input.first(before).count(thousandSeparator_));
+            input = *plain;
+        }
+    }
+
     KeyFilter filter_;
+    QChar thousandSeparator_;
 };
 
-void setFilterValidator(QWidget* control, const KeyFilter& filter) {
+void setFilterValidator(QWidget* control, const KeyFilter& filter, QChar thousandSeparator) {
     if (auto* edit = qobject_cast<QLineEdit*>(control))
-        edit->setValidator(new FilterValidator(edit, filter));
+        edit->setValidator(new FilterValidator(edit, filter, thousandSeparator));
     else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
-        combo->setValidator(new FilterValidator(combo, filter));
+        combo->setValidator(new FilterValidator(combo, filter, thousandSeparator));
 }
+
+const char* const TextOnEntryProperty = "textOnEntry";
+
+/// The edit of a single-line control: the edit itself, or an editable combo's edit field.
+QLineEdit* lineEditOf(QObject* control) {
+    if (auto* edit = qobject_cast<QLineEdit*>(control))
+        return edit;
+    auto* combo = qobject_cast<QComboBox*>(control);
+    return combo != nullptr ? combo->lineEdit() : nullptr;
+}
+
+class EntryFilter final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::FocusIn)
+            return false;
+        QLineEdit* edit = lineEditOf(watched);
+        if (edit == nullptr)
+            return false;
+        const auto& focus = *static_cast<QFocusEvent*>(event);
+        // Coming back from another window or a menu is no new entry: the text and the cursor stay as left.
+        if (FocusFromOutside(focus)) {
+            if (!edit->property(TextOnEntryProperty).isValid())
+                edit->setProperty(TextOnEntryProperty, edit->text());
+            return false;
+        }
+        edit->setProperty(TextOnEntryProperty, edit->text());
+        if (focus.reason() != Qt::MouseFocusReason)
+            edit->selectAll();
+        return false;
+    }
+};
 
 } // namespace
 
@@ -152,9 +204,24 @@ void keepTabStopOnChecked(QWidget* window) {
     }
 }
 
-void onKeyPress(QWidget* control, KeyFilter filter) {
-    setFilterValidator(control, filter);
+void onKeyPress(QWidget* control, KeyFilter filter, QChar thousandSeparator) {
+    setFilterValidator(control, filter, thousandSeparator);
     control->installEventFilter(new KeyPressFilter(control, std::move(filter)));
+}
+
+void selectTextOnEntry(QWidget* window) {
+    auto* filter = new EntryFilter(window);
+    for (QLineEdit* edit : window->findChildren<QLineEdit*>())
+        // A combo's edit field gets its focus events from the combo, which has the focus.
+        if (qobject_cast<QComboBox*>(edit->parentWidget()) == nullptr)
+            edit->installEventFilter(filter);
+    for (QComboBox* combo : window->findChildren<QComboBox*>())
+        if (combo->isEditable())
+            combo->installEventFilter(filter);
+}
+
+QString textOnEntry(const QLineEdit& edit) {
+    return edit.property(TextOnEntryProperty).toString();
 }
 
 } // namespace drelm::editor

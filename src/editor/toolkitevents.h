@@ -78,7 +78,18 @@ void keepTabStopOnChecked(QWidget* window);
 /// discard it. Keys that type nothing (arrows, Delete, Tab, Return) and shortcuts (Ctrl+C, Ctrl+V ...) never
 /// reach it; Alt with a character key is a mnemonic that no button took and types nothing. Text pasted or
 /// dropped into an edit or editable combo is refused when the filter would discard any of its characters.
+/// A numeric input names the separator the program groups thousands with: a number pasted as the program
+/// prints it ("31,500") arrives without its separators, where they stand every three digits.
 using KeyFilter = std::function<QChar(QChar)>;
-void onKeyPress(QWidget* control, KeyFilter filter);
+void onKeyPress(QWidget* control, KeyFilter filter, QChar thousandSeparator = QChar());
+
+/// Every single-line edit of the window (an editable combo's too) that gets the focus from a page change, the
+/// window's opening, Tab or code selects its whole text, so that what the user types replaces it; a click
+/// puts the cursor where it lands. Each also remembers the text it held on entry (`textOnEntry`).
+void selectTextOnEntry(QWidget* window);
+
+/// The text an edit held when the focus last came to it from another control of its window (or, before that,
+/// from outside): the last good value that an exit handler puts back in place of a text that is no number.
+QString textOnEntry(const QLineEdit& edit);
 
 } // namespace drelm::editor

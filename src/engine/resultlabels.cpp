@@ -110,12 +110,12 @@ void Show_Project_Summary(EngineContext& ctx) {
     const QString unit = PowerUnitText(g);
     ctx.controls.setText("lblStep5LoadUnits"_L1, unit);
     ctx.controls.setText("lblStep5LoadValue"_L1, formatted(ctx, 0, g.TotalProjectPower) + u' ' + unit);
-    // The loads show on the system page's contribution diagram and in step 5's supply summary.
+    // The system page's loads, and step 5's beside the project's figures.
     const QString utilityLoad = formatted(ctx, 1, ctx.calc.UtilityLoadPercent) + u" %"_s;
     const QString userLoad = formatted(ctx, 1, ctx.calc.UserLoadPercent) + u" %"_s;
-    for (ControlName label : {"PCC1LOAD"_L1, "lblStep5Pcc1LoadValue"_L1})
+    for (const ControlName label : {"PCC1LOAD"_L1, "lblStep5Pcc1LoadValue"_L1})
         ctx.controls.setText(label, utilityLoad);
-    for (ControlName label : {"PCC2LOAD"_L1, "lblStep5Pcc2LoadValue"_L1})
+    for (const ControlName label : {"PCC2LOAD"_L1, "lblStep5Pcc2LoadValue"_L1})
         ctx.controls.setText(label, userLoad);
 }
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <limits>
 #include <locale.h>
+#include <QList>
 #include <QString>
 #include <string>
 
@@ -64,6 +65,27 @@ std::optional<TNumberPrefix> ScanNumber(QStringView text) {
     at = exponentEnd(text, at);
     const std::string number = text.sliced(start, at - start).toLatin1().toStdString();
     return TNumberPrefix{convertValidatedNumber(number), at};
+}
+
+std::optional<QString> WithoutThousandSeparators(QStringView text, QChar separator) {
+    if (separator == u'.' || !text.contains(separator))
+        return std::nullopt;
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView fraction = point < 0 ? QStringView() : text.sliced(point + 1);
+    if (skipDigits(fraction, 0) != fraction.size())
+        return std::nullopt;
+    QString plain;
+    const QList<QStringView> groups = (point < 0 ? text : text.first(point)).split(separator);
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        const QStringView group = groups[i];
+        const bool sized = i == 0 ? !group.isEmpty() && group.size() <= 3 : group.size() == 3;
+        if (!sized || skipDigits(group, 0) != group.size())
+            return std::nullopt;
+        plain += group;
+    }
+    if (point >= 0)
+        plain += text.sliced(point);
+    return plain;
 }
 
 std::optional<float> ToFloat(double value) noexcept {

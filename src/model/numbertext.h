@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <QString>
 #include <QStringView>
 
 namespace drelm::model {
@@ -36,6 +37,12 @@ std::optional<std::int32_t> LeadingDigitsValue(QStringView text) noexcept;
 /// The order of a harmonic line of the files, "H", two digits, "=" and a value of at least two characters
 /// ("H05=5" is too short to count); nothing when the line has not that shape. The order is not checked.
 std::optional<int> HarmonicLineOrder(QStringView line) noexcept;
+
+/// A number as the program prints it with thousands separators ("31,500", "1,234.5" with ','), without them;
+/// nothing when the text holds no separator or holds one where the program puts none: digits in groups of
+/// three after a first group of one to three, then perhaps '.' and digits. A separator '.' is the decimal
+/// point of the plain numbers and never counts.
+std::optional<QString> WithoutThousandSeparators(QStringView text, QChar separator);
 
 /// The value as a 32-bit float, or nothing when it lies beyond the float range.
 std::optional<float> ToFloat(double value) noexcept;

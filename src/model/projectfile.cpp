@@ -12,9 +12,11 @@
 #include <new>
 #include <optional>
 #include <QDate>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStringList>
 #include <span>
+#include <utility>
 
 namespace drelm::model {
 
@@ -489,16 +491,52 @@ void ClearProjectEdit(TProjectRecord& ProjectEdit) {
         ProjectEdit.*section.field = BuiltInList(section.list).Default;
 }
 
-bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
-                     const std::function<void()>& BuildSystemOrder, MessageService& messages,
-                     const QString& FileName) {
+int WriteProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
+                     const std::function<void()>& BuildSystemOrder, const QString& FileName) {
     BuildSystemOrder();
     ProjectFileText file;
     writeHeader(file, globals);
     writeProject(file, globals, fields);
     writeNotes(file, fields.NotesDummy);
     writeSystemsInTreeOrder(file, globals);
-    return !CheckIOError(messages, WriteFileAtomically(FileName, file.bytes()));
+    return WriteFileAtomically(FileName, file.bytes());
+}
+
+bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
+                     const std::function<void()>& BuildSystemOrder, MessageService& messages,
+                     const QString& FileName) {
+    const int error = WriteProjectFile(globals, fields, BuildSystemOrder, FileName);
+    if (error == 0)
+        return true;
+    // The system's own words ("Read-only file system") name neither the file nor a way out.
+    messages.warning(ProjectWriteFailureText(FileName, error) +
+                     QStringLiteral("\r\rNothing on the disk was changed, and the project keeps its changes. Save "
+                                    "it in another folder or on another disk with Save As."));
+    return false;
+}
+
+QString ProjectWriteFailureText(const QString& FileName, int Code) {
+    // The failures a save meets in practice, in words that say what is wrong.
+    constexpr const char* noPermission = "You may not write to this file or its folder (permission denied).";
+    static constexpr std::pair<int, const char*> plainCauses[] = {
+        {EACCES, noPermission},
+        {EPERM, noPermission},
+        {EROFS, "The disk or share that holds the folder can only be read (read-only file system)."},
+        {ENOSPC, "The disk is full (no space left on device)."},
+        {EDQUOT, "Your share of the disk is used up (disk quota exceeded)."},
+        {EFBIG, "The file would be larger than this disk or your account allows (file too large)."},
+    };
+    const QFileInfo file(FileName);
+    QString cause = FileErrorText(Code);
+    if (Code == ENOENT)
+        cause = QStringLiteral("The folder \"%1\" does not exist.").arg(file.absolutePath());
+    else if (Code == ENOTDIR)
+        cause = QStringLiteral("The folder \"%1\" does not exist: a file stands in its place or in its path.")
+                    .arg(file.absolutePath());
+    for (const auto& [code, text] : plainCauses)
+        if (code == Code)
+            cause = QLatin1String(text);
+    return QStringLiteral("The project could not be saved as \"%1\".\r%2").arg(file.absoluteFilePath(), cause);
 }
 
 bool LoadProjectFile(ProjectGlobals& globals, ProjectReaderHost& host, MessageService& messages,

@@ -59,11 +59,16 @@ inline constexpr std::uint16_t ProjectLoadMode = 1;
 /// Writes the open project to FileName, replacing any file of that name: the texts of ProjectRecord, the
 /// power unit, ProjectType, the editor's fields and the systems in tree order. BuildSystemOrder rebuilds
 /// ReportSystemList from the systems tree first. The file is replaced only when it was written whole; on
-/// failure the operating system's message is shown, the old file stays as it was and the result is false,
-/// so that the caller keeps the project marked as modified.
+/// failure the old file stays as it was. Returns 0, or the errno or fileerror value of the failure.
+int WriteProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
+                     const std::function<void()>& BuildSystemOrder, const QString& FileName);
+/// WriteProjectFile, with a failure shown in a warning box that names the file, says why and what to do
+/// instead; the result is then false, so that the caller keeps the project marked as modified.
 bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
                      const std::function<void()>& BuildSystemOrder, MessageService& messages,
                      const QString& FileName);
+/// Why the project could not be written to FileName, in words a user acts on: the file, then the cause.
+QString ProjectWriteFailureText(const QString& FileName, int Code);
 
 /// One pass over a project file: fills ProjectEdit, the notes and MetricUnits, and in the load mode the
 /// system records and SystemCount. Reports the first problem with its line number and stops there; true

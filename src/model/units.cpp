@@ -226,9 +226,7 @@ QString FloatToFixed(int Decimals, float Value) {
     return floatFormatted(Value, Decimals, nullptr);
 }
 
-namespace {
-
-QString fileErrorText(int Code) {
+QString FileErrorText(int Code) {
     switch (Code) {
     case fileerror::NotAPlainFile:
         return QStringLiteral("This is not a plain file: it is a folder, a device or a pipe.");
@@ -246,12 +244,10 @@ QString fileErrorText(int Code) {
     }
 }
 
-} // namespace
-
 bool CheckIOError(MessageService& messages, int Code) {
     if (Code == 0)
         return false;
-    messages.warning(fileErrorText(Code));
+    messages.warning(FileErrorText(Code));
     return true;
 }
 

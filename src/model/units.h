@@ -47,8 +47,10 @@ inline constexpr int Utf16Text = 100004;        ///< a text file in UTF-16, whic
 inline constexpr int BinaryData = 100005;       ///< NUL bytes that are no UTF-16 text: no text file at all
 } // namespace fileerror
 
-/// Shows the operating system's message for a failed file operation (an errno value), or the program's own
-/// for a `fileerror` value, in a warning box. True when Code is not 0.
+/// The operating system's message for a failed file operation (an errno value), or the program's own for a
+/// `fileerror` value.
+QString FileErrorText(int Code);
+/// Shows FileErrorText in a warning box. True when Code is not 0.
 bool CheckIOError(MessageService& messages, int Code);
 
 } // namespace drelm::model

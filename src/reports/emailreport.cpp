@@ -10,12 +10,24 @@
 
 namespace drelm::reports {
 
-TEMAILREPORT::TEMAILREPORT(model::MessageService& messages, ReportAttachmentWriter& attachments, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::TEMAILREPORT>()), messages_(messages), attachments_(attachments) {
+namespace {
+
+const QString MailProgramRunningText = QStringLiteral("The mail program is running.");
+
+} // namespace
+
+TEMAILREPORT::TEMAILREPORT(model::MessageService& messages, ReportAttachmentWriter& attachments,
+                           QWidget* parent, std::chrono::milliseconds handOffHold)
+    : QDialog(parent), ui_(std::make_unique<Ui::TEMAILREPORT>()), messages_(messages),
+      mailPrograms_(messages, handOffHold), attachments_(attachments) {
     ui_->setupUi(this);
     setFixedSize(size());
     connect(ui_->CreateMail, &QPushButton::clicked, this, &TEMAILREPORT::CreateMailClick);
     connect(ui_->Go_Back_Button, &QPushButton::clicked, this, &TEMAILREPORT::GoBackButtonClick);
+    mailPrograms_.setRunOnEnded([this] {
+        if (ui_->MAILSTAT->text() == MailProgramRunningText)
+            ui_->MAILSTAT->setText(QStringLiteral("OK"));
+    });
 }
 
 TEMAILREPORT::~TEMAILREPORT() = default;
@@ -42,7 +54,8 @@ void TEMAILREPORT::CreateMailClick() {
     }
     const QScopedValueRollback sending(sending_, true);
     try {
-        createMail();
+        if (!createMail())
+            return;
     } catch (const std::exception&) {
         ui_->CreateMail->setEnabled(true);
         messages_.warning(QStringLiteral("An error occurred during the e-mail / export process.."));
@@ -50,7 +63,7 @@ void TEMAILREPORT::CreateMailClick() {
     accept();
 }
 
-void TEMAILREPORT::createMail() {
+bool TEMAILREPORT::createMail() {
     ui_->CreateMail->setEnabled(false);
     ui_->MAILSTAT->setText(QStringLiteral("Preparing Attachement..."));
     ui_->MAILSTAT->repaint();
@@ -62,11 +75,19 @@ void TEMAILREPORT::createMail() {
     } else {
         ui_->MAILSTAT->setText(QStringLiteral("Opening mail program..."));
         ui_->MAILSTAT->repaint();
-        SendMapiMail(messages_, ui_->SUBJECT->text(), ui_->Memo1->toPlainText(), ReportAttachmentFile_, {}, {},
-                     {}, ui_->Addr->text().trimmed());
+        const std::int32_t result =
+            SendMapiMail(mailPrograms_, ui_->SUBJECT->text(), ui_->Memo1->toPlainText(),
+                         ReportAttachmentFile_, {}, {}, {}, ui_->Addr->text().trimmed());
+        if (result == mapi::StillRunning) {
+            ui_->MAILSTAT->setText(MailProgramRunningText);
+            ui_->CreateMail->setEnabled(true);
+            ui_->Go_Back_Button->setFocus();
+            return false;
+        }
     }
     ui_->MAILSTAT->setText(QStringLiteral("OK"));
     ui_->CreateMail->setEnabled(true);
+    return true;
 }
 
 } // namespace drelm::reports

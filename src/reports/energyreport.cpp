@@ -102,13 +102,16 @@ QString EnergyReport::fieldValue(int n, const QString& name) const {
     const bool pcc1 = globals.Options.Pcc1Enabled;
     const bool linear = record.ApplicationType == model::apptype::Linear;
     const auto is = [&name](const char* field) { return name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0; };
-    const auto fixed1 = [](float value) { return model::FloatToFixed(1, value); };
+    // The system's results in the form the summary page gives the project's: the step-5 labels' one decimal
+    // with thousands separators, the total amps with the locale's decimal separator.
+    const model::TNumberSeparators& separators = globals.Separators;
+    const auto oneDecimal = [&separators](float value) { return model::FloatToThousands(separators, 1, value); };
     // Values at PCC1 and PCC2; without PCC1 the PCC2 value alone.
     const auto pccLines = [pcc1](const QString& atPcc1, const QString& atPcc2) {
         return pcc1 ? Lines(atPcc1, atPcc2) : atPcc2;
     };
     const auto pccValues = [&](const engine::PccArray<float>& values) {
-        return pccLines(fixed1(values[1]), fixed1(values[2]));
+        return pccLines(oneDecimal(values[1]), oneDecimal(values[2]));
     };
     const auto labels = [&](const char* atPcc1, const char* atPcc2) {
         return pccLines(controlText(atPcc1), controlText(atPcc2));
@@ -140,15 +143,16 @@ QString EnergyReport::fieldValue(int n, const QString& name) const {
         return Lines(model::FloatToFixed(0, calc.TransformerResults.UtilityRatedAmps),
                      model::FloatToFixed(0, calc.TransformerResults.UserRatedAmps));
     if (is("XFMR_FUND_AMPS_DATA"))
-        return Lines(fixed1(summary.FundamentalAmps[1]), fixed1(summary.FundamentalAmps[2]));
+        return Lines(oneDecimal(summary.FundamentalAmps[1]), oneDecimal(summary.FundamentalAmps[2]));
     if (is("XMFR_HARM_AMPS_DATA"))
-        return Lines(fixed1(summary.HarmonicAmps[1]), fixed1(summary.HarmonicAmps[2]));
+        return Lines(oneDecimal(summary.HarmonicAmps[1]), oneDecimal(summary.HarmonicAmps[2]));
     if (is("XFMR_TOTAL_AMPS_DATA")) {
-        const auto total = [&summary](int pcc) {
-            return std::sqrt(summary.HarmonicAmps[pcc] * summary.HarmonicAmps[pcc] +
-                             summary.FundamentalAmps[pcc] * summary.FundamentalAmps[pcc]);
+        const auto total = [&](int pcc) {
+            const float amps = std::sqrt(summary.HarmonicAmps[pcc] * summary.HarmonicAmps[pcc] +
+                                         summary.FundamentalAmps[pcc] * summary.FundamentalAmps[pcc]);
+            return model::DoubleToLocalThousands(separators, 1, amps);
         };
-        return Lines(fixed1(total(1)), fixed1(total(2)));
+        return Lines(total(1), total(2));
     }
     if (is("LOCATION_PCC_03") || is("LOCATION_PCC_04"))
         return labels("lblStep5ContributionPcc1", "lblStep5ContributionPcc2");

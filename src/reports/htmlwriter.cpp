@@ -205,7 +205,7 @@ QString HtmlEscape(const QString& text) {
 ExportOutcome WriteHtmlFile(const PreparedReport& report, const QString& path, const PageProgress& progress) {
     ExportOutcome outcome;
     PictureFolder pictures(path);
-    QString html = QString::fromLatin1(Head).arg(HtmlEscape(QFileInfo(path).completeBaseName()));
+    QString html = QString::fromLatin1(Head).arg(HtmlEscape(report.title));
     const int pageCount = static_cast<int>(report.pages.size());
     for (int index = 0; index < pageCount; ++index) {
         if (progress && !progress(index, pageCount)) {

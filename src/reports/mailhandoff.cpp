@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
 
 namespace drelm::reports {
@@ -85,31 +86,73 @@ QStringList xdgEmailArguments(const QString& Subject, const QString& Body, const
     return arguments;
 }
 
-// The mail program may keep the hand-off waiting until its window is open; the windows are repainted
-// meanwhile, as they were while the platform's mail call ran.
-std::int32_t runXdgEmail(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.setStandardOutputFile(QProcess::nullDevice());
-    process.setStandardErrorFile(QProcess::nullDevice());
-    QEventLoop loop;
-    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
-    QObject::connect(&process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            loop.quit();
-    });
-    process.start(program, arguments);
-    // The user's input waits until the mail program has the message, as during a report preparation, so
-    // that no second e-mail or other command starts on top of this one.
-    if (process.state() != QProcess::NotRunning)
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (process.error() == QProcess::FailedToStart)
-        return mapi::NoMailProgram;
-    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
+std::int32_t codeOfEnd(const QProcess& process) {
+    if (process.exitStatus() != QProcess::NormalExit)
         return mapi::Failure;
     return MapiCodeFromXdgEmailExit(process.exitCode());
 }
 
+/// Shows the message for a hand-off's result, if it needs one: the missing program, or any error other
+/// than the user's cancel.
+void ReportMailResult(model::MessageService& messages, std::int32_t result) {
+    if (result == mapi::NoMailProgram)
+        messages.warning(
+            QStringLiteral("The mail program could not be started: the program xdg-email was not "
+                           "found. Install the Debian package xdg-utils."));
+    else if (result != mapi::Success && result != mapi::UserAbort && result != mapi::StillRunning)
+        messages.error(QStringLiteral("Error detected while sending mail [") + MapiResultText(result) +
+                       QStringLiteral("]"));
+}
+
 } // namespace
+
+MailPrograms::MailPrograms(model::MessageService& messages, std::chrono::milliseconds hold)
+    : messages_(messages), hold_(hold) {}
+
+MailPrograms::~MailPrograms() {
+    for (QProcess* process : findChildren<QProcess*>(Qt::FindDirectChildrenOnly)) {
+        process->disconnect(this);
+        process->kill();
+        process->waitForFinished();
+    }
+}
+
+std::int32_t MailPrograms::run(const QString& program, const QStringList& arguments) {
+    auto* process = new QProcess(this);
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QTimer::singleShot(hold_, &loop, &QEventLoop::quit);
+    connect(process, &QProcess::finished, &loop, &QEventLoop::quit);
+    connect(process, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            loop.quit();
+    });
+    process->start(program, arguments);
+    // The user's input waits while the mail program takes the message, as during a report preparation, so
+    // that no second e-mail or other command starts on top of this one; the windows are repainted meanwhile.
+    if (process->state() != QProcess::NotRunning)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (process->error() == QProcess::FailedToStart) {
+        delete process;
+        return mapi::NoMailProgram;
+    }
+    if (process->state() == QProcess::NotRunning) {
+        const std::int32_t result = codeOfEnd(*process);
+        delete process;
+        return result;
+    }
+    // A mail program started for the message stays in the hand-off until the user quits it: it runs on with
+    // the window given back, and its failure is told when it ends.
+    connect(process, &QProcess::finished, this, [this, process] {
+        const std::int32_t result = codeOfEnd(*process);
+        process->deleteLater();
+        ReportMailResult(messages_, result);
+        if (runOnEnded_)
+            runOnEnded_();
+    });
+    return mapi::StillRunning;
+}
 
 bool IsPlainMailAddress(const QString& address) {
     static const QRegularExpression plain(
@@ -123,25 +166,20 @@ QString NotPlainAddressText(const QString& address) {
         .arg(address);
 }
 
-std::int32_t SendMapiMail(model::MessageService& messages, const QString& Subject, const QString& Body,
+std::int32_t SendMapiMail(MailPrograms& mailPrograms, const QString& Subject, const QString& Body,
                           const QString& FileName, [[maybe_unused]] const QString& SenderName,
                           [[maybe_unused]] const QString& SenderAddress,
                           [[maybe_unused]] const QString& RecipientName, const QString& RecipientAddress) {
     if (!RecipientAddress.isEmpty() && !IsPlainMailAddress(RecipientAddress)) {
-        messages.warning(NotPlainAddressText(RecipientAddress));
+        mailPrograms.messages().warning(NotPlainAddressText(RecipientAddress));
         return mapi::InvalidRecipients;
     }
     const QString program = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-    std::int32_t result = mapi::NoMailProgram;
-    if (!program.isEmpty())
-        result = runXdgEmail(program, xdgEmailArguments(Subject, Body, FileName, RecipientAddress));
-
-    if (result == mapi::NoMailProgram)
-        messages.warning(QStringLiteral("The mail program could not be started: the program xdg-email was not "
-                                        "found. Install the Debian package xdg-utils."));
-    else if (result != mapi::Success && result != mapi::UserAbort)
-        messages.error(QStringLiteral("Error detected while sending mail [") + MapiResultText(result) +
-                       QStringLiteral("]"));
+    const std::int32_t result =
+        program.isEmpty()
+            ? mapi::NoMailProgram
+            : mailPrograms.run(program, xdgEmailArguments(Subject, Body, FileName, RecipientAddress));
+    ReportMailResult(mailPrograms.messages(), result);
     return result;
 }
 

@@ -8,9 +8,11 @@
 #include <malloc.h>
 #endif
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace drelm::reports {
 namespace {
@@ -36,7 +38,8 @@ QString WithLineFeeds(QString text) {
     return text;
 }
 
-/// Heights of texts that grow, measured at the PDF's resolution so that they fit where they are printed.
+/// Texts measured at the PDF's resolution, so that they fit where they are printed: the heights of texts
+/// that grow, and the lines of fixed frames.
 class TextMeasure {
 public:
     TextMeasure() : device_(8, 8, QImage::Format_RGB32) {
@@ -46,18 +49,81 @@ public:
         painter_.begin(&device_);
     }
 
-    double heightMm(const PreparedObject& object) {
-        const double pixelsPerMm = 1200 / 25.4;
-        const QFontMetricsF metrics(PainterFont(object.font, painter_, pixelsPerMm), &device_);
-        const double width = (object.rectMm.width() - 2 * TextInsetXMm) * pixelsPerMm;
-        const QRectF needed = metrics.boundingRect(QRectF(0, 0, width, 1e6),
-                                                   object.wordWrap ? Qt::TextWordWrap : 0, object.text);
-        return needed.height() / pixelsPerMm + 2 * TextInsetYMm;
+    double heightMm(const PreparedObject& object) { return heightMm(object, object.text); }
+
+    /// The text up to the end of its last line that the frame holds whole, at least its first line: a text
+    /// longer than its frame is cut between two lines, not through one, and the same in every target.
+    QString wholeLines(const PreparedObject& object) {
+        // Most texts recur on every page (headers, notes, footers) or in every system's cells.
+        const ReportFont& font = object.font;
+        const QString key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6")
+                                .arg(object.text, font.family)
+                                .arg(font.pointSize)
+                                .arg(int(font.bold) | int(font.italic) << 1 | int(font.underline) << 2 |
+                                     int(object.wordWrap) << 3)
+                                .arg(object.rectMm.width())
+                                .arg(object.rectMm.height());
+        const auto known = fitted_.constFind(key);
+        if (known != fitted_.cend())
+            return *known;
+        return *fitted_.insert(key, cutToWholeLines(object));
     }
 
 private:
+    static constexpr double PixelsPerMm = 1200 / 25.4;
+
+    QString cutToWholeLines(const PreparedObject& object) {
+        const double room = object.rectMm.height() + 1e-6;
+        if (heightMm(object) <= room)
+            return object.text;
+        QString kept;
+        bool firstLine = true;
+        qsizetype paragraphStart = 0;
+        for (const QString& paragraph : object.text.split(u'\n')) {
+            QTextLayout layout(paragraph, font(object), &device_);
+            QTextOption option;
+            option.setWrapMode(object.wordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
+            layout.setTextOption(option);
+            layout.beginLayout();
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(textWidth(object));
+                QString lines = object.text.left(paragraphStart + line.textStart() + line.textLength());
+                while (!lines.isEmpty() && lines.back().isSpace())
+                    lines.chop(1);
+                if (!firstLine && heightMm(object, lines) > room)
+                    return kept;
+                kept = lines;
+                firstLine = false;
+            }
+            layout.endLayout();
+            paragraphStart += paragraph.size() + 1;
+        }
+        return kept;
+    }
+
+    QFont font(const PreparedObject& object) { return PainterFont(object.font, painter_, PixelsPerMm); }
+    /// The report has a handful of fonts, each measured by its own metrics.
+    const QFontMetricsF& metricsOf(const PreparedObject& object) {
+        const QFont wanted = font(object);
+        auto known = metrics_.find(wanted.key());
+        if (known == metrics_.end())
+            known = metrics_.insert(wanted.key(), QFontMetricsF(wanted, &device_));
+        return *known;
+    }
+    static double textWidth(const PreparedObject& object) {
+        return (object.rectMm.width() - 2 * TextInsetXMm) * PixelsPerMm;
+    }
+    double heightMm(const PreparedObject& object, const QString& text) {
+        const QFontMetricsF& metrics = metricsOf(object);
+        const QRectF needed = metrics.boundingRect(QRectF(0, 0, textWidth(object), 1e6),
+                                                   object.wordWrap ? Qt::TextWordWrap : 0, text);
+        return needed.height() / PixelsPerMm + 2 * TextInsetYMm;
+    }
+
     QImage device_;
     QPainter painter_;
+    QHash<QString, QString> fitted_;
+    QHash<QString, QFontMetricsF> metrics_;
 };
 
 } // namespace
@@ -141,6 +207,8 @@ private:
                                      std::move(parts)});
             if (object.growToText)
                 result.rectMm.setHeight(std::max(result.rectMm.height(), measure_.heightMm(result)));
+            else
+                result.text = measure_.wholeLines(result);
             break;
         }
         case ObjectKind::Picture:

@@ -14,9 +14,11 @@ namespace {
 
 constexpr double MmPerInch = 25.4;
 
+// The pages are laid out portrait: a landscape sheet would cut off their lower part.
 bool setPageOf(QPrinter& printer, const PreparedPage& page) {
-    const QPageSize size(page.sizeMm, QPageSize::Millimeter);
-    return printer.setPageSize(size) && printer.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return printer.setPageLayout(QPageLayout(QPageSize(page.sizeMm, QPageSize::Millimeter),
+                                             QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                             QPageLayout::Millimeter));
 }
 
 QString refused(const QPrinter& printer) {
@@ -26,6 +28,19 @@ QString refused(const QPrinter& printer) {
 }
 
 } // namespace
+
+void SetUpReportPrinter(QPrinter& printer, const PreparedReport& report, const QString& proposedFile) {
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    // CUPS names the job after the document; without a name a queue shows none and cups-pdf names its file
+    // after nothing.
+    printer.setDocName(report.title);
+    // The print dialog proposes the printer's file for Print to File; the file name alone would turn the
+    // printer into a PDF file, so the desktop's printer is taken up again where there is one. The dialog
+    // clears the file when the user prints on a printer.
+    printer.setOutputFileName(proposedFile);
+    printer.setOutputFormat(QPrinter::NativeFormat);
+}
 
 QString PrintPreparedReport(const PreparedReport& report, QPrinter& printer) {
     if (report.pages.empty())

@@ -8,9 +8,15 @@ class QPrinter;
 
 namespace drelm::reports {
 
-/// Prints every page of the report on the printer as the user set it up, each page at its own size without
-/// margins, in the page range the user chose (pages counted from 1). Returns the failure's text (no printer,
-/// the printer refused the job or a page), or an empty text when every page was handed over.
+/// Sets the printer up for the report before the print dialog: US Letter portrait, the print job named by the
+/// report's title, and `proposedFile` as the file that the dialog's Print to File proposes, while the
+/// desktop's default printer stays the one chosen (only without any printer does the file come first).
+void SetUpReportPrinter(QPrinter& printer, const PreparedReport& report, const QString& proposedFile);
+
+/// Prints every page of the report on the printer as the user set it up, each page portrait at its own size
+/// without margins, whatever orientation the print dialog was left in, in the page range the user chose
+/// (pages counted from 1). Returns the failure's text (no printer, the printer refused the job or a page),
+/// or an empty text when every page was handed over.
 QString PrintPreparedReport(const PreparedReport& report, QPrinter& printer);
 
 } // namespace drelm::reports

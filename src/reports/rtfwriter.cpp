@@ -219,7 +219,7 @@ QByteArray RtfDocument(const PreparedReport& report, const PageProgress& progres
     const QSizeF firstSize = report.pages.empty() ? PreparedPage{}.sizeMm : report.pages.front().sizeMm;
     QByteArray document("{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n");
     document += tables.header();
-    document += "{\\info{\\author  }{\\operator  }}\r\n";
+    document += "{\\info{\\title " + RtfEscape(report.title) + "}{\\author  }{\\operator  }}\r\n";
     document += "\\paperw" + number(twips(firstSize.width())) + "\\paperh" + number(twips(firstSize.height())) +
                 "\\margl567\\margr567\\margt567\\margb567\\viewkind1\r\n";
     return document + body + "}\r\n";

@@ -6,8 +6,10 @@
 #include "editor/spectrumcharts.h"
 #include "editor/systemsoverview.h"
 #include "model/drivedatabase.h"
+#include "model/testfiles.h"
 #include "support/externaltool.h"
 #include "support/pdftext.h"
+#include "support/scratchmount.h"
 #include "support/scriptedreportdesktop.h"
 
 #include <QCheckBox>
@@ -31,6 +33,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWindow>
+#include <optional>
+#include <sys/stat.h>
+#include <utility>
 
 // The main window with the real wizard window behind it.
 namespace drelm::app::test {
@@ -73,7 +78,7 @@ class EditorIntegrationTest : public ShellTest {
 protected:
     /// With the shipped drive database, loaded before the editor is made as at program start, the system page
     /// finds drives and the calculation takes their spectra.
-    explicit EditorIntegrationTest(bool withDrives = false) : drivesLoaded(withDrives && loadDrives()) {
+    explicit EditorIntegrationTest(bool withDrives = false) : drivesLoaded(withDrives && loadShippedDrives()) {
         fanform.Beep = [] {};
         failures.setEditor(&projectEditor);
         form.setWindows({&projectEditor, &setup, &about, &editorProjectInfo, &limits, nullptr, {}});
@@ -108,13 +113,6 @@ protected:
         }
         values.erase(QString());
         return values;
-    }
-
-    bool loadDrives() {
-        globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
-        model::LoadDriveDatabase(*globals, messages);
-        messages.clear();
-        return globals->Drives.DriveTable.DriveCount() > 0;
     }
 
     /// Project Information as its menu command shows it: its result labels by object name. When `printed`
@@ -207,6 +205,16 @@ protected:
         for (int n = 1; reread && n <= reread->SystemCount; ++n)
             captions << reread->SystemRecords[n].SystemIdentification.text();
         return captions;
+    }
+
+    /// The shipped drive database, there before the window is made as at program start; the program folder
+    /// stays the test's own.
+    bool loadShippedDrives() {
+        const QString programDir = std::exchange(globals->ProgramDir, QStringLiteral(DRELM_DATA_DIR));
+        model::LoadDriveDatabase(*globals, messages);
+        globals->ProgramDir = programDir;
+        messages.clear();
+        return globals->Drives.DriveDatabaseLoaded;
     }
 
     const bool drivesLoaded;
@@ -419,6 +427,95 @@ TEST_F(EditorIntegrationTest, NewProjectStartsFromTheDefaults) {
     EXPECT_EQ(differences(whileOpen, fresh), "");
     EXPECT_EQ(globals->SystemCount, 0);
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
+}
+
+/// The editor over the shipped drive database, where systems are added through the system page.
+class EditorWithDrivesTest : public EditorIntegrationTest {
+protected:
+    EditorWithDrivesTest() : EditorIntegrationTest(true) {}
+};
+
+// A new project saved with "Save as..." on step 6 names its file in the main window's title at once.
+TEST_F(EditorWithDrivesTest, SaveAsOfANewProjectFromTheEditorNamesTheFileInTheTitle) {
+    ASSERT_TRUE(drivesLoaded);
+    const QString chosen = QDir(folder.path()).filePath(QStringLiteral("Pumping station.DRELMProj"));
+    fileDialogs.answer({chosen});
+    QString titleInTheEditor;
+    closeEditorWhenShown([this, &titleInTheEditor] {
+        const auto click = [this](const char* name) {
+            auto* button = fanform.findChild<QAbstractButton*>(QLatin1String(name));
+            ASSERT_NE(button, nullptr) << name;
+            QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, 6));
+        };
+        fanform.setCurrentStep(2);
+        click("Add");
+        click("LINEARLOAD");
+        typeInto("SystemIndentification", QStringLiteral("Lighting"));
+        click("bibAddSystem");
+        ASSERT_EQ(globals->SystemCount, 1);
+        fanform.setCurrentStep(5);
+        click("SaveButton");
+        titleInTheEditor = form.windowTitle();
+    });
+    action("NewProject")->trigger();
+
+    ASSERT_TRUE(shownModally);
+    EXPECT_TRUE(QFile::exists(chosen));
+    EXPECT_EQ(globals->ProjectFileName, chosen);
+    EXPECT_EQ(titleInTheEditor, QStringLiteral("Pumping station.DRELMProj"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Pumping station.DRELMProj"));
+    EXPECT_EQ(messages.texts().size(), 0u) << messages.texts().front().toStdString();
+}
+
+// Within a project, Add keeps the motor power and number the system page holds; a new or an opened project
+// starts the page from the defaults, never from the numbers typed for the project before.
+TEST_F(EditorIntegrationTest, TheSystemPageKeepsItsValuesWithinAProjectOnly) {
+    const auto click = [this](const char* name) {
+        QTest::mouseClick(fanform.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton, {}, QPoint(6, 6));
+    };
+    QString added;
+    const auto addPageValues = [this, click, &added](const QString& power, const QString& quantity) {
+        closeEditorWhenShown([this, click, power, quantity, &added] {
+            fanform.setCurrentStep(2);
+            click("Add");
+            added = projectEditor.controls().text(engine::ControlName("A109")) + u' ' +
+                    projectEditor.controls().text(engine::ControlName("A110"));
+            if (!power.isEmpty()) {
+                typeInto("A109", power);
+                typeInto("A110", quantity);
+                click("AddSystemGoBack");
+            }
+        });
+    };
+    // The window manager activates the main window once the editor closes (the test platform does not).
+    const auto activateMainWindow = [] {
+        QWidget mainWindow;
+        mainWindow.show();
+        mainWindow.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    };
+    addPageValues(QStringLiteral("75"), QStringLiteral("3"));
+    action("NewProject")->trigger();
+    ASSERT_EQ(added, QStringLiteral("100.00 1"));
+    activateMainWindow();
+    addPageValues(QString(), QString());
+    action("dxBarLargeButton3")->trigger();
+    EXPECT_EQ(added, QStringLiteral("75.00 3")) << "kept within the project";
+
+    globals->ProjectModified = false; // as after a save
+    addPageValues(QString(), QString());
+    action("NewProject")->trigger();
+    EXPECT_EQ(added, QStringLiteral("100.00 1")) << "a new project";
+
+    addPageValues(QStringLiteral("75"), QStringLiteral("3"));
+    action("dxBarLargeButton3")->trigger();
+    activateMainWindow();
+    const QString empty = writeProject(QStringLiteral("Empty.DRELMProj"), 0, QStringLiteral("Empty"));
+    globals->ProjectModified = false; // as after a save
+    fileDialogs.answer({empty});
+    addPageValues(QString(), QString());
+    action("OpenProject")->trigger();
+    EXPECT_EQ(added, QStringLiteral("100.00 1")) << "an opened project";
 }
 
 TEST_F(EditorIntegrationTest, AHandOverWhileTheEditorIsOpenClosesIt) {
@@ -733,7 +830,15 @@ TEST_P(SavedReportTest, AReopenedProjectReportsTheSameNumbers) {
 
     const QStringList printedBefore = drelm::test::PdfPageTexts(before);
     ASSERT_FALSE(printedBefore.isEmpty());
-    EXPECT_EQ(drelm::test::PdfPageTexts(after), printedBefore);
+    const QStringList printedAfter = drelm::test::PdfPageTexts(after);
+    ASSERT_EQ(printedAfter.size(), printedBefore.size());
+    for (qsizetype page = 0; page < printedBefore.size(); ++page) {
+        const QStringList linesBefore = printedBefore[page].split(u'\n');
+        const QStringList linesAfter = printedAfter[page].split(u'\n');
+        for (qsizetype line = 0; line < std::max(linesBefore.size(), linesAfter.size()); ++line)
+            ASSERT_EQ(linesAfter.value(line).toStdString(), linesBefore.value(line).toStdString())
+                << "page " << page + 1 << ", line " << line + 1;
+    }
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
@@ -821,6 +926,131 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreExistingLoadTest, ::testing::Values(
     PreExistingCase{"NoTypeOpened",        "",                         false},
     PreExistingCase{"NoTypeHandedOver",    "",                         true}),
     [](const ::testing::TestParamInfo<PreExistingCase>& testCase) { return std::string(testCase.param.name); });
+// clang-format on
+
+// ---------------------------------------------------------------------------------------------------------
+// A save that cannot happen names the file, says why and what to do, and keeps the old file and the changes.
+
+enum class SaveFailure { ReadOnlyFolder, ReadOnlyFileSystem, MissingFolder, FullDisk };
+
+struct SaveFailureCase {
+    const char* name;
+    SaveFailure failure;
+    /// The cause as the message gives it; %1 stands for the project's folder.
+    const char* cause;
+};
+
+class SaveFailureTest : public EditorIntegrationTest, public ::testing::WithParamInterface<SaveFailureCase> {
+protected:
+    static QByteArray contents(const QString& fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    /// Fills the disk that holds the folder to its last byte.
+    static void fill(const QString& folder) {
+        QFile filler(QDir(folder).filePath(QStringLiteral("filler")));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+
+    /// Makes the folder read-only for the user; root's file accesses run as another user meanwhile.
+    struct ReadOnlyFolder {
+        explicit ReadOnlyFolder(const QString& folder, const QString& reachableFrom)
+            : path(QFile::encodeName(folder)), top(QFile::encodeName(reachableFrom)) {
+            ::chmod(top.constData(), 0755);
+            ::chmod(path.constData(), 0555);
+            nobody.emplace();
+        }
+        ~ReadOnlyFolder() {
+            nobody.reset();
+            ::chmod(path.constData(), 0755);
+            ::chmod(top.constData(), 0700);
+        }
+        QByteArray path;
+        QByteArray top;
+        std::optional<drelm::test::FileAccessAsNobody> nobody;
+    };
+};
+
+TEST_P(SaveFailureTest, NamesTheFileAndWhatToDoAndKeepsTheOldFileAndTheChanges) {
+    const SaveFailure failure = GetParam().failure;
+    const QString projects = QDir(folder.path()).filePath(QStringLiteral("projects"));
+    ASSERT_TRUE(QDir().mkpath(projects));
+    std::unique_ptr<drelm::test::ScratchMount> mount;
+    if (failure == SaveFailure::FullDisk) {
+        mount = drelm::test::ScratchMount::SmallDisk(projects, 64);
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->failure().toStdString();
+    }
+    QString file = writeProject(QDir(mount ? mount->path() : projects).filePath(QStringLiteral("Mill.DRELMProj")), 1);
+    if (failure == SaveFailure::FullDisk)
+        fill(mount->path());
+    if (failure == SaveFailure::ReadOnlyFileSystem) {
+        mount = drelm::test::ScratchMount::ReadOnly(projects);
+        if (!mount->mounted())
+            GTEST_SKIP() << mount->failure().toStdString();
+        file = QDir(mount->path()).filePath(QStringLiteral("Mill.DRELMProj"));
+    }
+    const QByteArray before = contents(file);
+
+    // The user opens the project, changes its name and presses Save on step 6; meanwhile the folder was
+    // removed (a stick pulled out) or made read-only.
+    fileDialogs.answer({file});
+    closeEditorWhenShown([&] {
+        typeInto("ProjectName", QStringLiteral("Mill rev B"));
+        fanform.setCurrentStep(5);
+        auto* save = fanform.findChild<QPushButton*>(QStringLiteral("BitBtn15"));
+        if (failure == SaveFailure::MissingFolder) {
+            ASSERT_TRUE(QDir(projects).removeRecursively());
+        }
+        if (failure == SaveFailure::ReadOnlyFolder) {
+            const ReadOnlyFolder readOnly(projects, folder.path());
+            QTest::mouseClick(save, Qt::LeftButton);
+        } else {
+            QTest::mouseClick(save, Qt::LeftButton);
+        }
+    });
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(shownModally);
+
+    QString cause = QString::fromLatin1(GetParam().cause);
+    if (cause.contains(QStringLiteral("%1")))
+        cause = cause.arg(projects);
+    const QString expected = QStringLiteral("The project could not be saved as \"") + file + QStringLiteral("\".\r") + cause +
+                             QStringLiteral("\r\rNothing on the disk was changed, and the project keeps its changes. "
+                                            "Save it in another folder or on another disk with Save As.");
+    EXPECT_EQ(messages.texts(), std::vector<QString>{expected});
+    ASSERT_FALSE(messages.messages().empty());
+    EXPECT_EQ(messages.messages()[0].type, model::MessageType::Warning);
+    EXPECT_TRUE(globals->ProjectModified);
+    if (failure != SaveFailure::MissingFolder) {
+        EXPECT_EQ(contents(file), before) << "the old file is as it was";
+    }
+
+    // What the message advises: Save As in another folder keeps the changes.
+    const QString elsewhere = QDir(folder.path()).filePath(QStringLiteral("Mill elsewhere.DRELMProj"));
+    fileDialogs.answer({elsewhere});
+    action("dxBarButton2")->trigger();
+    EXPECT_FALSE(globals->ProjectModified);
+    const std::unique_ptr<model::ProjectGlobals> saved = readProject(elsewhere);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(QString(saved->ProjectEdit.ProjectName), QStringLiteral("Mill rev B"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Failures, SaveFailureTest, ::testing::Values(
+    SaveFailureCase{"ReadOnlyFolder",     SaveFailure::ReadOnlyFolder,
+                    "You may not write to this file or its folder (permission denied)."},
+    SaveFailureCase{"ReadOnlyFileSystem", SaveFailure::ReadOnlyFileSystem,
+                    "The disk or share that holds the folder can only be read (read-only file system)."},
+    SaveFailureCase{"MissingFolder",      SaveFailure::MissingFolder,
+                    "The folder \"%1\" does not exist."},
+    SaveFailureCase{"FullDisk",           SaveFailure::FullDisk,
+                    "The disk is full (no space left on device)."}),
+    [](const ::testing::TestParamInfo<SaveFailureCase>& failure) { return std::string(failure.param.name); });
 // clang-format on
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "shellfixture.h"
 
+#include "support/scopedenvironment.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QStandardPaths>
@@ -60,11 +62,24 @@ TEST_F(FailureHandlerTest, AProjectNeverSavedGoesToTheDocumentsFolder) {
               documents + QStringLiteral("/North_South plant.recovered.DRELMProj"));
     EXPECT_EQ(RecoveryFileName(QString(), QString()), documents + QStringLiteral("/Quelvane Project.recovered.DRELMProj"));
     makeModifiedProject(1);
-    EXPECT_EQ(failures.WriteRecoveryFile(), documents + QStringLiteral("/Unsaved work.recovered.DRELMProj"));
+    EXPECT_EQ(failures.WriteRecoveryFile().fileName, documents + QStringLiteral("/Unsaved work.recovered.DRELMProj"));
     EXPECT_TRUE(QFile::exists(documents + QStringLiteral("/Unsaved work.recovered.DRELMProj")));
     qputenv("HOME", home);
     EXPECT_EQ(RecoveryFileName(QStringLiteral("/a/b.c/Plan.v2.DRELMProj"), QString()),
               QStringLiteral("/a/b.c/Plan.v2.recovered.DRELMProj"));
+}
+
+TEST_F(FailureHandlerTest, AProjectWhoseFolderIsGoneIsRecoveredInTheDocumentsFolder) {
+    const drelm::test::ScopedEnvironment home("HOME", folder.path());
+    makeModifiedProject(1);
+    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("stick/Plant.DRELMProj"));
+
+    const FailureHandler::Recovery recovery = failures.WriteRecoveryFile();
+
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    EXPECT_EQ(recovery.fileName, documents + QStringLiteral("/Plant.recovered.DRELMProj"));
+    EXPECT_TRUE(recovery.failure.isEmpty()) << recovery.failure.toStdString();
+    EXPECT_NE(readProject(recovery.fileName), nullptr);
 }
 
 } // namespace

@@ -236,7 +236,7 @@ TEST_P(SaveAsExtensionTest, SavesUnderTheProgramsExtension) {
     EXPECT_FALSE(globals->ProjectModified);
     EXPECT_EQ(messages.messages().size(), GetParam().warns ? 1u : 0u);
     EXPECT_EQ(fileDialogs.dialogs()[0].proposedName, QStringLiteral("Quelvane Project"));
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane")) << "Save As keeps the caption";
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Plan.DRELMProj")) << "the caption names the saved file";
     EXPECT_EQ(shell::TReg().ReadString(keys::History1), expected);
 }
 

@@ -1,5 +1,7 @@
 #include "model/projectfile.h"
+#include "shellfixture.h"
 #include "support/scriptedmessageservice.h"
+#include "support/vnckeyboard.h"
 
 #include <gtest/gtest.h>
 #include <iostream>
@@ -15,6 +17,7 @@
 #include <QTest>
 #include <memory>
 #include <pwd.h>
+#include <csignal>
 #include <unistd.h>
 #include <vector>
 
@@ -135,6 +138,7 @@ protected:
     QString runtimeFolder() const { return runtime_.path(); }
     QString filesFolder() const { return files_.path(); }
     QString tempFolder() const { return temp_.path(); }
+    QString homeFolder() const { return config_.path(); }
     void setEnvironment(const QString& name, const QString& value) { environment_.insert(name, value); }
 
 private:
@@ -334,6 +338,110 @@ TEST_F(ProgramProcessTest, AnInstalledProgramFindsItsDatabaseHelpAndDocuments) {
     runSecond({QStringLiteral("../Plant.DRELMProj")}, files.filePath(QStringLiteral("Documents/elsewhere")));
     EXPECT_TRUE(opened(saved));
 }
+
+// ---------------------------------------------------------------------------------------------------------
+// The end of the desktop session: logout or shutdown (SIGTERM), a terminal closed (SIGHUP), Ctrl+C (SIGINT).
+
+struct EndingSignalCase {
+    const char* name;
+    int signal;
+};
+
+class SessionEndTest : public ProgramProcessTest, public ::testing::WithParamInterface<EndingSignalCase> {
+protected:
+    /// Starts the program with the file on Qt's VNC platform, through which the test types into it as a user.
+    QProcess& startWithKeyboard(const QString& file) {
+        const std::uint16_t port = drelm::test::VncKeyboard::FreePort();
+        setEnvironment(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("vnc:size=1280x800:port=%1").arg(port));
+        QProcess& program = startFirst({file});
+        EXPECT_TRUE(opened(file));
+        EXPECT_TRUE(keyboard.connectTo(port, StartTimeout)) << keyboard.failure().toStdString();
+        return program;
+    }
+
+    /// Sends the signal; the program ends by itself, with the exit code a shell gives a program the signal
+    /// ended. What it said on its error output.
+    QString endWith(QProcess& program, int signal) {
+        EXPECT_EQ(::kill(static_cast<pid_t>(program.processId()), signal), 0);
+        EXPECT_TRUE(program.waitForFinished(StartTimeout)) << "the program did not end";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 128 + signal);
+        return QString::fromLocal8Bit(program.readAllStandardError());
+    }
+
+    /// Every recovery file in the test's folders, the documents folder of a project never saved included.
+    std::string recoveryFiles() const {
+        QStringList found;
+        for (const QString& folder : {filesFolder(), QDir(homeFolder()).filePath(QStringLiteral("Documents"))})
+            for (const QFileInfo& file :
+                 QDir(folder).entryInfoList({QStringLiteral("*.recovered.*")}, QDir::Files | QDir::Hidden))
+                found << file.fileName();
+        return found.join(QStringLiteral(", ")).toStdString();
+    }
+
+    static QByteArray contents(const QString& fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    drelm::test::VncKeyboard keyboard;
+};
+
+TEST_P(SessionEndTest, AChangedProjectIsWrittenToItsRecoveryFileBeforeTheProgramEnds) {
+    const QString file = projectFile(QStringLiteral("Plant.DRELMProj"));
+    const QByteArray original = contents(file);
+    QProcess& program = startWithKeyboard(file);
+
+    // The user opens the active project and, once the editor is on the screen, types a new name into the
+    // field that has the focus and leaves with Go Back; the editor stores its report choices as it closes,
+    // so the keys have been taken.
+    ASSERT_TRUE(keyboard.waitUntilStill(500, StartTimeout));
+    keyboard.click('a', drelm::test::VncKeyboard::Control);
+    ASSERT_TRUE(keyboard.waitForChange(StartTimeout)) << "the editor did not open";
+    keyboard.click('a', drelm::test::VncKeyboard::Control);
+    keyboard.type(QStringLiteral("Plant rev B"));
+    keyboard.click('g', drelm::test::VncKeyboard::Alt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !value("PRG/PR2").isEmpty(); }, StartTimeout))
+        << "the editor did not close";
+    // Back in the editor, a file opened from the file manager meanwhile asks whether to save the changes:
+    // the session ends under the question.
+    keyboard.click('a', drelm::test::VncKeyboard::Control);
+    runSecond({projectFile(QStringLiteral("Other.DRELMProj"))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return value("OpenFile/Active") == QStringLiteral("0"); }, StartTimeout));
+
+    const QString said = endWith(program, GetParam().signal);
+
+    const QString recovery = QDir(filesFolder()).filePath(QStringLiteral("Plant.recovered.DRELMProj"));
+    EXPECT_EQ(recoveryFiles(), "Plant.recovered.DRELMProj");
+    EXPECT_TRUE(said.contains(QStringLiteral("saved to ") + recovery)) << said.toStdString();
+    drelm::test::ScriptedMessageService messages;
+    const std::unique_ptr<model::ProjectGlobals> recovered = ReadProjectFile(recovery, messages);
+    ASSERT_NE(recovered, nullptr) << messages.texts().front().toStdString();
+    EXPECT_EQ(QString(recovered->ProjectEdit.ProjectName), QStringLiteral("Plant rev B"));
+    EXPECT_EQ(contents(file), original) << "the project's own file is left as it was";
+    EXPECT_EQ(value("FHIS/H1"), file) << "the handed file was not opened";
+}
+
+TEST_P(SessionEndTest, AnUnchangedProjectWritesNothing) {
+    const QString file = projectFile(QStringLiteral("Plant.DRELMProj"));
+    const QByteArray original = contents(file);
+    QProcess& program = startFirst({file});
+    ASSERT_TRUE(opened(file));
+
+    const QString said = endWith(program, GetParam().signal);
+
+    EXPECT_EQ(recoveryFiles(), "");
+    EXPECT_FALSE(said.contains(QStringLiteral("saved to"))) << said.toStdString();
+    EXPECT_EQ(contents(file), original);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Signals, SessionEndTest, ::testing::Values(
+    EndingSignalCase{"SIGTERM", SIGTERM},
+    EndingSignalCase{"SIGHUP",  SIGHUP},
+    EndingSignalCase{"SIGINT",  SIGINT}),
+    [](const ::testing::TestParamInfo<EndingSignalCase>& ending) { return std::string(ending.param.name); });
+// clang-format on
 
 } // namespace
 } // namespace drelm::app::test

@@ -3,6 +3,7 @@
 #include "shell/reg.h"
 
 #include <QBuffer>
+#include <QClipboard>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -164,13 +165,68 @@ TEST_F(ProgramSetupTest, VoltageLimitsTakeOnlyNumbersAndAreClampedOnLeaving) {
         {"",      "0.0"},
         {"4a.b5", "4.5"},  // letters never reach the field
         {"-2",    "2.0"},  // nor does a sign
-        {"1.2.3", "0.0"},  // two points: not a number
+        {"1.2.3", "2.0"},  // two points: not a number, the value before stays
         {"50.04", "50.0"},
     };
     // clang-format on
     for (const auto& [typed, shown] : cases)
         EXPECT_EQ(typeLimit("SPECIAL1", QLatin1String(typed)), QLatin1String(shown)) << typed;
     setup.hide();
+}
+
+// The limit fields as a user edits them: the usual keys and the clipboard work, and a text that is no
+// number (digits typed after the value shown) gets back the value it replaced rather than becoming 0.0,
+// which would have failed every IEEE voltage verdict.
+TEST_F(ProgramSetupTest, LimitFieldsTakeTheUsualEditingKeysAndRefuseWhatIsNoNumber) {
+    setup.Load_OPT();
+    showSetup();
+    control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QLineEdit* special = control<QLineEdit>("SPECIAL1");
+    QTest::mouseClick(special, Qt::LeftButton);
+    QTest::keyClick(special, Qt::Key_End);
+    QTest::keyClicks(special, QStringLiteral("2.5"));
+    ASSERT_EQ(special->text(), QStringLiteral("3.02.5"));
+    QTest::keyClick(special, Qt::Key_Tab);
+    EXPECT_EQ(special->text(), QStringLiteral("3.0"));
+
+    QLineEdit* general = control<QLineEdit>("GENERAL1");
+    QTest::mouseClick(general, Qt::LeftButton);
+    QTest::keyClick(general, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(general, QStringLiteral("6.5"));
+    EXPECT_EQ(general->text(), QStringLiteral("6.5"));
+    QTest::keyClick(general, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(general, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("6.5"));
+    EXPECT_TRUE(general->text().isEmpty());
+    QTest::keyClick(general, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(general->text(), QStringLiteral("6.5"));
+    QApplication::clipboard()->setText(QStringLiteral("4.5"));
+    QTest::keyClick(general, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(general, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(general->text(), QStringLiteral("4.5"));
+
+    click("SelectBtn");
+    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 3);
+    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 4.5f);
+}
+
+// Tab leaves the multi-line fields for the next control, as it leaves every other field, and types nothing
+// into them; Shift+Tab comes back.
+TEST_F(ProgramSetupTest, TabLeavesTheMultiLineFields) {
+    setup.Load_OPT();
+    showSetup();
+    control<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    for (const char* name : {"CompanyInfo", "PRBY"}) {
+        auto* memo = control<QPlainTextEdit>(name);
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        ASSERT_TRUE(memo->hasFocus()) << name;
+        QTest::keyClicks(memo, QStringLiteral("Works"));
+        QTest::keyClick(memo, Qt::Key_Tab);
+        EXPECT_FALSE(memo->hasFocus()) << name;
+        EXPECT_EQ(memo->toPlainText(), QStringLiteral("Works")) << name;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_TRUE(memo->hasFocus()) << name;
+    }
 }
 
 // Ok by its key while a limit field still has the focus stores the value as leaving the field shows it,

@@ -51,6 +51,10 @@ ShellTest::~ShellTest() {
 }
 
 std::unique_ptr<model::ProjectGlobals> ShellTest::readProject(const QString& fileName) {
+    return ReadProjectFile(fileName, messages);
+}
+
+std::unique_ptr<model::ProjectGlobals> ReadProjectFile(const QString& fileName, model::MessageService& messages) {
     auto read = std::make_unique<model::ProjectGlobals>();
     model::ResetProjectGlobals(*read);
     model::DefineParameterLists(read->Parameters, messages);

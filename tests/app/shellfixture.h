@@ -131,6 +131,9 @@ protected:
     QTemporaryDir folder;
 };
 
+/// The project file as the program's reader loads it; null (with the reader's messages) when it cannot.
+std::unique_ptr<model::ProjectGlobals> ReadProjectFile(const QString& fileName, model::MessageService& messages);
+
 /// The folder beside the test programs where the pictures of the windows go.
 QString PictureFolder();
 

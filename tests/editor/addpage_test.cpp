@@ -74,7 +74,7 @@ TEST_F(AddPageTest, ARefusedSystemLeavesTheHighlightedSystemSelected) {
     showEditor();
     form->setCurrentStep(2);
     clickItem(systemItems()[4]);
-    addSystem(u"One too many"_s, "PULSE12", u"100"_s);
+    click("Add");
     ASSERT_EQ(messages.texts(), (std::vector<QString>{u"Maximum number of systems reached."_s}));
     EXPECT_TRUE(shown("ProjectOverview"));
     expectEditAndRemoveWorkOn(5);
@@ -106,9 +106,11 @@ TEST_F(AddPageTest, AddAndEditPutTheCursorInTheSystemIdentification) {
     EXPECT_EQ(QApplication::focusWidget(), find<QWidget>("SystemIndentification"));
 }
 
-// A project in HP, then Program Setup switched to kW and a new project: the add page shows the default
-// power, number and efficiency rather than the numbers last typed, which were in HP.
-TEST_F(AddPageTest, AddStartsFromTheDefaultsInTheCurrentUnit) {
+// Systems alike are quick to add: Add keeps the motor power, number and efficiency the page holds, typed for
+// the system added last or those of the system edited last. Numbers in another power unit would be wrong:
+// after the unit changed (Program Setup, with the project closed) Add starts from the defaults in the new
+// unit rather than from the numbers last typed, which were in HP.
+TEST_F(AddPageTest, AddKeepsThePagesValuesUnlessThePowerUnitChanged) {
     showEditor();
     openAddPage("PULSE06");
     find<QLineEdit>("SystemIndentification")->setText(u"Pump"_s);
@@ -117,6 +119,19 @@ TEST_F(AddPageTest, AddStartsFromTheDefaultsInTheCurrentUnit) {
     typeInto("A112", u"0.80"_s);
     click("bibAddSystem");
     ASSERT_EQ(globals->SystemCount, 1);
+    const auto pageValues = [this] { return text("A109") + u' ' + text("A110") + u' ' + text("A112"); };
+    click("Add");
+    EXPECT_EQ(pageValues(), u"75.00 3 0.80"_s);
+    typeInto("A109", u"40"_s);
+    typeInto("A110", u"2"_s);
+    click("bibAddSystem");
+    ASSERT_EQ(globals->SystemCount, 2);
+    clickItem(systemItems()[0]);
+    click("Edit");
+    click("BitBtn11");
+    click("Add");
+    EXPECT_EQ(pageValues(), u"75.00 3 0.80"_s) << "the system edited last";
+    click("AddSystemGoBack");
     form->close();
 
     globals->MetricUnits = true;

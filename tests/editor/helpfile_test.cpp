@@ -4,6 +4,7 @@
 #include "editorfixture.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QRegularExpression>
 #include <QTabWidget>
 #include <QXmlStreamReader>
@@ -117,6 +118,99 @@ TEST_F(HelpFileTest, TheShortcutTableIsTheMainWindowsShortcuts) {
     actions.sort();
     rows.sort();
     EXPECT_EQ(rows.join(u" | "_s), actions.join(u" | "_s));
+}
+
+/// The plain text of the help's section that begins at the element with the id, up to the next heading.
+QString HelpSection(const QString& help, const QString& id) {
+    const qsizetype start = help.indexOf(u"id=\""_s + id + u'"');
+    return PlainText(help.mid(start, help.indexOf(u"<h2"_s, start + 1) - start));
+}
+
+TEST_F(HelpFileTest, TheDocumentsAreOfferedWhereTheHelpSays) {
+    const QString layout = ReadFile(QStringLiteral(DRELM_MAIN_WINDOW_FORM));
+    const qsizetype helpMenu = layout.indexOf(u"name=\"mnuHelp\""_s);
+    ASSERT_GE(helpMenu, 0);
+    EXPECT_FALSE(layout.mid(helpMenu, layout.indexOf(u"</widget>"_s, helpMenu) - helpMenu).contains(u"Document"_s))
+        << "the Help menu offers no documents";
+
+    // The start screen's link opens the menu with the documents; the help sends the user there.
+    QString documents;
+    for (const QString& sentence : HelpSection(help, u"Getting_Started"_s).split(u". "_s))
+        if (sentence.contains(u"documents"_s))
+            documents += sentence;
+    EXPECT_TRUE(documents.contains(u"Click here to view Program Help and Drive Documentation"_s)) << documents.toStdString();
+    for (const char* caption : {"Quelvane brochure", "Pelmox cheat sheet"})
+        EXPECT_TRUE(documents.contains(QLatin1String(caption), Qt::CaseInsensitive)) << caption;
+    EXPECT_FALSE(documents.contains(u"Help menu offers"_s)) << documents.toStdString();
+}
+
+TEST_F(HelpFileTest, ProgramSetupsHiddenOptionsAreNotDescribed) {
+    const QString setup = HelpSection(help, u"Program_Setup"_s);
+    QXmlStreamReader layout(ReadFile(QStringLiteral(DRELM_SETUP_FORM)));
+    QString caption;
+    int hidden = 0;
+    while (!layout.atEnd()) {
+        layout.readNext();
+        if (!layout.isStartElement() || layout.name() != u"property")
+            continue;
+        const QString property = layout.attributes().value(u"name"_s).toString();
+        layout.readNextStartElement();
+        const QString value = layout.readElementText(QXmlStreamReader::IncludeChildElements);
+        if (property == u"text")
+            caption = value;
+        else if (property == u"visible" && value == u"false") {
+            ++hidden;
+            EXPECT_FALSE(setup.contains(caption, Qt::CaseInsensitive)) << caption.toStdString() << " is not shown";
+        }
+    }
+    EXPECT_EQ(hidden, 2) << "Welcome message and Show summary report only";
+}
+
+TEST_F(HelpFileTest, TheReportsToBlockIsDescribedAsTheReportPrintsIt) {
+    // Every customer field gets a text of its own, short enough for the shortest field; the report's "To:"
+    // block is the hidden memo they fill.
+    struct Field {
+        const char* edit;
+        const char* word;
+    };
+    // clang-format off
+    const Field fields[] = {
+        {"ContactFor", "contact"}, {"Titlefor", "title"},   {"Companyfor", "company"}, {"AddressFor", "address"},
+        {"CityFor", "city"},       {"StateFor", "state"},   {"ZipFor", "zip"},         {"CountryFor", "country"},
+        {"TelFor", "telephone"},   {"FaxFor", "fax"},       {"EmailFor", "e-mail"}};
+    // clang-format on
+    const auto token = [](int n) { return QString(QChar(u'a' + n / 9)) + QString::number(n % 9 + 1); };
+    int n = 0;
+    for (const Field& field : fields)
+        form->controls().setText(QLatin1String(field.edit), token(n++));
+    form->RecalculateProject();
+    const QString block = text("PREPFORMEMO");
+
+    const QString step1 = stepEntries().value(0);
+    const qsizetype to = step1.indexOf(u"\"To:\""_s);
+    ASSERT_GE(to, 0) << "the step 1 entry says what the report's \"To:\" block prints: " << step1.toStdString();
+    const QString sentence = step1.mid(to, step1.indexOf(u';', to) - to);
+    n = 0;
+    for (const Field& field : fields) {
+        const bool printed = block.contains(token(n++));
+        EXPECT_EQ(sentence.contains(QLatin1String(field.word)), printed)
+            << field.edit << (printed ? " is printed" : " is not printed") << ": " << sentence.toStdString();
+    }
+}
+
+TEST_F(HelpFileTest, EveryWayOnStep3sNavigationHelpSaysWhatItDoes) {
+    // "How to <verb> ..." and "... button to <verb> ...": no sentence leaves its action out.
+    const QStringList verbs{u"add"_s, u"modify"_s, u"remove"_s, u"change"_s};
+    const QRegularExpression way(u"(How to|' button to) (\\w+)"_s);
+    int ways = 0;
+    for (const QLabel* label : find("ttsNavigation")->findChildren<QLabel*>()) {
+        const QRegularExpressionMatch match = way.match(label->text());
+        if (!match.hasMatch())
+            continue;
+        ++ways;
+        EXPECT_TRUE(verbs.contains(match.captured(2))) << label->text().toStdString();
+    }
+    EXPECT_EQ(ways, 6);
 }
 
 } // namespace

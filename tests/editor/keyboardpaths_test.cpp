@@ -1,5 +1,6 @@
 // The editor as a user drives it from the keyboard: mnemonics and keys reach what their captions promise.
 
+#include "model/units.h"
 #include "systemsfixture.h"
 
 #include <functional>
@@ -106,7 +107,7 @@ TEST_F(KeyboardPathTest, ANumberPastedWithBlanksAroundItArrivesTrimmed) {
         {"A101", u"2500\r\n"_s, u"2500"_s},
         {"A101", u"\t7.5\t"_s,  u"7.5"_s},
         {"A101", u"25 00"_s,    u"50000"_s},
-        {"A101", u" 2,500 "_s,  u"50000"_s},
+        {"A101", u" 2,500 "_s,  u"2500"_s},
         {"A107", u"  "_s,       u"50000"_s},
     };
     // clang-format on
@@ -126,6 +127,46 @@ TEST_F(KeyboardPathTest, ANumberPastedWithBlanksAroundItArrivesTrimmed) {
     QTest::keyClick(utility, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(utility, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(utility->text(), u" City Power "_s);
+}
+
+// A number copied from step 5 or the report, with the thousands separators the program prints, pasted into a
+// numeric edit is taken without them; separators where the program puts none refuse the paste, as before.
+TEST_F(KeyboardPathTest, ANumberPastedAsTheProgramPrintsItIsTaken) {
+    showEditor();
+    const auto printed = [this](float value, int decimals) {
+        return model::FloatToThousands(globals->Separators, decimals, value);
+    };
+    const QChar separator = globals->Separators.ThousandSep;
+    struct Case {
+        int step;
+        const char* edit;
+        QString pasted;
+        QString left;
+    };
+    // clang-format off
+    const std::vector<Case> cases{
+        {1, "A101",   printed(31500, 0),             u"31500"_s},
+        {1, "A102",   printed(13800, 0),             u"13800"_s},
+        {4, "A116",   printed(1819, 0),              u"1819"_s},
+        {1, "A105",   printed(1234.5f, 1),           u"1235"_s},
+        {1, "A101",   printed(1234567, 0),           u"100000"_s},
+        {1, "A101",   u"3%115"_s.arg(separator),     u"50000"_s},
+        {1, "A101",   u"%1500"_s.arg(separator),     u"50000"_s},
+        {1, "A101",   u"31%1500%1"_s.arg(separator), u"50000"_s},
+        {0, "ZipFor", printed(31500, 0),             u""_s},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        form->setCurrentStep(c.step);
+        auto* edit = find<QLineEdit>(c.edit);
+        edit->setText(c.step == 1 ? u"50000"_s : QString());
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_Tab);
+        EXPECT_EQ(edit->text().toStdString(), c.left.toStdString()) << c.edit << " pasted " << c.pasted.toStdString();
+    }
 }
 
 // Alt with a letter is a mnemonic: where no button of the page carries that letter it types nothing into the
@@ -189,6 +230,51 @@ TEST_F(KeyboardPathTest, ContinueAndGoBackPutTheFocusOnTheNewStepsFirstControl) 
     EXPECT_EQ(focusAfter(Qt::Key_G, 3), "Step4");
     EXPECT_EQ(focusAfter(Qt::Key_G, 2), "tvwSystems");
     EXPECT_EQ(focusAfter(Qt::Key_G, 1), "UtilityName");
+}
+
+// A step opened by Continue or Go Back, or the window opened again, puts the focus in a field: what the user
+// types then replaces the field's text, as after Tab, instead of joining it ("0.0" and "1.5" read as 0.01).
+TEST_F(KeyboardPathTest, TypingRightAfterAStepOrTheWindowOpensReplacesTheFieldsText) {
+    fillSystems(1, model::apptype::SixPulse);
+    showEditor();
+    const auto typeAfter = [this](Qt::Key key, int step, const QString& typed) {
+        pressAlt(key);
+        EXPECT_TRUE(QTest::qWaitFor([this, step] { return form->currentStep() == step; }, 2000));
+        QApplication::processEvents();
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClicks(focused, typed);
+        QTest::keyClick(focused, Qt::Key_Tab);
+        return focused->objectName().toStdString();
+    };
+    find<QLineEdit>("UtilityName")->setText(u"North grid"_s);
+    find<QLineEdit>("ProjectName")->setFocus();
+    EXPECT_EQ(typeAfter(Qt::Key_C, 1, u"City Power"_s), "UtilityName");
+    EXPECT_EQ(text("UtilityName"), u"City Power"_s);
+
+    form->setCurrentStep(3);
+    find<QWidget>("Step4")->setFocus();
+    EXPECT_EQ(typeAfter(Qt::Key_C, 4, u"1.5"_s), "A114");
+    EXPECT_EQ(text("A114"), u"1.5"_s);
+
+    // The step opened again gives the focus back to the field that had it.
+    auto* current = find<QLineEdit>("A115");
+    QTest::mouseClick(current, Qt::LeftButton);
+    QTest::keyClick(current, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(current, u"5"_s);
+    pressAlt(Qt::Key_G);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return form->currentStep() == 3; }, 2000));
+    EXPECT_EQ(text("A115"), u"5.0"_s);
+    EXPECT_EQ(typeAfter(Qt::Key_C, 4, u"2"_s), "A115");
+    EXPECT_EQ(text("A115"), u"2.0"_s);
+
+    // The window opened again.
+    form->setCurrentStep(0);
+    find<QLineEdit>("ProjectName")->setText(u"Plant"_s);
+    form->close();
+    showEditor();
+    ASSERT_EQ(QApplication::focusWidget(), find<QWidget>("ProjectName"));
+    QTest::keyClicks(QApplication::focusWidget(), u"Mill"_s);
+    EXPECT_EQ(text("ProjectName"), u"Mill"_s);
 }
 
 } // namespace drelm::test

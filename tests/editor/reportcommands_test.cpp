@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -157,6 +158,39 @@ TEST_F(ReportCommandsTest, PrintHandsEveryPageOfTheReportToThePrinter) {
     QFile::copy(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
 }
 
+// The print dialog left in landscape: every page still prints whole, the footer, the lower chart and the
+// notes included; the job is named after the report and Print to File proposes the project's folder.
+TEST_F(ReportCommandsTest, ALandscapePrinterPrintsEveryPageWhole) {
+    openThreeSystemProject();
+    // A pre-existing load brings the notes above the disclaimer onto every page.
+    parameter(model::paramlist::PreExistingIrms) = 120;
+    find<QLineEdit>("A116")->setText(u"120"_s);
+    form->RecalculateProject();
+    globals->ProjectFileName = folder.filePath(u"Plant A.DRELMProj"_s);
+    desktop.printer.orientation = QPageLayout::Landscape;
+    click("Link1");
+    EXPECT_EQ(desktop.printer.jobName, u"Pelmox Quelvane Report - "_s + AwkwardProjectName);
+    EXPECT_EQ(desktop.printer.proposedFile, folder.filePath(u"Plant A.pdf"_s));
+
+    const QStringList pages = PdfPageTexts(printed());
+    ASSERT_EQ(pages.size(), ThreeSystemPages);
+    for (int page = 0; page < ThreeSystemPages; ++page) {
+        const QString& text = pages[page];
+        EXPECT_TRUE(text.contains(u"Page %1 of %2"_s.arg(page + 1).arg(ThreeSystemPages)))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(u"Note: "_s)) << text.toStdString();
+        EXPECT_TRUE(text.contains(u"The results of this estimation may not represent"_s)) << page + 1;
+    }
+    // The lower chart of the total-system page and of a system's chart page.
+    EXPECT_TRUE(pages[1].contains(u"Harmonic Voltage Graph at PCC2 (Total System)"_s))
+        << pages[1].toStdString();
+    EXPECT_TRUE(pages[3].contains(u"Harmonic Voltage Graph at PCC1 (Vrms)"_s)) << pages[3].toStdString();
+    for (const QSizeF& size : PdfPageSizes(printed()))
+        EXPECT_EQ(size, QSizeF(612, 792)) << "US Letter portrait in points";
+    QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
+    EXPECT_TRUE(PdfToPng(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-landscape"), 2, 50));
+}
+
 /// One project of the report-contents table: the supply's switches, a pre-existing load and the kinds of its
 /// systems (type code, DC-link flag).
 struct ReportProject {
@@ -288,6 +322,7 @@ TEST_P(ReportContentsTest, EveryCellOfTheSummaryAndOfASystemPageIsPrinted) {
     const QString& page = pages[last];
     const engine::TSystemSummary& system = calc->SystemSummary;
     const auto fixed1 = [](float value) { return model::FloatToFixed(1, value); };
+    const auto oneDecimal = [&](float value) { return model::FloatToThousands(separators, 1, value); };
     const bool linearSystem = record.ApplicationType == model::apptype::Linear;
     const float power =
         static_cast<float>(record.Quantity) * (project.metric ? record.PowerkW : record.PowerHP);
@@ -305,13 +340,13 @@ TEST_P(ReportContentsTest, EveryCellOfTheSummaryAndOfASystemPageIsPrinted) {
                                       system.FundamentalAmps[pcc] * system.FundamentalAmps[pcc]);
         const float rated = pcc == 1 ? transformers.UtilityRatedAmps : transformers.UserRatedAmps;
         systemRows.push_back({pcc == 1 ? u"Utility XFMR"_s : u"User XFMR"_s, model::FloatToFixed(0, rated),
-                              fixed1(system.FundamentalAmps[pcc]), fixed1(system.HarmonicAmps[pcc]),
-                              fixed1(total)});
+                              oneDecimal(system.FundamentalAmps[pcc]), oneDecimal(system.HarmonicAmps[pcc]),
+                              local(1, total)});
         if (pcc == 1 && !project.pcc1)
             continue;
         const QByteArray p = QByteArray::number(pcc);
-        systemRows.push_back({u"PCC%1"_s.arg(pcc), fixed1(system.CurrentTdd[pcc]),
-                              fixed1(system.VoltageThd[pcc]), fixed1(system.IscToLoad[pcc])});
+        systemRows.push_back({u"PCC%1"_s.arg(pcc), oneDecimal(system.CurrentTdd[pcc]),
+                              oneDecimal(system.VoltageThd[pcc]), oneDecimal(system.IscToLoad[pcc])});
         systemRows.push_back({u"PCC%1"_s.arg(pcc), label("lblSpecialPcc" + p + "Ieee519"),
                               label("lblGeneralPcc" + p + "Ieee519"),
                               label("lblDedicatedPcc" + p + "Ieee519"), label("lblIecPcc" + p + "Iec")});
@@ -363,20 +398,27 @@ TEST_F(ReportCommandsTest, TheProjectsTextsPrintAsTypedInThePdfTheRtfAndTheHtml)
     exportAs(ExportFormat::Pdf, u"Typed.pdf"_s);
     const QString pdf = folder.filePath(u"Typed.pdf"_s);
     expectAll(PdfPageTexts(pdf).value(0), "PDF");
+    // Every document carries the same title, the project's name in it.
+    const QString title = u"Pelmox Quelvane Report - "_s + edits[0].second;
+    const auto expectTitle = [&title](const QString& document, const char* where) {
+        const QString properties = QString::fromUtf8(RunTool(u"pdfinfo"_s, {document}).out);
+        EXPECT_TRUE(hasRow(properties, {u"Title:"_s, title})) << where << "\n" << properties.toStdString();
+    };
+    expectTitle(pdf, "PDF");
     const QString properties = QString::fromUtf8(RunTool(u"pdfinfo"_s, {pdf}).out);
-    EXPECT_TRUE(hasRow(properties, {u"Title:"_s, u"Pelmox Quelvane Report - "_s + edits[0].second}))
-        << properties.toStdString();
     EXPECT_TRUE(hasRow(properties, {u"Creator:"_s, u"Tamarel Pelmox Quelvane"_s}))
         << properties.toStdString();
 
     exportAs(ExportFormat::Html, u"Typed.html"_s);
     expectAll(HtmlBodyText(folder.filePath(u"Typed.html"_s)), "HTML");
+    EXPECT_EQ(HtmlText(folder.filePath(u"Typed.html"_s), u"title"_s).toStdString(), title.toStdString());
 
     exportAs(ExportFormat::Rtf, u"Typed.rtf"_s);
     QTemporaryDir converted;
     const ToolRun conversion = ConvertWithLibreOffice(folder.filePath(u"Typed.rtf"_s), converted.path());
     ASSERT_TRUE(conversion.started) << "soffice (libreoffice-writer-nogui) is missing";
     expectAll(PdfPageTexts(converted.filePath(u"Typed.pdf"_s)).value(0), "RTF");
+    expectTitle(converted.filePath(u"Typed.pdf"_s), "RTF");
     EXPECT_TRUE(messages.texts().empty());
 }
 
@@ -618,6 +660,39 @@ TEST_F(ReportCommandsTest, EmailHandsTheReportAsAPdfToTheMailProgram) {
     // The recipient travels inside the mailto: URI, never as an option of its own.
     EXPECT_EQ(mailer.arguments(), (QStringList{u"--attach"_s, attachment,
                                                u"mailto:-customer@example.com?subject=Quelvane%20Report"_s}));
+    EXPECT_TRUE(messages.texts().empty());
+}
+
+// A mail program started for the message stays open, keeping xdg-email running: the e-mail window takes
+// input again within seconds and closes on Close, and the attachment stays while the mail program runs.
+TEST_F(ReportCommandsTest, AMailProgramThatStaysOpenLeavesTheProgramFreeAndTheAttachmentInPlace) {
+    StandInMailer mailer(0, std::chrono::seconds(60));
+    openThreeSystemProject();
+    QString statusAfterCreate;
+    qint64 createTook = -1;
+    bool closedByAltC = false;
+    const WhenShownModally<reports::TEMAILREPORT> mailShown([&](reports::TEMAILREPORT& window) {
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseClick(window.findChild<QPushButton*>(u"CreateMail"_s), Qt::LeftButton);
+        createTook = clock.elapsed();
+        statusAfterCreate = window.findChild<QLabel*>(u"MAILSTAT"_s)->text();
+        // The user is back in the window once the report's progress has gone.
+        window.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
+        QTest::keyClick(&window, Qt::Key_C, Qt::AltModifier);
+        // A button's shortcut presses it as a short animated click.
+        closedByAltC = QTest::qWaitFor([&window] { return !window.isVisible(); }, 5000);
+        if (!closedByAltC)
+            window.reject();
+    });
+    click("Link3");
+    ASSERT_TRUE(mailShown.seen);
+    EXPECT_LT(createTook, 10000);
+    EXPECT_EQ(statusAfterCreate, u"The mail program is running."_s);
+    EXPECT_TRUE(closedByAltC);
+    EXPECT_TRUE(mailer.running());
+    EXPECT_EQ(PdfPageCount(QDir(privateFolder()).filePath(u"Quelvane_Project.pdf"_s)), ThreeSystemPages);
     EXPECT_TRUE(messages.texts().empty());
 }
 

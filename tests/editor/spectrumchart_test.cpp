@@ -52,19 +52,44 @@ TEST(SpectrumChartTest, TheValueAxisReachesTheLargestHarmonicWithOrWithoutTheFun
     EXPECT_GT(chart.valueAxisMaximum(), 0.0);
 }
 
-TEST(SpectrumChartTest, ValueLabelsUseThousandsSeparatorsAndAtMostTwoDecimals) {
-    SpectrumChart chart;
-    const auto axisLabels = [&chart] {
-        return qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Vertical).first())->categoriesLabels();
+// Each value label names its grid line's value, with the thousands separator and as many decimals as the
+// step needs, however small the step: a PCC1 voltage chart can be a few hundred-thousandths of a percent
+// high. The saved picture shows the same labels.
+TEST(SpectrumChartTest, ValueLabelsNameTheirGridLinesWithTheDecimalsOfTheStep) {
+    struct Case {
+        float largest;
+        QStringList labels;
     };
-    chart.setPoints(spectrum({{1, 100}, {5, 15000}}));
-    chart.scaleValueAxis(spectrum({{1, 100}, {5, 15000}}), false);
-    EXPECT_EQ(axisLabels().mid(0, 3), (QStringList{u"0"_s, u"2,000"_s, u"4,000"_s}));
-    EXPECT_EQ(axisLabels().last(), u"14,000"_s);
-    chart.scaleValueAxis(spectrum({{1, 100}, {5, 0.75}}), false);
-    EXPECT_EQ(axisLabels().mid(0, 3), (QStringList{u"0"_s, u"0.1"_s, u"0.2"_s}));
-    chart.scaleValueAxis(spectrum({{1, 100}, {5, 0.05}}), false);
-    EXPECT_EQ(axisLabels().mid(0, 2), (QStringList{u"0"_s, u"0.01"_s}));
+    // clang-format off
+    const Case cases[] = {
+        {15000,     {u"0"_s, u"2,000"_s, u"4,000"_s, u"6,000"_s, u"8,000"_s, u"10,000"_s, u"12,000"_s, u"14,000"_s}},
+        {0.75f,     {u"0"_s, u"0.1"_s, u"0.2"_s, u"0.3"_s, u"0.4"_s, u"0.5"_s, u"0.6"_s, u"0.7"_s}},
+        {0.05f,     {u"0"_s, u"0.01"_s, u"0.02"_s, u"0.03"_s, u"0.04"_s, u"0.05"_s}},
+        {0.032f,    {u"0"_s, u"0.005"_s, u"0.01"_s, u"0.015"_s, u"0.02"_s, u"0.025"_s, u"0.03"_s}},
+        {6.5e-5f,   {u"0"_s, u"0.00001"_s, u"0.00002"_s, u"0.00003"_s, u"0.00004"_s, u"0.00005"_s, u"0.00006"_s}},
+        {2.2e-7f,   {u"0"_s, u"0.00000005"_s, u"0.0000001"_s, u"0.00000015"_s, u"0.0000002"_s}},
+    };
+    // clang-format on
+    QTemporaryDir folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.largest);
+        SpectrumChart chart;
+        const auto values = spectrum({{1, 100}, {5, c.largest}, {7, c.largest / 3}});
+        chart.setPoints(values);
+        chart.scaleValueAxis(values, false);
+        EXPECT_EQ(qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Vertical).first())
+                      ->categoriesLabels()
+                      .join(u" "_s)
+                      .toStdString(),
+                  c.labels.join(u" "_s).toStdString());
+        const QString file = folder.filePath(QStringLiteral("004QV.svg"));
+        ASSERT_TRUE(chart.saveSvg(file));
+        QFile saved(file);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray svg = saved.readAll();
+        for (const QString& label : c.labels)
+            EXPECT_TRUE(svg.contains(u">%1</text>"_s.arg(label).toUtf8())) << label.toStdString();
+    }
 }
 
 TEST(SpectrumChartTest, ABarCutOffAtTheAxisTopStaysInsideTheSavedPicture) {

@@ -10,14 +10,19 @@
 #include "model/units.h"
 #include "systemsfixture.h"
 
+#include <functional>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -50,14 +55,36 @@ TEST_F(SystemsTest, TheFirstSystemReplacesNoSystemsDefinedByTheFourCategories) {
     EXPECT_FALSE(shown("SystemAddPage"));
 }
 
-TEST_F(SystemsTest, The251stSystemIsRefusedWithItsMessage) {
+// A project that holds the most systems refuses the next one before the system page opens, rather than after
+// the user filled it in; the tree's menu refuses it the same way.
+TEST_F(SystemsTest, The251stSystemIsRefusedBeforeThePageOpens) {
     fillSystems(250, model::apptype::TwelvePulse);
     showEditor();
+    form->setCurrentStep(2);
     ASSERT_EQ(systemItems().size(), 250u);
     const model::TSystemRecord last = globals->SystemRecords[250];
-
-    addSystem(u"One too many"_s, "PULSE12", u"100"_s);
-    EXPECT_EQ(messages.texts(), (std::vector<QString>{u"Maximum number of systems reached."_s}));
+    const auto fromMenu = [this] {
+        QWidget* viewport = tree()->viewport();
+        const QPoint at = tree()->visualItemRect(systemItems().front()).center();
+        QTest::mouseClick(viewport, Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QCoreApplication::sendEvent(viewport, &request);
+        auto* menu = tree()->findChild<QMenu*>(u"ppmSystems"_s);
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
+        QAction* add = menu->findChild<QAction*>(u"mnuAddSystem"_s);
+        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
+    };
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Add button", [this] { QTest::mouseClick(find<QPushButton>("Add"), Qt::LeftButton); }},
+        {"tree menu", fromMenu},
+    };
+    for (const auto& [way, add] : ways) {
+        messages.clear();
+        add();
+        EXPECT_EQ(messages.texts(), (std::vector<QString>{u"Maximum number of systems reached."_s})) << way;
+        EXPECT_FALSE(shown("SystemAddPage")) << way;
+        EXPECT_TRUE(shown("ProjectOverview")) << way;
+    }
     EXPECT_EQ(globals->SystemCount, 250);
     EXPECT_EQ(globals->SystemRecords[250], last);
     EXPECT_EQ(systemItems().size(), 250u);
@@ -230,6 +257,28 @@ TEST_F(SystemsTest, MainSystemDataShowsTheReactorsOfASixPulseSystemOnly) {
     EXPECT_EQ(text("lblPowerFactorEfficiency"), u"Power Factor"_s);
     EXPECT_EQ(text("lblPowerFactorEfficiencyValue"), u"0.90"_s);
     EXPECT_EQ(text("lblPowerFactorEfficiencyUnits"), QString());
+}
+
+// A system's Harmonics Contribution tab shows the transformers' loads as step 2 and step 5 show them, never
+// its layout's "N/A".
+TEST_F(SystemsTest, TheContributionTabShowsTheTransformerLoads) {
+    fillSystems(2, model::apptype::SixPulse);
+    globals->ProjectActive = true;
+    showEditor();
+    form->setCurrentStep(2);
+    clickItem(systemItems()[0]);
+    auto* tabs = find<QTabWidget>("tpcSystems");
+    auto* contribution = find<QWidget>("ttsHarmonicsContribution");
+    QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(contribution)).center());
+    ASSERT_TRUE(contribution->isVisible());
+    const std::pair<const char*, float> loads[] = {{"PCC1LOAD", calc->UtilityLoadPercent},
+                                                   {"PCC2LOAD", calc->UserLoadPercent}};
+    for (const auto& [name, percent] : loads) {
+        const auto* label = contribution->findChild<QLabel*>(QLatin1String(name));
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_EQ(label->text().toStdString(),
+                  (model::FloatToThousands(globals->Separators, 1, percent) + u" %"_s).toStdString());
+    }
 }
 
 TEST_F(SystemsTest, WithoutAMatchingDriveAddingAsksAndYesStaysOnThePage) {

@@ -307,6 +307,54 @@ TEST_F(UserPathTest, EditingShortcutsWorkInTheNumericEdits) {
     EXPECT_TRUE(edit->text().isEmpty());
 }
 
+// A number field left with a text that is no number ("1..5", a key pressed twice) is refused with a beep and
+// gets back the value it held, never one read from its first digits or 0; a window switch in the middle of
+// such a text leaves the value the field stands for as it was.
+TEST_F(UserPathTest, ANumberFieldLeftWithATextThatIsNoNumberGetsBackItsValue) {
+    showEditor();
+    struct Case {
+        int step;
+        const char* edit;
+        QString typed;
+    };
+    // clang-format off
+    const std::vector<Case> cases{
+        {1, "A101", u"1..5"_s},
+        {1, "A103", u"3..5"_s},
+        {1, "A107", u"."_s},
+        {4, "A114", u"2..5"_s},
+        {2, "A109", u"7..5"_s},
+        {2, "A112", u".."_s},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        if (c.step == 2)
+            openAddPage("PULSE06");
+        else
+            form->setCurrentStep(c.step);
+        const QString before = text(c.edit);
+        const int beepsBefore = beeps;
+        typeOver(c.edit, c.typed);
+        leaveWithTab();
+        EXPECT_EQ(text(c.edit).toStdString(), before.toStdString()) << c.edit << " left with " << c.typed.toStdString();
+        EXPECT_EQ(beeps, beepsBefore + 1) << c.edit;
+    }
+    auto* frequency = find<QComboBox>("A111D");
+    form->setCurrentStep(1);
+    QTest::mouseClick(frequency->lineEdit(), Qt::LeftButton, {}, QPoint(4, frequency->height() / 2));
+    QTest::keyClick(frequency->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(frequency->lineEdit(), u"5..0"_s);
+    leaveWithTab();
+    EXPECT_EQ(frequency->currentText(), u"60"_s);
+
+    typeOver("A103", u"3..5"_s);
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_FLOAT_EQ(parameter(3), 8.0f);
+}
+
 /// The mnemonic letters of the window's visible buttons, with the buttons that share one.
 QStringList SharedMnemonics(const QWidget& window) {
     std::map<QChar, QStringList> byLetter;

@@ -172,6 +172,8 @@ TEST_F(ProjectEndToEndTest, ProjectSummaryShowsSupplyInstalledPowerAndLoads) {
         {"lblStep5LoadValue", "401 HP"},
         {"PCC1LOAD", "0.8 %"},
         {"PCC2LOAD", "25.6 %"},
+        {"lblStep5Pcc1LoadValue", "0.8 %"},
+        {"lblStep5Pcc2LoadValue", "25.6 %"},
         {"PCC1_TR_LOAD", "Load: (0.8 %)"},
         {"PCC2_TR_LOAD", "Load: (25.6 %)"},
     });

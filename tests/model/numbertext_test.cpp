@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <limits>
+#include <optional>
+#include <tuple>
 #include <QString>
 
 namespace drelm::model {
@@ -55,6 +57,27 @@ TEST(ScanNumber, GivesTheValueAndLengthOfTheLeadingNumber) {
     // An 'e' without exponent digits ends the number before it.
     EXPECT_EQ(ScanNumber(u"3e+").value().length, 1);
     EXPECT_FALSE(ScanNumber(u"x12").has_value());
+}
+
+TEST(WithoutThousandSeparators, TakesTheSeparatorsOnlyWhereTheProgramPrintsThem) {
+    // clang-format off
+    const std::tuple<const char16_t*, QChar, std::optional<QString>> cases[] = {
+        {u"31,500",      u',',      QStringLiteral(u"31500")},
+        {u"1,234,567.5", u',',      QStringLiteral(u"1234567.5")},
+        {u"999,999.70",  u',',      QStringLiteral(u"999999.70")},
+        {u"31\u00a0500", u'\u00a0', QStringLiteral(u"31500")},    // a locale that groups with a no-break space
+        {u"31500",       u',',      std::nullopt},    // nothing to take away
+        {u"3,15",        u',',      std::nullopt},    // a decimal comma, not a group
+        {u"1234,567",    u',',      std::nullopt},
+        {u",500",        u',',      std::nullopt},
+        {u"31,500,",     u',',      std::nullopt},
+        {u"1.5,000",     u',',      std::nullopt},
+        {u"31,5a0",      u',',      std::nullopt},
+        {u"31.500",      u'.',      std::nullopt},    // '.' is the decimal point of the edits
+    };
+    // clang-format on
+    for (const auto& [text, separator, plain] : cases)
+        EXPECT_EQ(WithoutThousandSeparators(text, separator), plain) << QString::fromUtf16(text).toStdString();
 }
 
 TEST(ParseWholeNumber, AcceptsSignAndDigitsThatFitIn32Bits) {

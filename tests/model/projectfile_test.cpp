@@ -435,13 +435,19 @@ TEST_F(ProjectFileTest, SystemBlocksFollowTheTreeThatBuildSystemOrderGives) {
     EXPECT_EQ(lines.filter(QStringLiteral("APP=")), (QStringList{"APP=Chiller 2", "APP=Chiller 1"}));
 }
 
-TEST_F(ProjectFileTest, AFailedSaveReportsTheSystemsMessageAndKeepsTheOldFile) {
+TEST_F(ProjectFileTest, AFailedSaveNamesTheFileAndTheCauseAndKeepsTheOldFile) {
     const QString notAFolder = folder.write(QStringLiteral("plain"), "old");
     EXPECT_FALSE(SaveProjectFile(*globals, fields, buildSystemOrder, messages,
                                  notAFolder + QStringLiteral("/project.DRELMProj")));
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
-    EXPECT_EQ(messages.messages()[0].text, QStringLiteral("Not a directory"));
+    const QString saveAs = QStringLiteral("\r\rNothing on the disk was changed, and the project keeps its changes. Save it "
+                                          "in another folder or on another disk with Save As.");
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("The project could not be saved as \"%1/project.DRELMProj\".\rThe folder \"%1\" does not "
+                             "exist: a file stands in its place or in its path.")
+                      .arg(notAFolder) +
+                  saveAs);
     EXPECT_EQ(TestFolder::read(notAFolder), QByteArray("old"));
 }
 
@@ -453,7 +459,12 @@ TEST_F(ProjectFileTest, ASaveOntoAFullDiskKeepsTheOldFileAndReportsFailure) {
         saved = save();
     }
     EXPECT_FALSE(saved);
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("File too large")});
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("The project could not be saved as \"") + file +
+                                   QStringLiteral("\".\rThe file would be larger than this disk or your account allows "
+                                                  "(file too large).\r\rNothing on the disk was changed, and the "
+                                                  "project keeps its changes. Save it in another folder or on another "
+                                                  "disk with Save As.")});
     EXPECT_EQ(TestFolder::read(file), QByteArray("old"));
     // No temporary file stays behind.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -136,6 +138,37 @@ TEST_F(EmailReportWindow, ARecipientThatIsNotPlainIsRefusedAndTheWindowStaysOpen
     EXPECT_EQ(writer.calls, 1);
     ASSERT_TRUE(mailer.called());
     EXPECT_TRUE(mailer.arguments().last().startsWith(QStringLiteral("mailto:customer@example.com?")));
+}
+
+// A mail program started for the message keeps xdg-email running until the user quits it: the window takes
+// input again within seconds and closes on Close, while the mail program runs on with its attachment; its
+// failure is told when it ends.
+TEST_F(EmailReportWindow, AMailProgramThatStaysOpenGivesTheWindowBackWithinSeconds) {
+    StandInMailer mailer(4, std::chrono::seconds(60));
+    openWithPresets();
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(child<QPushButton>("CreateMail"), Qt::LeftButton);
+    EXPECT_LT(clock.elapsed(), 10000);
+    ASSERT_TRUE(mailer.running());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.isSending());
+    EXPECT_EQ(child<QLabel>("MAILSTAT")->text(), QStringLiteral("The mail program is running."));
+    EXPECT_TRUE(child<QPushButton>("CreateMail")->isEnabled());
+    QDir().mkpath(QStringLiteral(DRELM_TEST_PICTURES));
+    window.grab().save(QStringLiteral(DRELM_TEST_PICTURES "/emailreport-mail-program-running.png"));
+
+    QTest::mouseClick(child<QPushButton>("Go_Back_Button"), Qt::LeftButton);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(mailer.running());
+    EXPECT_TRUE(QFile::exists(window.ReportAttachmentFile()));
+    EXPECT_TRUE(messages.messages().empty());
+
+    mailer.release();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !messages.messages().empty(); }, 10000));
+    EXPECT_EQ(messages.texts(),
+              std::vector{QStringLiteral("Error detected while sending mail [EMAIL FAILURE]")});
+    EXPECT_EQ(child<QLabel>("MAILSTAT")->text(), QStringLiteral("OK"));
 }
 
 TEST_F(EmailReportWindow, CloseLeavesWithoutWritingAnything) {

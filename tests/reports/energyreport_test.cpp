@@ -4,10 +4,14 @@
 #include "reports/reportrenderer.h"
 #include "support/pdftext.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
+#include <array>
+#include <ostream>
 #include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
@@ -415,6 +419,23 @@ TEST_F(EnergyReportTest, SystemFieldsFollowTheirFormats) {
     EXPECT_EQ(value("XFMR_RATED_AMPS_DATA"), u"2092"_s + QChar(13) + u"1804"_s);
 }
 
+// A system's results print on its data page in the form the summary gives the project's (thousands
+// separators, the total amps with the locale's decimal separator): in a project of one system, the same texts.
+TEST_F(EnergyReportTest, AOneSystemProjectsResultsReadTheSameOnTheSystemPageAsOnTheSummary) {
+    addDriveSystem("Main Fan", 500, 4);
+    recalculate();
+    const PreparedReport report = prepare();
+    const auto summary = [&report](const char* name) { return FindObject(report.pages[0], QLatin1String(name))->text; };
+    const auto system = [this](const char* field) { return value(field).replace(QChar(13), u'\n'); };
+    const std::pair<const char*, const char*> fields[] = {
+        {"XFMR_FUND_AMPS_DATA", "XFMR_FUND_AMPS_DATA_M1"}, {"XMFR_HARM_AMPS_DATA", "XMFR_HARM_AMPS_DATA_M1"},
+        {"XFMR_TOTAL_AMPS_DATA", "XFMR_TOTAL_AMPS_DATA_M1"}, {"ITHD_DATA_PCT", "ITHD_DATA_PCT_M1"},
+        {"VTHD_DATA_PCT", "VTHD_DATA_PCT_M1"}, {"ISCILOAD_DATA", "ISCILOAD_DATA_M1"}};
+    for (const auto& [field, object] : fields)
+        EXPECT_EQ(system(field).toStdString(), summary(object).toStdString()) << field;
+    EXPECT_TRUE(summary("XFMR_FUND_AMPS_DATA_M1").contains(u',')) << "2,000 HP draw thousands of amps";
+}
+
 bool SamePages(const PreparedReport& a, const PreparedReport& b) {
     if (a.pages.size() != b.pages.size())
         return false;
@@ -479,6 +500,151 @@ TEST_F(EnergyReportTest, AnchorTextsLandAtTheirPlaces) {
         EXPECT_NEAR(word->yMinMm, top, 0.5) << anchor.word;
     }
 }
+
+/// The words of the report's texts that its PDF does not print inside their object's frame, as
+/// "page n, object: word (its box)". Read back with pdftotext, so that a text wrapped below its frame and cut
+/// there, or running out of it, shows.
+QStringList WordsOutsideTheirFrames(const PreparedReport& report, const QString& pdf) {
+    constexpr double Tolerance = 0.3;
+    const std::vector<test::PdfWord> printed = test::PdfWords(pdf);
+    QStringList outside;
+    for (std::size_t p = 0; p < report.pages.size(); ++p) {
+        const int page = static_cast<int>(p) + 1;
+        for (const PreparedObject& object : report.pages[p].objects) {
+            if (object.kind != ObjectKind::Text)
+                continue;
+            const QRectF frame = object.rectMm.adjusted(-Tolerance, -Tolerance, Tolerance, Tolerance);
+            const auto inFrame = [&](const test::PdfWord& word) {
+                return frame.contains(QRectF(QPointF(word.xMinMm, word.yMinMm), QPointF(word.xMaxMm, word.yMaxMm)));
+            };
+            for (const QString& word : object.text.split(QRegularExpression(u"\\s+"_s), Qt::SkipEmptyParts)) {
+                const bool found = std::any_of(printed.begin(), printed.end(), [&](const test::PdfWord& each) {
+                    return each.page == page && each.text == word && inFrame(each);
+                });
+                if (!found) {
+                    const test::PdfWord* nearest =
+                        test::NearestWord(printed, page, word, object.rectMm.left(), object.rectMm.top());
+                    const QRectF box = nearest ? QRectF(QPointF(nearest->xMinMm, nearest->yMinMm),
+                                                        QPointF(nearest->xMaxMm, nearest->yMaxMm))
+                                               : QRectF();
+                    outside << u"page %1, %2 (right %3, bottom %4 mm): %5 (right %6, bottom %7 mm)"_s.arg(page)
+                                   .arg(object.name)
+                                   .arg(object.rectMm.right(), 0, 'f', 1)
+                                   .arg(object.rectMm.bottom(), 0, 'f', 1)
+                                   .arg(word)
+                                   .arg(box.right(), 0, 'f', 1)
+                                   .arg(box.bottom(), 0, 'f', 1);
+                }
+            }
+        }
+    }
+    return outside;
+}
+
+/// The pairs of texts of the report whose frames overlap, as "page n: first / second": a text that grew to the
+/// height of its lines runs over the next row.
+QStringList OverlappingTexts(const PreparedReport& report) {
+    QStringList overlaps;
+    for (std::size_t p = 0; p < report.pages.size(); ++p) {
+        const std::vector<PreparedObject>& objects = report.pages[p].objects;
+        for (std::size_t i = 0; i < objects.size(); ++i) {
+            for (std::size_t j = i + 1; j < objects.size(); ++j) {
+                const PreparedObject& a = objects[i];
+                const PreparedObject& b = objects[j];
+                if (a.kind == ObjectKind::Text && b.kind == ObjectKind::Text && !a.text.isEmpty() &&
+                    !b.text.isEmpty() && a.rectMm.adjusted(0.01, 0.01, -0.01, -0.01).intersects(b.rectMm))
+                    overlaps << u"page %1: %2 / %3"_s.arg(p + 1).arg(a.text, b.text);
+            }
+        }
+    }
+    return overlaps;
+}
+
+/// A project at the edge of what the fields accept, for the longest texts of the cells.
+struct ExtremeProject {
+    const char* name;
+    bool metric;
+    /// The utility page: kVA, voltage and %Z of the utility transformer, then of the customer's.
+    std::array<const char*, 6> supply;
+    std::int32_t type;
+    int systems;
+    float hp;
+    std::uint16_t quantity;
+};
+
+void PrintTo(const ExtremeProject& project, std::ostream* out) {
+    *out << project.name;
+}
+
+class ExtremeValuesTest : public EnergyReportTest, public ::testing::WithParamInterface<ExtremeProject> {};
+
+/// Text of the given length in words of the widest letters.
+QString WideWords(int length) {
+    QString text;
+    while (text.size() < length)
+        text += text.size() % 5 == 4 ? u' ' : (text.size() % 2 == 0 ? u'W' : u'M');
+    return text;
+}
+
+// Every value the fields accept prints whole in its cell, on every page: the largest pre-existing load
+// (10,000 A, 80 %), the most power a project can hold (250 systems of 250 x 2000 HP, as a project file may
+// give them), the strongest and the weakest supply. Nothing is wrapped out of its cell and cut off. The
+// longest names fit their lines; the customer, company and "prepared by" blocks, longer than their frames,
+// wrap in them and are cut between two lines, never through one.
+TEST_P(ExtremeValuesTest, EveryValuePrintsWholeInItsCell) {
+    const ExtremeProject& project = GetParam();
+    const std::pair<const char*, int> names[] = {{"ProjectName", 45}, {"UtilityName", 45}, {"ContactFor", 45},
+                                                 {"Titlefor", 25},    {"Companyfor", 45},  {"AddressFor", 45},
+                                                 {"CityFor", 45},     {"StateFor", 2},     {"ZipFor", 5}};
+    for (const auto& [edit, length] : names)
+        editor[QLatin1String(edit)].text = WideWords(length);
+    QStringList companyLines;
+    for (int line = 1; line <= 12; ++line)
+        companyLines << WideWords(30);
+    setup.CompanyInfo = companyLines.join(u"\r\n"_s);
+    setup.PreparedBy = WideWords(200);
+    globals->MetricUnits = project.metric;
+    const char* const supplyEdits[] = {"A101", "A102", "A103", "A105", "A106D", "A107"};
+    for (std::size_t i = 0; i < 6; ++i)
+        editor[QLatin1String(supplyEdits[i])].text = QLatin1String(project.supply[i]);
+    editor[u"A116"_s].text = u"10000"_s;
+    editor[u"A115"_s].text = u"80.0"_s;
+    editor[u"A114"_s].text = u"80.0"_s;
+    editor[u"pnlStep5Note"_s].visible = true;
+    addDrive(test::Drive("VFD-X", project.hp, 1, 10000, test::Spectrum({{5, 35}, {7, 20}, {11, 8}}),
+                         QLatin1String(project.supply[4]).toFloat()));
+    for (int n = 1; n <= project.systems; ++n) {
+        model::TSystemRecord record = test::SystemOf(project.type, project.hp, 0.5f, project.quantity);
+        record.SystemIdentification = WideWords(45);
+        addSystem(record);
+    }
+    recalculate();
+    // A one-system project prints every page; a large one its summary page.
+    setOption("PAGE_R1", project.systems > 1);
+    setOption("PAGE_R2", project.systems == 1);
+    const PreparedReport report = prepare();
+    const QString pdf = QStringLiteral(DRELM_PICTURE_DIR "/report-extreme-") + QLatin1String(project.name) + u".pdf"_s;
+    ASSERT_EQ(WritePdfFile(report, pdf), QString());
+    test::PdfToPng(pdf, pdf.chopped(4), 1);
+
+    EXPECT_EQ(WordsOutsideTheirFrames(report, pdf).join(u"\n"_s).toStdString(), "");
+    EXPECT_EQ(OverlappingTexts(report).join(u"\n"_s).toStdString(), "");
+    for (const char* block : {"CUSTOMER_INFO_FIELD", "COMPANY_INFO_FIELD", "PREPBY_INFO_FIELD"}) {
+        const QString printed = FindObject(report.pages[0], QLatin1String(block))->text;
+        EXPECT_TRUE(printed.startsWith(WideWords(25))) << block << ": " << printed.toStdString();
+    }
+    EXPECT_EQ(FindObject(report.pages[0], u"IRMS_SUMMARY"_s)->text.toStdString(), "I (RMS): 10,000A");
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Projects, ExtremeValuesTest, ::testing::Values(
+    //             name                          metric  utility kVA, V, %Z; customer kVA, V, %Z         type systems hp quantity
+    ExtremeProject{"MostLinearPowerWeakSupply",  false, {"50", "20000", "30.00", "50", "208", "30.00"},  0, 250, 2000, 250},
+    ExtremeProject{"MostDrivePowerInKw",         true,  {"50", "100", "30.00", "50", "208", "30.00"},    1, 250, 2000, 250},
+    ExtremeProject{"LargestSystemStrongSupply",  false, {"100000", "100", "0.01", "100000", "208", "0.01"}, 1, 1, 2000, 250},
+    ExtremeProject{"SmallestSystemStrongSupply", true,  {"100000", "20000", "0.01", "100000", "480", "0.01"}, 0, 1, 0.5f, 1}),
+    [](const ::testing::TestParamInfo<ExtremeProject>& param) { return std::string(param.param.name); });
+// clang-format on
 
 } // namespace
 } // namespace drelm::reports

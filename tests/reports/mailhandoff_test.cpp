@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <QFile>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -40,6 +42,9 @@ QString writeAttachment(const QTemporaryDir& folder, const QString& name) {
     return path;
 }
 
+/// A hold longer than any of these hand-offs takes, however busy the machine: they are waited for to the end.
+constexpr std::chrono::seconds UntilItEnds{60};
+
 // Texts that a shell, an option parser or xdg-email's own encoding would take apart.
 const QString AwkwardSubject = QStringLiteral("--help; rm -rf ~ Größe & \"Report\", 'x'");
 const QString AwkwardBody = QStringLiteral("C:\\new\\config\n\"Line 2\" $HOME `x` 100% a=b&c=d, 'quoted' {\\c}");
@@ -49,7 +54,8 @@ TEST(SendMapiMail, HandsTheTextsOverInAMailtoUriItEncodesItself) {
     QTemporaryDir folder;
     const QString attachment = writeAttachment(folder, QStringLiteral("Plant_A.pdf"));
     ScriptedMessageService messages;
-    EXPECT_EQ(SendMapiMail(messages, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "-x@example.com"),
+    MailPrograms programs(messages, UntilItEnds);
+    EXPECT_EQ(SendMapiMail(programs, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "-x@example.com"),
               mapi::Success);
 
     const QStringList arguments = mailer.arguments();
@@ -69,7 +75,8 @@ TEST(SendMapiMail, HandsTheTextsOverInAMailtoUriItEncodesItself) {
 TEST(SendMapiMail, LeavesEmptyTextsOut) {
     const StandInMailer mailer;
     ScriptedMessageService messages;
-    EXPECT_EQ(SendMapiMail(messages, {}, {}, {}, {}, {}, {}, {}), mapi::Success);
+    MailPrograms programs(messages, UntilItEnds);
+    EXPECT_EQ(SendMapiMail(programs, {}, {}, {}, {}, {}, {}, {}), mapi::Success);
     EXPECT_EQ(mailer.arguments(), QStringList{"mailto:"});
 }
 
@@ -97,8 +104,9 @@ TEST(IsPlainMailAddress, AcceptsOneAddressAndNothingAMailCommandLineCouldTakeApa
 TEST(SendMapiMail, RefusesARecipientThatIsNotPlainAndHandsNothingOver) {
     const StandInMailer mailer;
     ScriptedMessageService messages;
+    MailPrograms programs(messages, UntilItEnds);
     const QString recipient = QStringLiteral("x@y.z',attachment='/etc/passwd");
-    EXPECT_EQ(SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, recipient),
+    EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, recipient),
               mapi::InvalidRecipients);
     EXPECT_FALSE(mailer.called());
     ASSERT_EQ(messages.messages().size(), 1u);
@@ -120,7 +128,8 @@ TEST(SendMapiMail, ThroughTheRealXdgEmailThunderbirdGetsTheTextsAndOneAttachment
     QTemporaryDir folder;
     const QString attachment = writeAttachment(folder, SafeFileName(QStringLiteral("St Mary's Hospital")) + ".pdf");
     ScriptedMessageService messages;
-    EXPECT_EQ(SendMapiMail(messages, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "x@example.com"),
+    MailPrograms programs(messages, UntilItEnds);
+    EXPECT_EQ(SendMapiMail(programs, AwkwardSubject, AwkwardBody, attachment, {}, {}, {}, "x@example.com"),
               mapi::Success);
     EXPECT_TRUE(messages.messages().empty());
 
@@ -141,7 +150,8 @@ TEST(SendMapiMail, ThroughTheRealXdgEmailThunderbirdGetsTheTextsAndOneAttachment
 TEST(SendMapiMail, ThroughTheRealXdgEmailARecipientCannotAddAnAttachment) {
     const test::ThunderbirdDesktop desktop;
     ScriptedMessageService messages;
-    SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {},
+    MailPrograms programs(messages, UntilItEnds);
+    SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {},
                  QStringLiteral("x@y.z',attachment='/etc/passwd"));
     EXPECT_FALSE(desktop.called()) << desktop.arguments().join(" | ").toStdString();
 }
@@ -166,7 +176,8 @@ TEST(SendMapiMail, MapsEachExitStatusAndReportsEveryFailure) {
     for (const Case& c : cases) {
         const StandInMailer mailer(c.exitStatus);
         ScriptedMessageService messages;
-        EXPECT_EQ(SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}), c.code)
+        MailPrograms programs(messages, UntilItEnds);
+        EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}), c.code)
             << c.exitStatus;
         if (c.message == nullptr) {
             EXPECT_TRUE(messages.messages().empty()) << c.exitStatus;
@@ -181,11 +192,48 @@ TEST(SendMapiMail, MapsEachExitStatusAndReportsEveryFailure) {
 TEST(SendMapiMail, WithoutXdgEmailSaysWhichPackageToInstall) {
     const test::NoMailerOnPath noMailer;
     ScriptedMessageService messages;
-    EXPECT_EQ(SendMapiMail(messages, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}),
+    MailPrograms programs(messages, UntilItEnds);
+    EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}),
               mapi::NoMailProgram);
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
     EXPECT_TRUE(messages.messages()[0].text.contains(QStringLiteral("xdg-utils")));
+}
+
+// A mail program started for the message keeps xdg-email running until the user quits it.
+TEST(SendMapiMail, AMailProgramThatStaysOpenRunsOnAfterTheHoldAndItsFailureIsToldWhenItEnds) {
+    StandInMailer mailer(4, std::chrono::seconds(60));
+    ScriptedMessageService messages;
+    MailPrograms programs(messages, std::chrono::milliseconds(300));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}),
+              mapi::StillRunning);
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_TRUE(mailer.running());
+    EXPECT_TRUE(messages.messages().empty());
+
+    mailer.release();
+    ASSERT_TRUE(QTest::qWaitFor([&messages] { return !messages.messages().empty(); }, 10000));
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
+    EXPECT_EQ(messages.messages()[0].text,
+              QStringLiteral("Error detected while sending mail [EMAIL FAILURE]"));
+}
+
+TEST(SendMapiMail, AtTheProgramsEndAMailProgramStillRunningIsNotWaitedForNorReported) {
+    const StandInMailer mailer(4, std::chrono::seconds(60));
+    ScriptedMessageService messages;
+    QElapsedTimer clock;
+    {
+        MailPrograms programs(messages, std::chrono::milliseconds(300));
+        ASSERT_EQ(SendMapiMail(programs, QStringLiteral("Quelvane Report"), {}, {}, {}, {}, {}, {}),
+                  mapi::StillRunning);
+        clock.start();
+    }
+    EXPECT_LT(clock.elapsed(), 5000);
+    QTest::qWait(200);
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 } // namespace

@@ -59,7 +59,7 @@ TEST(PrepareReport, ExpressionsAreEvaluatedWithThePageCountKnownOnEveryPage) {
                                             Text(u"date"_s, u"[Date]"_s),
                                             Text(u"field"_s, u"<[ArrayDS.\"System_ID01\"]>"_s),
                                             Text(u"other"_s, u"[Application_Name] [ open"_s),
-                                            Text(u"lines"_s, u"a\rb\r\nc"_s)}));
+                                            Text(u"lines"_s, u"a\rb\r\nc"_s, {0, 0, 50, 20})}));
     ScriptedEvents events;
     events.records = 3;
     const PreparedReport prepared = PrepareReport(report, events, QDate(2026, 1, 2));

@@ -34,10 +34,17 @@ ToolRun ConvertWithLibreOffice(const QString& document, const QString& folder) {
                    300000);
 }
 
-QString HtmlBodyText(const QString& html) {
+QString HtmlText(const QString& html, const QString& element) {
     const ToolRun text = RunTool(QStringLiteral("xmllint"), {QStringLiteral("--html"), QStringLiteral("--xpath"),
-                                                             QStringLiteral("string(//body)"), html});
-    return QString::fromUtf8(text.out);
+                                                             QStringLiteral("string(//%1)").arg(element), html});
+    QString read = QString::fromUtf8(text.out);
+    if (read.endsWith(u'\n'))
+        read.chop(1);
+    return read;
+}
+
+QString HtmlBodyText(const QString& html) {
+    return HtmlText(html, QStringLiteral("body"));
 }
 
 int PdfPageCount(const QString& pdf) {
@@ -46,6 +53,18 @@ int PdfPageCount(const QString& pdf) {
         QRegularExpression(QStringLiteral("^Pages:\\s+(\\d+)"), QRegularExpression::MultilineOption)
             .match(QString::fromUtf8(run.out));
     return run.ok() && match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+std::vector<QSizeF> PdfPageSizes(const QString& pdf) {
+    const ToolRun run =
+        RunTool(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                            QStringLiteral("100000"), pdf});
+    std::vector<QSizeF> sizes;
+    static const QRegularExpression page(QStringLiteral("^Page\\s+\\d+ size:\\s+([\\d.]+) x ([\\d.]+) pts"),
+                                         QRegularExpression::MultilineOption);
+    for (const QRegularExpressionMatch& match : page.globalMatch(QString::fromUtf8(run.out)))
+        sizes.emplace_back(match.captured(1).toDouble(), match.captured(2).toDouble());
+    return sizes;
 }
 
 } // namespace drelm::test

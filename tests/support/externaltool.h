@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QSizeF>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 namespace drelm::test {
 
@@ -21,10 +23,14 @@ ToolRun RunTool(const QString& program, const QStringList& arguments, int timeou
 /// LibreOffice is disturbed) into `folder`; the run, whose output names what went wrong.
 ToolRun ConvertWithLibreOffice(const QString& document, const QString& folder);
 
-/// The text of an HTML file's body as xmllint's HTML parser reads it; empty when xmllint cannot run.
+/// The text of an HTML file's first element of that name (body, title) as xmllint's HTML parser reads it;
+/// empty when xmllint cannot run.
+QString HtmlText(const QString& html, const QString& element);
 QString HtmlBodyText(const QString& html);
 
 /// The page count that pdfinfo reads from a PDF; -1 when it cannot read it.
 int PdfPageCount(const QString& pdf);
+/// The size of every page in points as pdfinfo reads it, width then height; empty when it cannot read it.
+std::vector<QSizeF> PdfPageSizes(const QString& pdf);
 
 } // namespace drelm::test

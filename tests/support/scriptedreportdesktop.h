@@ -15,18 +15,25 @@
 
 namespace drelm::test {
 
-/// Prints into a PDF file instead of asking, or cancels.
+/// Prints into a PDF file instead of asking, or cancels; notes the job's name and the file proposed for Print
+/// to File, and leaves the page in the orientation the user chose.
 class PdfPrinterSetup final : public editor::PrinterSetup {
 public:
     explicit PdfPrinterSetup(QString file) : file_(std::move(file)) {}
     bool choosePrinter(QPrinter& printer, QWidget*) override {
         ++asked;
+        jobName = printer.docName();
+        proposedFile = printer.outputFileName();
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(file_);
+        printer.setPageOrientation(orientation);
         return confirm;
     }
     int asked = 0;
     bool confirm = true;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    QString jobName;
+    QString proposedFile;
 
 private:
     QString file_;

@@ -14,7 +14,7 @@ QByteArray readAll(const QString& path) {
 
 } // namespace
 
-StandInMailer::StandInMailer(int exitStatus) : oldPath_(qgetenv("PATH")) {
+StandInMailer::StandInMailer(int exitStatus, std::chrono::seconds staysOpen) : oldPath_(qgetenv("PATH")) {
     const QString script = folder_.filePath(QStringLiteral("xdg-email"));
     QFile file(script);
     file.open(QIODevice::WriteOnly);
@@ -28,6 +28,12 @@ StandInMailer::StandInMailer(int exitStatus) : oldPath_(qgetenv("PATH")) {
                "  if [ \"$previous\" = --attach ]; then cp \"$argument\" '" + dir + "/attachment'; fi\n"
                "  previous=$argument\n"
                "done\n"
+               "ticks=0\n"
+               "while [ $ticks -lt " + QByteArray::number(staysOpen.count() * 10) + " ] && "
+               "[ -d '" + dir + "' ] && [ ! -e '" + dir + "/release' ]; do\n"
+               "  sleep 0.1; ticks=$((ticks + 1))\n"
+               "done\n"
+               ": > '" + dir + "/ended'\n"
                "exit " + QByteArray::number(exitStatus) + "\n");
     file.close();
     file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -35,6 +41,15 @@ StandInMailer::StandInMailer(int exitStatus) : oldPath_(qgetenv("PATH")) {
 }
 
 StandInMailer::~StandInMailer() { qputenv("PATH", oldPath_); }
+
+void StandInMailer::release() {
+    QFile file(folder_.filePath(QStringLiteral("release")));
+    file.open(QIODevice::WriteOnly);
+}
+
+bool StandInMailer::running() const {
+    return called() && !QFile::exists(folder_.filePath(QStringLiteral("ended")));
+}
 
 bool StandInMailer::called() const { return QFile::exists(folder_.filePath(QStringLiteral("arguments"))); }
 

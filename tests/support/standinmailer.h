@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,14 +12,20 @@
 namespace drelm::test {
 
 /// Puts a stand-in xdg-email first on PATH for its lifetime. The stand-in records its arguments, copies the
-/// file given with --attach as it found it, and ends with the chosen exit status.
+/// file given with --attach as it found it, stays open for the chosen time (as a mail program started for
+/// the message does until the user quits it) or until released, and ends with the chosen exit status. It
+/// ends at the latest when this object ends.
 class StandInMailer {
 public:
-    explicit StandInMailer(int exitStatus = 0);
+    explicit StandInMailer(int exitStatus = 0, std::chrono::seconds staysOpen = {});
     ~StandInMailer();
     StandInMailer(const StandInMailer&) = delete;
     StandInMailer& operator=(const StandInMailer&) = delete;
 
+    /// Lets a stand-in that stays open end now.
+    void release();
+    /// Called and not yet ended.
+    bool running() const;
     bool called() const;
     QStringList arguments() const;
     /// The attachment's content at the time of the call; empty when there was none.
