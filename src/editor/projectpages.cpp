@@ -3,6 +3,7 @@
 
 #include "controlhelpers.h"
 #include "editorhost.h"
+#include "model/parameterlists.h"
 #include "model/projectfile.h"
 #include "model/units.h"
 #include "reportpage.h"
@@ -216,10 +217,25 @@ void TFANFORM::PCC1_ENABLEClick() {
 }
 
 void TFANFORM::reset_PCC1_data() {
-    step2_->A101->setText(QStringLiteral("50000"));
-    step2_->A102->setText(QStringLiteral("13800"));
-    step2_->A103->setText(QStringLiteral("8.00"));
-    step2_->A104->setText(QStringLiteral("10000"));
+    // The parameter values as well, so that the defaults stay when the edits are next filled from them (as the
+    // window does when it shows, right after it switched PCC1 off for Program Setup). A project whose utility
+    // transformer was another one is changed.
+    struct Default {
+        int list;
+        const char* edit;
+        int decimals;
+    };
+    bool changed = false;
+    for (const Default& field : {Default{model::paramlist::UtilityKva, "A101", 0},
+                                 Default{model::paramlist::UtilityVoltage, "A102", 0},
+                                 Default{model::paramlist::UtilityImpedance, "A103", 2},
+                                 Default{model::paramlist::UtilityIsc, "A104", 0}}) {
+        const float value = model::BuiltInList(field.list).Default;
+        changed = changed || control<QLineEdit>(field.edit)->text() != model::FloatToFixed(field.decimals, value);
+        setParameterText(field.list, field.edit, field.decimals, value);
+    }
+    if (changed)
+        markModified();
     RecalculateProject();
 }
 

@@ -628,6 +628,37 @@ TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefo
     EXPECT_EQ(fanform.findChild<QLabel*>(QStringLiteral("lblStep5KvaPcc2Value"))->text().toStdString(), "2,000");
 }
 
+// PCC1 switched off in Program Setup puts the default utility transformer in place of the project's when the
+// editor next shows: a change of the project, which closing offers to save.
+TEST_F(EditorIntegrationTest, SwitchingPcc1OffInProgramSetupMarksTheProjectChanged) {
+    form.FormShow();
+    ASSERT_TRUE(globals->Options.Pcc1Enabled);
+    editor.fields.A101 = QStringLiteral("25000");
+    editor.fields.A102 = QStringLiteral("4160");
+    const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 1, QStringLiteral("Plant"));
+    fileDialogs.answer({file});
+    closeEditorWhenShown();
+    action("OpenProject")->trigger();
+    ASSERT_FALSE(globals->ProjectModified);
+
+    QTimer::singleShot(0, &setup, [this] {
+        auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        auto* pcc1 = setup.findChild<QCheckBox*>(QStringLiteral("L5"));
+        QTest::mouseClick(pcc1, Qt::LeftButton, {}, QPoint(6, pcc1->height() / 2));
+        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+    });
+    action("dxBarButton1")->trigger();
+    ASSERT_FALSE(globals->Options.Pcc1Enabled);
+    lookIntoTheEditor();
+    ASSERT_EQ(fanform.findChild<QLineEdit*>(QStringLiteral("A101"))->text().toStdString(), "50000");
+    EXPECT_TRUE(globals->ProjectModified);
+
+    messages.answer({MessageAnswer::No});
+    action("closeproject")->trigger();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Save active project?")});
+}
+
 // Limits changed in Program Setup while the editor is closed apply to the open project's verdicts at once.
 TEST_F(EditorIntegrationTest, ProjectInformationShowsVerdictsByTheLimitsJustSet) {
     // Drives with an 18-pulse front end: their currents keep every limit.
