@@ -126,7 +126,7 @@ void TFANFORM::KeepSystemValues() { state_.SystemValuesMetric = globals().Metric
 void TFANFORM::ForgetSystemValues() { state_.SystemValuesMetric.reset(); }
 
 float TFANFORM::ClampToParameter(QLineEdit* Edit, std::optional<float> Highest) {
-    const model::TParameterRecord* parameter = taggedParameter(Edit);
+    model::TParameterRecord* parameter = taggedParameter(Edit);
     if (!parameter)
         return 0;
     const float typed = NumberLeavingField(*Edit, Beep);
@@ -135,6 +135,9 @@ float TFANFORM::ClampToParameter(QLineEdit* Edit, std::optional<float> Highest) 
         Beep();
     Edit->setText(ValueText(ScaleDecimals(parameter->Scale), value));
     Edit->update();
+    // The value left is the parameter's from now on: the calculation reads some parameters (the pre-existing
+    // voltage distortion), and the edits are filled from them when the window shows.
+    parameter->Value = value;
     return typed;
 }
 

@@ -44,6 +44,18 @@ int VoltageClassIndex(float Voltage) {
     return V480;
 }
 
+/// A parameter-bound edit of the utility page with its list and decimals.
+struct DefaultField {
+    int list;
+    const char* edit;
+    int decimals;
+};
+
+constexpr std::array<DefaultField, 4> Pcc1Defaults{{{model::paramlist::UtilityKva, "A101", 0},
+                                                    {model::paramlist::UtilityVoltage, "A102", 0},
+                                                    {model::paramlist::UtilityImpedance, "A103", 2},
+                                                    {model::paramlist::UtilityIsc, "A104", 0}}};
+
 } // namespace
 
 void TFANFORM::connectProjectPages() {
@@ -216,24 +228,19 @@ void TFANFORM::PCC1_ENABLEClick() {
         reset_PCC1_data();
 }
 
+bool TFANFORM::restoreDefault(int ListNo, const char* editName, int Decimals) {
+    const float value = model::BuiltInList(ListNo).Default;
+    const bool changed = control<QLineEdit>(editName)->text() != model::FloatToFixed(Decimals, value);
+    setParameterText(ListNo, editName, Decimals, value);
+    return changed;
+}
+
 void TFANFORM::reset_PCC1_data() {
-    // The parameter values as well, so that the defaults stay when the edits are next filled from them (as the
-    // window does when it shows, right after it switched PCC1 off for Program Setup). A project whose utility
-    // transformer was another one is changed.
-    struct Default {
-        int list;
-        const char* edit;
-        int decimals;
-    };
+    // A project whose utility transformer was another one is changed, also when the window switched PCC1 off
+    // as it showed (for Program Setup).
     bool changed = false;
-    for (const Default& field : {Default{model::paramlist::UtilityKva, "A101", 0},
-                                 Default{model::paramlist::UtilityVoltage, "A102", 0},
-                                 Default{model::paramlist::UtilityImpedance, "A103", 2},
-                                 Default{model::paramlist::UtilityIsc, "A104", 0}}) {
-        const float value = model::BuiltInList(field.list).Default;
-        changed = changed || control<QLineEdit>(field.edit)->text() != model::FloatToFixed(field.decimals, value);
-        setParameterText(field.list, field.edit, field.decimals, value);
-    }
+    for (const auto& [list, edit, decimals] : Pcc1Defaults)
+        changed = restoreDefault(list, edit, decimals) || changed;
     if (changed)
         markModified();
     RecalculateProject();
@@ -242,24 +249,24 @@ void TFANFORM::reset_PCC1_data() {
 void TFANFORM::BitBtn9Click() {
     Ui::Step2& page = *step2_;
     page.UtilityName->clear();
-    page.A101->setText(QStringLiteral("50000"));
-    page.A102->setText(QStringLiteral("13800"));
-    page.A103->setText(QStringLiteral("8.00"));
-    page.A104->setText(QStringLiteral("10000"));
-    const std::array<std::pair<const char*, const char*>, 6> preExisting{
-        {{"A114", "0.0"}, {"A115", "0.0"}, {"A116", "0"}, {"A117", "0.0"}, {"A118", "0.0"}, {"A119", "0"}}};
-    for (const auto& [name, text] : preExisting)
-        control<QLineEdit>(name)->setText(QString::fromLatin1(text));
-    page.A105->setText(QStringLiteral("1500"));
+    for (const auto& [list, edit, decimals] : Pcc1Defaults)
+        restoreDefault(list, edit, decimals);
+    namespace lists = model::paramlist;
+    for (const auto& [list, edit, decimals] :
+         {DefaultField{lists::PreExistingVthd, "A114", 1}, DefaultField{lists::PreExistingIthd, "A115", 1},
+          DefaultField{lists::PreExistingIrms, "A116", 0}, DefaultField{lists::HiddenPreExistingVthd, "A117", 1},
+          DefaultField{lists::HiddenPreExistingIthd, "A118", 1}, DefaultField{lists::HiddenPreExistingIrms, "A119", 0},
+          DefaultField{lists::UserKva, "A105", 0}})
+        restoreDefault(list, edit, decimals);
     // The voltage class and frequency of a project with systems stay: their drives were chosen for them.
     if (globals().SystemCount == 0) {
-        page.A106->setText(QStringLiteral("480"));
+        restoreDefault(lists::UserVoltage, "A106", 0);
         page.A106D->setCurrentIndex(page.A106D->findText(QStringLiteral("480")));
-        page.A111->setText(QStringLiteral("60"));
+        restoreDefault(lists::SourceFrequency, "A111", 0);
         page.A111D->setCurrentText(QStringLiteral("60"));
     }
-    page.A107->setText(QStringLiteral("5.75"));
-    page.A108->setText(QStringLiteral("10000"));
+    restoreDefault(lists::UserImpedance, "A107", 2);
+    restoreDefault(lists::UserIsc, "A108", 0);
     page.KVA_ISC->setCurrentIndex(0);
     KVA_ISCChange();
     RecalculateProject();

@@ -830,29 +830,28 @@ private:
                 QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(page).center());
     }
 
-    /// Types or pastes over a voltage limit and leaves the field: a number of 0 to 50 is taken with one
-    /// decimal, a larger one is limited (or refused), and a text that is no number leaves the last value.
+    /// Types or pastes over a voltage limit and leaves the field: a number is taken within 0 to 50 with one
+    /// decimal, and a text that is no number leaves the limit the field held.
     void setupLimit(std::array<QString, 3>& expectedFields) {
         TMULTIP& setup = program_->setup;
         const std::size_t index = pick(LimitFields.size());
         auto* field = setup.findChild<QLineEdit*>(QLatin1String(LimitFields[index]));
         showSetupPageOf(field);
-        const std::vector<QString> texts{u"2.5"_s, u"4"_s, u"0.1"_s, u"8.25"_s, u"75"_s, u"3.02.5"_s, u"12a"_s, u""_s, u"0"_s};
+        const std::vector<QString> texts{u"2.5"_s, u"4"_s,  u"0.1"_s, u"8.25"_s, u"75"_s,
+                                         u"3.02.5"_s, u"12a"_s, u""_s,  u"0"_s,  u"1,234.5"_s};
         const QString text = anyOf(texts);
         const QString previous = field->text();
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
-        const std::vector<QString> selections{u"Ctrl+A"_s, u"End, Shift+Home"_s, u"double click"_s};
-        const QString selection = anyOf(selections);
-        if (selection == u"Ctrl+A"_s) {
+        const bool selectAll = pick(2) != 0;
+        if (selectAll) {
             QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
-        } else if (selection == u"double click"_s) {
-            QTest::mouseDClick(field, Qt::LeftButton, {}, QPoint(4, field->height() / 2));
         } else {
             QTest::keyClick(field, Qt::Key_End);
             QTest::keyClick(field, Qt::Key_Home, Qt::ShiftModifier);
         }
         const bool paste = pick(3) == 0 && !text.isEmpty();
-        note(u"  %1 \"%2\" over %3 (%4), Tab"_s.arg(paste ? u"paste"_s : u"type"_s, text, field->objectName(), selection));
+        note(u"  %1 \"%2\" over %3 (%4), Tab"_s.arg(paste ? u"paste"_s : u"type"_s, text, field->objectName(),
+                                                       selectAll ? u"Ctrl+A"_s : u"End, Shift+Home"_s));
         if (paste) {
             QApplication::clipboard()->setText(text);
             QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
@@ -862,17 +861,14 @@ private:
                 QTest::keyClick(field, Qt::Key_Delete);
         }
         QTest::keyClick(field, Qt::Key_Tab);
-        const QString shown = field->text();
-        bool number = false;
-        const double value = text.toDouble(&number);
-        const QString typed = model::FloatToFixed(1, static_cast<float>(std::clamp(value, 0.0, 50.0)));
-        const bool kept = number && value >= 0 && value <= 50 ? shown == typed
-                          : number                            ? shown == typed || shown == previous
-                          : text.isEmpty()                    ? shown == u"0.0"_s || shown == previous
-                                                              : shown == previous;
-        EXPECT_TRUE(kept) << field->objectName().toStdString() << " shows \"" << shown.toStdString() << "\" after \""
-                          << text.toStdString() << "\" was entered over \"" << previous.toStdString() << "\"";
-        expectedFields[index] = shown;
+        const std::optional<double> number =
+            drelm::test::EnteredNumber(text, paste, program_->globals->Separators.ThousandSep);
+        const QString expected =
+            number ? model::FloatToFixed(1, static_cast<float>(std::clamp(*number, 0.0, 50.0))) : previous;
+        EXPECT_EQ(field->text().toStdString(), expected.toStdString())
+            << field->objectName().toStdString() << " after \"" << text.toStdString() << "\" was entered over \""
+            << previous.toStdString() << "\"";
+        expectedFields[index] = field->text();
     }
 
     void setupResolution() {

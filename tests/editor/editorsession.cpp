@@ -29,12 +29,12 @@ namespace {
 
 using namespace Qt::Literals::StringLiterals;
 
-/// What the user may type or paste: numbers, zero, nothing, huge values, letters and the file's own
-/// structure characters.
+/// What the user may type or paste: numbers, zero, nothing, huge values, numbers as the program prints them,
+/// letters and the file's own structure characters.
 const QStringList Texts{u"0"_s,     u""_s,     u"75"_s,   u"2.5"_s,          u"480"_s,    u"99999999999"_s,
                         u"1e400"_s, u"12a"_s,  u"-5"_s,   u"[NOTES]"_s,      u"Pump"_s,   u"Fan=2"_s,
                         u"0.0001"_s, u"60"_s,  u"50"_s,   u"1500"_s,         u".5"_s,     u"3.3.3"_s,
-                        u"6.04"_s};
+                        u"6.04"_s,  u"31,500"_s, u"1,234.5"_s};
 /// Numbers a user types into a number field.
 const QStringList Numbers{u"1.5"_s, u"2"_s, u"12.5"_s, u"150"_s, u"480"_s, u"750"_s, u"2500"_s, u"13800"_s};
 const std::vector<const char*> Edits{"ProjectName", "ContactFor", "Titlefor", "StateFor", "ZipFor", "EmailFor",
@@ -98,6 +98,22 @@ std::string FirstDifference(const QByteArray& now, const QByteArray& before) {
             section = nowLines[i].trimmed();
     }
     return "the number of lines";
+}
+
+std::optional<double> EnteredNumber(const QString& entered, bool pasted, QChar thousands) {
+    static const QRegularExpression plainNumber(u"^(\\d+\\.?\\d*|\\.\\d+)$"_s);
+    static const QRegularExpression groupedNumber(u"^\\d{1,3}(,\\d{3})+(\\.\\d+)?$"_s);
+    const auto numberKey = [](QChar c) { return c.isDigit() || c == u'.'; };
+    if (pasted) {
+        QString grouped = QString(entered).replace(thousands, u',');
+        if (plainNumber.match(grouped).hasMatch() || groupedNumber.match(grouped).hasMatch())
+            return grouped.remove(u',').toDouble();
+        return std::nullopt;
+    }
+    const QString typed = filtered(entered, numberKey);
+    if (typed.isEmpty())
+        return entered.isEmpty() ? std::optional<double>(0.0) : std::nullopt;
+    return plainNumber.match(typed).hasMatch() ? std::optional<double>(typed.toDouble()) : std::nullopt;
 }
 
 std::vector<QTreeWidgetItem*> SystemItemsOf(const QTreeWidget& tree) {
@@ -176,7 +192,6 @@ std::vector<EditorSession::Action> EditorSession::actions() {
 }
 
 const EditorSession::Action& EditorSession::pickAction(const std::vector<Action>& actions) {
-    unleft_.clear();
     int total = 0;
     for (const Action& action : actions)
         total += action.weight;
@@ -188,7 +203,6 @@ const EditorSession::Action& EditorSession::pickAction(const std::vector<Action>
 }
 
 bool EditorSession::onCoveringPanel() {
-    unleft_.clear();
     if (shown("PROJECTPANEL")) {
         onIntroScreen();
         return true;
@@ -360,9 +374,12 @@ bool EditorSession::leaveEdit(QWidget* edit) {
     return false;
 }
 
-bool EditorSession::holdsUnacceptedInput() const {
+bool EditorSession::holdsUnacceptedInput() {
     const QWidget* focused = QApplication::focusWidget();
-    return unleft_ && focused != nullptr && (focused == unleft_ || unleft_->isAncestorOf(focused));
+    // Left since, the field has taken its text.
+    if (unleft_ && (focused == nullptr || (focused != unleft_ && !unleft_->isAncestorOf(focused))))
+        unleft_.clear();
+    return !unleft_.isNull();
 }
 
 QLineEdit* EditorSession::pickEdit() {
@@ -378,13 +395,14 @@ void EditorSession::typeIntoEdit() {
         return;
     const QString typed = pick(3) == 0 ? Numbers[static_cast<qsizetype>(pick(Numbers.size()))] : anyText();
     note(u"type \"%1\" over %2"_s.arg(typed, edit->objectName()));
+    const QString before = edit->text();
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, typed);
     if (typed.isEmpty())
         QTest::keyClick(edit, Qt::Key_Backspace);
     if (leaveEdit(edit))
-        expectKept(*edit, typed, false);
+        expectKept(*edit, before, typed, false);
 }
 
 QString EditorSession::printedNumber() {
@@ -400,14 +418,20 @@ void EditorSession::pasteIntoEdit() {
     const QString pasted = pick(3) == 0 ? printedNumber() : anyText();
     note(u"paste \"%1\" over %2"_s.arg(pasted, edit->objectName()));
     QApplication::clipboard()->setText(pasted);
+    const QString before = edit->text();
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     if (leaveEdit(edit))
-        expectKept(*edit, pasted, true);
+        expectKept(*edit, before, pasted, true);
 }
 
 void EditorSession::typeAfterPageChange() {
+    // Half the time from a field, as a user who moves on while typing.
+    if (pick(2)) {
+        if (const QLineEdit* from = clickIntoEdit())
+            note(u"click into %1"_s.arg(from->objectName()));
+    }
     const int step = form_.currentStep();
     QWidget* const before = QApplication::focusWidget();
     QWidget* focused = before != nullptr && before->window() == &form_ ? before : &form_;
@@ -448,55 +472,42 @@ void EditorSession::typeIntoFocusedField() {
     const QString typed = pick(2) ? Numbers[static_cast<qsizetype>(pick(Numbers.size()))] : u"Mill"_s;
     const QString name = edit->objectName().isEmpty() ? edit->parentWidget()->objectName() : edit->objectName();
     note(u"  type \"%1\" into %2, which has the focus, then Tab"_s.arg(typed, name));
+    EXPECT_EQ(edit->selectedText(), edit->text()) << "the focus came to " << name.toStdString() << " leaving its text unselected";
+    const QString before = edit->text();
     QTest::keyClicks(edit, typed);
     QTest::keyClick(edit, Qt::Key_Tab);
-    expectKept(*edit, typed, false);
+    expectKept(*edit, before, typed, false);
 }
 
-void EditorSession::expectKept(const QLineEdit& edit, const QString& entered, bool pasted) {
+void EditorSession::expectKept(const QLineEdit& edit, const QString& before, const QString& entered, bool pasted) {
     const QString name = edit.objectName().isEmpty() ? edit.parentWidget()->objectName() : edit.objectName();
     const int list = projectNumberList(edit);
-    const QChar thousands = form_.globals().Separators.ThousandSep;
-    const auto refused = [&entered](const std::function<bool(QChar)>& keeps) {
-        return std::any_of(entered.begin(), entered.end(), [&keeps](QChar c) { return !keeps(c); });
-    };
     if (pasted && entered.isEmpty())
         return; // nothing to paste
+    QString expected;
     if (list == 0) {
         if (std::none_of(Edits.begin(), Edits.end(), [&name](const char* known) { return name == QLatin1String(known); }))
             return; // a field whose keys the session does not know
         const std::function<bool(QChar)> keeps = [zip = name == u"ZipFor"_s](QChar c) {
             return zip ? c.isDigit() : c != u'=' && c != u'[' && c != u']';
         };
-        if (pasted && refused(keeps))
-            return;
-        // Typing only what the keys refuse leaves the text as it was.
-        const QString expected = filtered(entered, keeps).left(edit.maxLength());
-        if (expected.isEmpty() && !entered.isEmpty())
-            return;
-        if (edit.text() != expected)
-            ADD_FAILURE() << name.toStdString() << " shows \"" << edit.text().toStdString() << "\" after \""
-                          << entered.toStdString() << "\" was " << (pasted ? "pasted" : "typed") << " over its text";
-        return;
+        const QString kept = filtered(entered, keeps);
+        // What the keys refuse, pasted, is refused whole; typed, it leaves the text as it was.
+        const bool refused = pasted ? kept.size() != entered.size() : kept.isEmpty() && !entered.isEmpty();
+        expected = refused ? before : kept.left(edit.maxLength());
+    } else if (const std::optional<double> number =
+                   EnteredNumber(entered, pasted, form_.globals().Separators.ThousandSep)) {
+        const model::TParameterRecord& parameter = form_.globals().Parameters.ParameterTable[list];
+        const int decimals = static_cast<int>(std::lround(std::log10(std::max(1.0f, parameter.Scale))));
+        expected = model::FloatToFixed(
+            decimals, static_cast<float>(std::clamp(*number, double(parameter.MinValue), double(parameter.MaxValue))));
+    } else {
+        expected = before; // no number: the field keeps its own
     }
-    const auto numberKey = [](QChar c) { return c.isDigit() || c == u'.'; };
-    if (pasted && refused([&](QChar c) { return numberKey(c) || c == thousands; }))
-        return;
-    static const QRegularExpression plainNumber(u"^(\\d+\\.?\\d*|\\.\\d+)$"_s);
-    static const QRegularExpression groupedNumber(u"^\\d{1,3}(,\\d{3})+(\\.\\d+)?$"_s);
-    const QString number = pasted ? QString(entered).replace(thousands, u',') : filtered(entered, numberKey);
-    if (!plainNumber.match(number).hasMatch() && !(pasted && groupedNumber.match(number).hasMatch()))
-        return;
-    const model::TParameterRecord& parameter = form_.globals().Parameters.ParameterTable[list];
-    const int decimals = static_cast<int>(std::lround(std::log10(std::max(1.0f, parameter.Scale))));
-    const double expected = std::clamp(QString(number).remove(u',').toDouble(), double(parameter.MinValue),
-                                       double(parameter.MaxValue));
-    bool ok = false;
-    const double kept = edit.text().toDouble(&ok);
-    if (!ok || std::abs(kept - expected) > 0.5 * std::pow(10.0, -decimals) + 1e-6)
+    if (edit.text() != expected)
         ADD_FAILURE() << name.toStdString() << " shows \"" << edit.text().toStdString() << "\" after \""
-                      << entered.toStdString() << "\" was " << (pasted ? "pasted" : "typed") << " over its text (expected "
-                      << model::FloatToFixed(decimals, static_cast<float>(expected)).toStdString() << ")";
+                      << entered.toStdString() << "\" was " << (pasted ? "pasted" : "typed") << " over \""
+                      << before.toStdString() << "\" (expected \"" << expected.toStdString() << "\")";
 }
 
 void EditorSession::changeStep() {
@@ -609,11 +620,12 @@ void EditorSession::typeFrequency() {
         return;
     const QString typed = pick(2) ? anyText() : (pick(2) ? u"50"_s : u"70"_s);
     note(u"type \"%1\" over A111D"_s.arg(typed));
+    const QString before = combo->currentText();
     QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, QPoint(4, combo->height() / 2));
     QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(combo->lineEdit(), typed);
     if (leaveEdit(combo))
-        expectKept(*combo->lineEdit(), typed, false);
+        expectKept(*combo->lineEdit(), before, typed, false);
 }
 
 void EditorSession::clickReportChoice() {
@@ -691,19 +703,22 @@ void EditorSession::check() {
         ASSERT_EQ(static_cast<int>(selected.first()->data(0, Qt::UserRole).value<quintptr>()), globals.CurrentSystem);
     }
     if (form_.isVisible()) {
-        // Without PCC1 its transformer is out of the user's reach; switched off here, it is the default one.
+        // The PCC1 option shows on its switch each time the window opens (Program Setup opened from the window
+        // changes only the panel at once); without PCC1 the utility transformer is out of the user's reach, and
+        // the default one once the switch went off in this window.
         const bool pcc1 = globals.Options.Pcc1Enabled;
-        ASSERT_EQ(find<QAbstractButton>("PCC1_ENABLE")->isChecked(), pcc1);
+        const bool shownAnew = !wasShown_;
+        const bool switchOn = find<QAbstractButton>("PCC1_ENABLE")->isChecked();
+        ASSERT_TRUE(!shownAnew || switchOn == pcc1) << "Specify PCC1 does not show the option";
         ASSERT_EQ(find<QWidget>("A102")->isEnabled(), pcc1);
+        pcc1SwitchedOff_ = !switchOn && (pcc1SwitchWasOn_ || (pcc1SwitchedOff_ && !shownAnew));
+        pcc1SwitchWasOn_ = switchOn;
         const QString pcc1Transformer = text("A101") + u' ' + text("A102") + u' ' + text("A103");
-        // A project opened meanwhile keeps its own, out of reach.
-        const bool reopened = !choicesWhenClosed_.isEmpty();
-        pcc1SwitchedOff_ = !pcc1 && ((pcc1SwitchedOff_ && !reopened) || pcc1WasOn_);
-        pcc1WasOn_ = pcc1;
         ASSERT_TRUE(!pcc1SwitchedOff_ || pcc1Transformer == u"50000 13800 8.00"_s) << pcc1Transformer.toStdString();
         // The power unit's label is the unit of the day.
         ASSERT_EQ(text("POWER_LABEL_01"), globals.MetricUnits ? u"kW"_s : u"HP"_s);
     }
+    wasShown_ = form_.isVisible();
     // The report layout is the user's choice: one of the two layouts, kept from one showing to the next.
     const QString choices = reportChoiceStates();
     if (form_.isVisible()) {

@@ -4,6 +4,7 @@
 #include "support/scriptedmessageservice.h"
 
 #include <functional>
+#include <optional>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@ int SessionSetting(const char* name, int fallback);
 
 /// Where two saved project files part, with the section keyword above it, so that a failure reads well.
 std::string FirstDifference(const QByteArray& now, const QByteArray& before);
+/// The number a number field takes when `entered` is typed (through its keys: digits and '.') or pasted (as
+/// the program prints numbers, with `thousands` between groups) over its whole text and the field is left;
+/// nothing when it keeps the number it had, the entry being no number. Typing nothing empties it: 0.
+std::optional<double> EnteredNumber(const QString& entered, bool pasted, QChar thousands);
 /// The system items of the systems tree, in tree order.
 std::vector<QTreeWidgetItem*> SystemItemsOf(const QTreeWidget& tree);
 /// Drags an item onto the upper or lower half of another, as the mouse does.
@@ -72,9 +77,9 @@ public:
     /// Leaves the edit with Tab, or switches to another window and back; true when the focus moved on in
     /// the window (a window switch leaves the focus where it was).
     bool leaveEdit(QWidget* edit);
-    /// Whether the focus is in a field that the last action typed into and did not leave: its text is not
-    /// taken yet (a field is taken when the focus moves on in the window).
-    bool holdsUnacceptedInput() const;
+    /// Whether the focus is still in a field that an action typed into and did not leave: its text is not
+    /// taken yet (a field is taken when the focus moves on in the window). Asked after every action.
+    bool holdsUnacceptedInput();
     /// Types into the field that has the focus, as it got it (from a page change, the window opening or
     /// Tab), and leaves it with Tab: what was typed replaces the field's text.
     void typeIntoFocusedField();
@@ -121,10 +126,10 @@ private:
     QLineEdit* clickIntoEdit();
     /// A number as the program prints it on step 5 and in the report, with the locale's group separators.
     QString printedNumber();
-    /// Expects the edit, just left, to keep what was typed or pasted over its whole text: a field's text as
-    /// its keys let it through, a number field's value (within its limits, to its decimals) when the text is
-    /// a number. A paste with a character that the keys refuse is refused whole, and not looked at.
-    void expectKept(const QLineEdit& edit, const QString& entered, bool pasted);
+    /// Expects the edit, just left, to keep what was typed or pasted over its whole text `before`: a field's
+    /// text as its keys let it through, a number field's number within its limits and with its decimals, and
+    /// `before` for what the keys refuse whole or a number field for no number.
+    void expectKept(const QLineEdit& edit, const QString& before, const QString& entered, bool pasted);
     QString reportChoiceStates() const;
 
     editor::TFANFORM& form_;
@@ -133,11 +138,13 @@ private:
     QStringList& log_;
     /// The report layout when the window last closed; empty while it is shown.
     QString choicesWhenClosed_;
-    /// PCC1 at the latest check while the window was shown, and whether it was switched off since the window
-    /// was last shown.
-    bool pcc1WasOn_ = false;
+    /// The PCC1 switch at the latest check while the window was shown, and whether it went off since the
+    /// window was last shown.
+    bool pcc1SwitchWasOn_ = false;
     bool pcc1SwitchedOff_ = false;
-    /// The field the last action typed into and did not leave.
+    /// Whether the window was shown at the latest check.
+    bool wasShown_ = false;
+    /// The field an action typed into and did not leave, until the focus leaves it.
     QPointer<QWidget> unleft_;
 };
 

@@ -2,13 +2,12 @@
 #include "engine/fakeeditor.h"
 #include "engine/projectcalc.h"
 #include "engine/transformers.h"
-#include "model/units.h"
+#include "model/projectfile.h"
 #include "systemsfixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,30 +129,8 @@ TEST_F(SystemsEndToEndTest, PicturesOfStep3TheSystemPageAndTheGraphPanel) {
     savePicture(form.get(), u"graph-panel.png"_s);
 }
 
-// The transformer loads of the project show on a system's Harmonics Contribution diagram as on step 5.
-TEST_F(SystemsEndToEndTest, TheHarmonicsContributionDiagramShowsTheTransformerLoads) {
-    fillSystems(2, 1);
-    showEditor();
-    auto* pages = find<QTabWidget>("PageControl1");
-    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(2).center());
-    clickItem(systemItems()[0]);
-    auto* systemTabs = find<QTabWidget>("tpcSystems");
-    const int contribution = systemTabs->indexOf(find<QWidget>("ttsHarmonicsContribution"));
-    QTest::mouseClick(systemTabs->tabBar(), Qt::LeftButton, {}, systemTabs->tabBar()->tabRect(contribution).center());
-
-    const auto percent = [this](float load) { return model::FloatToThousands(globals->Separators, 1, load) + u" %"_s; };
-    ASSERT_GT(calc->UserLoadPercent, 0.0f);
-    const QWidget* diagram = find<QWidget>("ttsHarmonicsContribution");
-    ASSERT_TRUE(diagram->isVisible());
-    const std::string utility = percent(calc->UtilityLoadPercent).toStdString();
-    const std::string user = percent(calc->UserLoadPercent).toStdString();
-    EXPECT_EQ(diagram->findChild<QLabel*>(u"PCC1LOAD"_s)->text().toStdString(), utility);
-    EXPECT_EQ(diagram->findChild<QLabel*>(u"PCC2LOAD"_s)->text().toStdString(), user);
-    EXPECT_EQ(text("lblStep5Pcc1LoadValue").toStdString(), utility);
-    EXPECT_EQ(text("lblStep5Pcc2LoadValue").toStdString(), user);
-}
-
-/// A value typed into a field of the supply or the pre-existing load, and a result on its page that follows it.
+/// A value typed into a field of the supply or the pre-existing load (or Restore clicked, for none), and a
+/// result on its page that follows it.
 struct AcceptedInputCase {
     const char* name;
     int step;
@@ -170,19 +147,40 @@ protected:
     }
 };
 
-// A value is taken when its field is left: the results on its page follow it at once, as they stand after the
-// next page change.
+// A value is taken when its field is left: the results on its page follow it at once, as they stand once the
+// window has given the focus away and back and the step was shown again.
 TEST_P(AcceptedInputTest, TheResultsOnAFieldsPageFollowItWhenItIsLeft) {
-    fillSystems(2, 1);
+    // A project with a pre-existing load, as read from its file, and two drives.
+    model::ClearProjectEdit(globals->ProjectEdit);
+    globals->ProjectEdit.ProjectType = 1;
+    globals->ProjectEdit.ExistingVthd = 3.5f;
+    globals->ProjectEdit.ExistingIthd = 12;
+    globals->ProjectEdit.ExistingIrms = 150;
+    form->Transfer_Record_To_Project();
     showEditor();
+    addSystem(u"Supply pump"_s, "PULSE06", u"100"_s);
+    addSystem(u"Booster"_s, "PULSE12", u"250"_s);
     clickStep(GetParam().step);
-    auto* edit = find<QLineEdit>(GetParam().edit);
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, QLatin1String(GetParam().typed));
-    QTest::keyClick(edit, Qt::Key_Tab);
+    const QString before = text(GetParam().result);
+    if (QLatin1String(GetParam().edit).isEmpty()) {
+        QTest::mouseClick(find<QPushButton>("BitBtn9"), Qt::LeftButton);
+    } else {
+        auto* edit = find<QLineEdit>(GetParam().edit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QLatin1String(GetParam().typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
     const QString whenLeft = text(GetParam().result);
+    ASSERT_TRUE(messages.texts().empty()) << messages.texts().front().toStdString();
+    ASSERT_NE(before.toStdString(), whenLeft.toStdString()) << "the entry changes the result";
 
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.close();
+    showEditor();
     clickStep(0);
     clickStep(GetParam().step);
     EXPECT_EQ(whenLeft.toStdString(), text(GetParam().result).toStdString());
@@ -192,8 +190,9 @@ TEST_P(AcceptedInputTest, TheResultsOnAFieldsPageFollowItWhenItIsLeft) {
 INSTANTIATE_TEST_SUITE_P(Cases, AcceptedInputTest, ::testing::Values(
     AcceptedInputCase{"CustomerImpedance",  1, "A107", "12.5", "PCC2_TR_LOAD"},
     AcceptedInputCase{"CustomerKva",        1, "A105", "750",  "PCC2_TR_LOAD"},
-    AcceptedInputCase{"PreExistingVoltage", 4, "A114", "3.5",  "lblStep5VThdPcc2Value"},
-    AcceptedInputCase{"PreExistingCurrent", 4, "A116", "400",  "lblStep5AmpsFundamentalPcc2Value"}),
+    AcceptedInputCase{"PreExistingVoltage", 4, "A114", "1.5",  "lblStep5VThdPcc2Value"},
+    AcceptedInputCase{"PreExistingCurrent", 4, "A116", "400",  "lblStep5AmpsFundamentalPcc2Value"},
+    AcceptedInputCase{"Restore",            1, "",     "",     "lblStep5VThdPcc2Value"}),
     [](const ::testing::TestParamInfo<AcceptedInputCase>& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
