@@ -1122,13 +1122,6 @@ private:
             }
         }
         EXPECT_EQ(differences(shown, expected), "") << "the results on show differ from a recalculation";
-        if (differences(shown, expected) != "") {
-            const auto& a = program_->calc->PreExistingResults; const auto& b = reference->calc->PreExistingResults;
-            const auto& g = *program_->globals;
-            qWarning() << "DBG current" << g.CurrentSystem << "file index" << reference->currentSystem << "count" << g.SystemCount;
-            for (int i = 1; i <= g.SystemCount; ++i) qWarning() << "DBG rec" << i << g.SystemRecords[i].SystemIdentification.text() << g.SystemRecords[i].ApplicationType << g.SystemRecords[i].PowerHP << g.SystemRecords[i].Quantity << "order" << g.ReportSystemList[i];
-            qWarning() << "DBG pre program" << a.RmsAmps << a.CurrentThd << a.VoltageThd << "ref" << b.RmsAmps << b.CurrentThd << b.VoltageThd << "edits" << session_->text("A114") << session_->text("A115") << session_->text("A116") << QApplication::focusWidget() << fanform.isVisible();
-        }
     }
 
     /// What a user sees of the project: the pages of steps 1, 2, 4 and 5, the systems overview's counts and

@@ -78,6 +78,15 @@ QString filtered(const QString& text, const std::function<bool(QChar)>& keeps) {
     return kept;
 }
 
+/// What typing `typed` leaves in an editable list: the keys' number, completed to the first item it begins.
+QString completedFromList(const QComboBox& combo, const QString& typed) {
+    const QString kept = filtered(typed, [](QChar c) { return c.isDigit() || c == u'.'; });
+    for (int i = 0; i < combo.count() && !kept.isEmpty(); ++i)
+        if (combo.itemText(i).startsWith(kept))
+            return combo.itemText(i);
+    return typed;
+}
+
 } // namespace
 
 int SessionSetting(const char* name, int fallback) {
@@ -474,6 +483,7 @@ void EditorSession::typeIntoFocusedField() {
     note(u"  type \"%1\" into %2, which has the focus, then Tab"_s.arg(typed, name));
     EXPECT_EQ(edit->selectedText(), edit->text()) << "the focus came to " << name.toStdString() << " leaving its text unselected";
     const QString before = edit->text();
+    entryText_ = before;
     QTest::keyClicks(edit, typed);
     QTest::keyClick(edit, Qt::Key_Tab);
     expectKept(*edit, before, typed, false);
@@ -491,9 +501,11 @@ void EditorSession::expectKept(const QLineEdit& edit, const QString& before, con
         const std::function<bool(QChar)> keeps = [zip = name == u"ZipFor"_s](QChar c) {
             return zip ? c.isDigit() : c != u'=' && c != u'[' && c != u']';
         };
-        const QString kept = filtered(entered, keeps);
-        // What the keys refuse, pasted, is refused whole; typed, it leaves the text as it was.
-        const bool refused = pasted ? kept.size() != entered.size() : kept.isEmpty() && !entered.isEmpty();
+        // A paste is cut to the field's length first; what the keys refuse in it is refused whole. Typed, the
+        // refused keys leave the text as it was.
+        const QString arriving = pasted ? entered.left(edit.maxLength()) : entered;
+        const QString kept = filtered(arriving, keeps);
+        const bool refused = pasted ? kept.size() != arriving.size() : kept.isEmpty() && !entered.isEmpty();
         expected = refused ? before : kept.left(edit.maxLength());
     } else if (const std::optional<double> number =
                    EnteredNumber(entered, pasted, form_.globals().Separators.ThousandSep)) {
@@ -502,7 +514,7 @@ void EditorSession::expectKept(const QLineEdit& edit, const QString& before, con
         expected = model::FloatToFixed(
             decimals, static_cast<float>(std::clamp(*number, double(parameter.MinValue), double(parameter.MaxValue))));
     } else {
-        expected = before; // no number: the field keeps its own
+        expected = entryText_; // no number: the field gets back the text it was entered with
     }
     if (edit.text() != expected)
         ADD_FAILURE() << name.toStdString() << " shows \"" << edit.text().toStdString() << "\" after \""
@@ -621,11 +633,18 @@ void EditorSession::typeFrequency() {
     const QString typed = pick(2) ? anyText() : (pick(2) ? u"50"_s : u"70"_s);
     note(u"type \"%1\" over A111D"_s.arg(typed));
     const QString before = combo->currentText();
+    if (combo != unleft_)
+        entryText_ = before;
     QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, QPoint(4, combo->height() / 2));
-    QTest::keyClick(combo->lineEdit(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(combo->lineEdit(), typed);
+    // The keys go where the user's go: to the combo, which has the focus and hands them to its edit field.
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_EQ(focused, combo);
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused, typed);
+    if (typed.isEmpty())
+        QTest::keyClick(focused, Qt::Key_Backspace);
     if (leaveEdit(combo))
-        expectKept(*combo->lineEdit(), before, typed, false);
+        expectKept(*combo->lineEdit(), before, completedFromList(*combo, typed), false);
 }
 
 void EditorSession::clickReportChoice() {
@@ -678,6 +697,9 @@ QLineEdit* EditorSession::clickIntoEdit() {
     auto* edit = find<QLineEdit>(name);
     if (!edit->isVisible() || !edit->isEnabled())
         return nullptr;
+    // A click into the field still holding unaccepted input is no new entry.
+    if (edit != unleft_)
+        entryText_ = edit->text();
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
     return edit;
 }

@@ -146,6 +146,9 @@ private:
     bool wasShown_ = false;
     /// The field an action typed into and did not leave, until the focus leaves it.
     QPointer<QWidget> unleft_;
+    /// The text of the field an action last entered, as it was then: a number field left with no number gets
+    /// it back.
+    QString entryText_;
 };
 
 } // namespace drelm::test
