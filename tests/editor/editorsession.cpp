@@ -391,21 +391,13 @@ bool EditorSession::holdsUnacceptedInput() {
     return !unleft_.isNull();
 }
 
-QLineEdit* EditorSession::pickEdit() {
-    const char* name = Edits[pick(Edits.size())];
-    showPageOf(name);
-    auto* edit = find<QLineEdit>(name);
-    return edit->isVisible() && edit->isEnabled() ? edit : nullptr;
-}
-
 void EditorSession::typeIntoEdit() {
-    QLineEdit* edit = pickEdit();
+    QLineEdit* edit = clickIntoEdit();
     if (edit == nullptr)
         return;
+    const QString before = edit->text();
     const QString typed = pick(3) == 0 ? Numbers[static_cast<qsizetype>(pick(Numbers.size()))] : anyText();
     note(u"type \"%1\" over %2"_s.arg(typed, edit->objectName()));
-    const QString before = edit->text();
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, typed);
     if (typed.isEmpty())
@@ -421,14 +413,13 @@ QString EditorSession::printedNumber() {
 }
 
 void EditorSession::pasteIntoEdit() {
-    QLineEdit* edit = pickEdit();
+    QLineEdit* edit = clickIntoEdit();
     if (edit == nullptr)
         return;
     const QString pasted = pick(3) == 0 ? printedNumber() : anyText();
     note(u"paste \"%1\" over %2"_s.arg(pasted, edit->objectName()));
     QApplication::clipboard()->setText(pasted);
     const QString before = edit->text();
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
     if (leaveEdit(edit))
@@ -633,9 +624,7 @@ void EditorSession::typeFrequency() {
     const QString typed = pick(2) ? anyText() : (pick(2) ? u"50"_s : u"70"_s);
     note(u"type \"%1\" over A111D"_s.arg(typed));
     const QString before = combo->currentText();
-    if (combo != unleft_)
-        entryText_ = before;
-    QTest::mouseClick(combo->lineEdit(), Qt::LeftButton, {}, QPoint(4, combo->height() / 2));
+    clickInto(*combo->lineEdit(), *combo);
     // The keys go where the user's go: to the combo, which has the focus and hands them to its edit field.
     QWidget* focused = QApplication::focusWidget();
     ASSERT_EQ(focused, combo);
@@ -697,11 +686,15 @@ QLineEdit* EditorSession::clickIntoEdit() {
     auto* edit = find<QLineEdit>(name);
     if (!edit->isVisible() || !edit->isEnabled())
         return nullptr;
-    // A click into the field still holding unaccepted input is no new entry.
-    if (edit != unleft_)
-        entryText_ = edit->text();
-    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+    clickInto(*edit, *edit);
     return edit;
+}
+
+void EditorSession::clickInto(QLineEdit& edit, QWidget& field) {
+    // A click into the field still holding unaccepted input is no new entry.
+    if (&field != unleft_)
+        entryText_ = edit.text();
+    QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(4, edit.height() / 2));
 }
 
 void EditorSession::check() {

@@ -120,10 +120,11 @@ private:
     void onIntroScreen();
 
     void showPageOf(const char* edit);
-    /// One of the edits, its page shown; null when it is hidden or greyed there.
-    QLineEdit* pickEdit();
-    /// Clicks into a random edit of steps 1, 2 and 5; null when it is out of reach.
+    /// Clicks into a random edit of steps 1, 2 and 5, its page shown; null when it is hidden or greyed there.
     QLineEdit* clickIntoEdit();
+    /// Clicks into the edit of a field (the edit itself, or a list's edit field), noting the text it is entered
+    /// with.
+    void clickInto(QLineEdit& edit, QWidget& field);
     /// A number as the program prints it on step 5 and in the report, with the locale's group separators.
     QString printedNumber();
     /// Expects the edit, just left, to keep what was typed or pasted over its whole text `before`: a field's
