@@ -228,6 +228,8 @@ void TFANFORM::PCC1_ENABLEClick() {
         reset_PCC1_data();
 }
 
+void TFANFORM::ShowPcc1Option() { step2_->PCC1_ENABLE->setChecked(globals().Options.Pcc1Enabled); }
+
 bool TFANFORM::restoreDefault(int ListNo, const char* editName, int Decimals) {
     const float value = model::BuiltInList(ListNo).Default;
     const bool changed = control<QLineEdit>(editName)->text() != model::FloatToFixed(Decimals, value);

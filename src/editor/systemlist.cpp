@@ -383,6 +383,8 @@ bool SystemList::treeMouseEvent(QEvent* event) {
             drop->acceptProposedAction();
             form_.globals().ProjectModified = true;
             NumberRecordsInTreeOrder();
+            // Added up in their new order, the systems' single-precision sums can differ in the last digit.
+            form_.RecalculateProject();
             emit highlightChanged();
         }
         return true;

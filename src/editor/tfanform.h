@@ -126,6 +126,9 @@ public:
     void Transfer_Record_To_Project();
     void KVA_ISCChange();
     void PCC1_ENABLEClick();
+    /// Sets Specify PCC1 to the program option, which runs its click handler when the state changes: switched
+    /// off, the utility transformer becomes the default one.
+    void ShowPcc1Option();
     void BitBtn9Click();
     void ClearInfoClick();
     void ReportSetupClick();

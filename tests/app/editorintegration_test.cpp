@@ -628,8 +628,9 @@ TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefo
     EXPECT_EQ(fanform.findChild<QLabel*>(QStringLiteral("lblStep5KvaPcc2Value"))->text().toStdString(), "2,000");
 }
 
-// PCC1 switched off in Program Setup puts the default utility transformer in place of the project's when the
-// editor next shows: a change of the project, which closing offers to save.
+// PCC1 switched off in Program Setup, the editor closed, puts the default utility transformer in place of the
+// project's at once, as the editor shown would: the results shown meanwhile are the editor's, and the project
+// is changed, which closing offers to save.
 TEST_F(EditorIntegrationTest, SwitchingPcc1OffInProgramSetupMarksTheProjectChanged) {
     form.FormShow();
     ASSERT_TRUE(globals->Options.Pcc1Enabled);
@@ -650,9 +651,11 @@ TEST_F(EditorIntegrationTest, SwitchingPcc1OffInProgramSetupMarksTheProjectChang
     });
     action("dxBarButton1")->trigger();
     ASSERT_FALSE(globals->Options.Pcc1Enabled);
+    EXPECT_TRUE(globals->ProjectModified);
+    const Values beforeTheEditor = projectInformation();
     lookIntoTheEditor();
     ASSERT_EQ(fanform.findChild<QLineEdit*>(QStringLiteral("A101"))->text().toStdString(), "50000");
-    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_EQ(differences(beforeTheEditor, projectInformation()), "");
 
     messages.answer({MessageAnswer::No});
     action("closeproject")->trigger();

@@ -862,7 +862,7 @@ private:
         }
         QTest::keyClick(field, Qt::Key_Tab);
         const std::optional<double> number =
-            drelm::test::EnteredNumber(text, paste, program_->globals->Separators.ThousandSep);
+            drelm::test::EnteredNumber(text, paste, program_->globals->Separators.ThousandSep, previous);
         const QString expected =
             number ? model::FloatToFixed(1, static_cast<float>(std::clamp(*number, 0.0, 50.0))) : previous;
         EXPECT_EQ(field->text().toStdString(), expected.toStdString())
@@ -974,6 +974,8 @@ private:
                 ASSERT_FALSE(message.text.contains(QLatin1String(failure))) << message.text.toStdString();
         ASSERT_EQ(p.messages.endProgramCalls(), 0);
         p.messages.clear();
+        if (!opened_.isEmpty() && p.globals->ProjectFileName == opened_)
+            session_->projectOpened();
         session_->check();
         if (failed() || !p.globals->ProjectActive)
             return;

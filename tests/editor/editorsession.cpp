@@ -109,20 +109,27 @@ std::string FirstDifference(const QByteArray& now, const QByteArray& before) {
     return "the number of lines";
 }
 
-std::optional<double> EnteredNumber(const QString& entered, bool pasted, QChar thousands) {
+std::optional<double> EnteredNumber(const QString& entered, bool pasted, QChar thousands, const QString& before) {
     static const QRegularExpression plainNumber(u"^(\\d+\\.?\\d*|\\.\\d+)$"_s);
     static const QRegularExpression groupedNumber(u"^\\d{1,3}(,\\d{3})+(\\.\\d+)?$"_s);
     const auto numberKey = [](QChar c) { return c.isDigit() || c == u'.'; };
+    QString held;
     if (pasted) {
-        QString grouped = QString(entered).replace(thousands, u',');
-        if (plainNumber.match(grouped).hasMatch() || groupedNumber.match(grouped).hasMatch())
-            return grouped.remove(u',').toDouble();
-        return std::nullopt;
+        // A paste of a number as the program prints it arrives without its group separators; one with a
+        // character the keys refuse does not arrive at all.
+        const QString grouped = QString(entered).replace(thousands, u',');
+        held = groupedNumber.match(grouped).hasMatch() ? QString(grouped).remove(u',') : entered;
+        if (filtered(held, numberKey).size() != held.size())
+            held = before;
+    } else {
+        held = filtered(entered, numberKey);
+        // Only refused keys leave the text; typing nothing empties it.
+        if (held.isEmpty() && !entered.isEmpty())
+            held = before;
     }
-    const QString typed = filtered(entered, numberKey);
-    if (typed.isEmpty())
-        return entered.isEmpty() ? std::optional<double>(0.0) : std::nullopt;
-    return plainNumber.match(typed).hasMatch() ? std::optional<double>(typed.toDouble()) : std::nullopt;
+    if (held.isEmpty())
+        return 0.0;
+    return plainNumber.match(held).hasMatch() ? std::optional<double>(held.toDouble()) : std::nullopt;
 }
 
 std::vector<QTreeWidgetItem*> SystemItemsOf(const QTreeWidget& tree) {
@@ -499,7 +506,7 @@ void EditorSession::expectKept(const QLineEdit& edit, const QString& before, con
         const bool refused = pasted ? kept.size() != arriving.size() : kept.isEmpty() && !entered.isEmpty();
         expected = refused ? before : kept.left(edit.maxLength());
     } else if (const std::optional<double> number =
-                   EnteredNumber(entered, pasted, form_.globals().Separators.ThousandSep)) {
+                   EnteredNumber(entered, pasted, form_.globals().Separators.ThousandSep, before)) {
         const model::TParameterRecord& parameter = form_.globals().Parameters.ParameterTable[list];
         const int decimals = static_cast<int>(std::lround(std::log10(std::max(1.0f, parameter.Scale))));
         expected = model::FloatToFixed(
@@ -717,17 +724,17 @@ void EditorSession::check() {
         ASSERT_FALSE(selected.isEmpty());
         ASSERT_EQ(static_cast<int>(selected.first()->data(0, Qt::UserRole).value<quintptr>()), globals.CurrentSystem);
     }
+    // The PCC1 option shows on its switch each time the window opens, and at once while it is closed with a
+    // project open (Program Setup opened from the window changes only the panel at once). Without PCC1 the
+    // utility transformer is out of the user's reach: the default one once the switch went off, unless a
+    // project was opened since.
+    const bool switchOn = find<QAbstractButton>("PCC1_ENABLE")->isChecked();
+    pcc1SwitchedOff_ = !switchOn && (pcc1SwitchWasOn_ || pcc1SwitchedOff_);
+    pcc1SwitchWasOn_ = switchOn;
     if (form_.isVisible()) {
-        // The PCC1 option shows on its switch each time the window opens (Program Setup opened from the window
-        // changes only the panel at once); without PCC1 the utility transformer is out of the user's reach, and
-        // the default one once the switch went off in this window.
         const bool pcc1 = globals.Options.Pcc1Enabled;
-        const bool shownAnew = !wasShown_;
-        const bool switchOn = find<QAbstractButton>("PCC1_ENABLE")->isChecked();
-        ASSERT_TRUE(!shownAnew || switchOn == pcc1) << "Specify PCC1 does not show the option";
+        ASSERT_TRUE(wasShown_ || switchOn == pcc1) << "Specify PCC1 does not show the option";
         ASSERT_EQ(find<QWidget>("A102")->isEnabled(), pcc1);
-        pcc1SwitchedOff_ = !switchOn && (pcc1SwitchWasOn_ || (pcc1SwitchedOff_ && !shownAnew));
-        pcc1SwitchWasOn_ = switchOn;
         const QString pcc1Transformer = text("A101") + u' ' + text("A102") + u' ' + text("A103");
         ASSERT_TRUE(!pcc1SwitchedOff_ || pcc1Transformer == u"50000 13800 8.00"_s) << pcc1Transformer.toStdString();
         // The power unit's label is the unit of the day.

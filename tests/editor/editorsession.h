@@ -29,9 +29,10 @@ int SessionSetting(const char* name, int fallback);
 /// Where two saved project files part, with the section keyword above it, so that a failure reads well.
 std::string FirstDifference(const QByteArray& now, const QByteArray& before);
 /// The number a number field takes when `entered` is typed (through its keys: digits and '.') or pasted (as
-/// the program prints numbers, with `thousands` between groups) over its whole text and the field is left;
-/// nothing when it keeps the number it had, the entry being no number. Typing nothing empties it: 0.
-std::optional<double> EnteredNumber(const QString& entered, bool pasted, QChar thousands);
+/// the program prints numbers, with `thousands` between groups) over its whole text `before` and the field is
+/// left; nothing when it holds no number then, and gets back its text on entry. What the keys refuse leaves
+/// `before`; typing nothing empties the field: 0.
+std::optional<double> EnteredNumber(const QString& entered, bool pasted, QChar thousands, const QString& before);
 /// The system items of the systems tree, in tree order.
 std::vector<QTreeWidgetItem*> SystemItemsOf(const QTreeWidget& tree);
 /// Drags an item onto the upper or lower half of another, as the mouse does.
@@ -80,6 +81,8 @@ public:
     /// Whether the focus is still in a field that an action typed into and did not leave: its text is not
     /// taken yet (a field is taken when the focus moves on in the window). Asked after every action.
     bool holdsUnacceptedInput();
+    /// A project was opened: its utility transformer is its own, whatever the PCC1 switch did before.
+    void projectOpened() { pcc1SwitchedOff_ = false; }
     /// Types into the field that has the focus, as it got it (from a page change, the window opening or
     /// Tab), and leaves it with Tab: what was typed replaces the field's text.
     void typeIntoFocusedField();
@@ -139,8 +142,7 @@ private:
     QStringList& log_;
     /// The report layout when the window last closed; empty while it is shown.
     QString choicesWhenClosed_;
-    /// The PCC1 switch at the latest check while the window was shown, and whether it went off since the
-    /// window was last shown.
+    /// The PCC1 switch at the latest check, and whether it went off since a project was last opened.
     bool pcc1SwitchWasOn_ = false;
     bool pcc1SwitchedOff_ = false;
     /// Whether the window was shown at the latest check.
