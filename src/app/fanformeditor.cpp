@@ -58,9 +58,12 @@ void FanFormEditor::projectLoaded() {
 
 void FanFormEditor::optionsChanged() {
     form_.systemsOverview().charts().ApplyAllValueCombos();
-    // The editor recalculates by itself when Program Setup, opened from it, closes.
-    if (!form_.isVisible() && form_.globals().ProjectActive)
+    // The editor recalculates by itself when Program Setup, opened from it, closes. Closed, it takes the PCC1
+    // option at once, as it would when shown next: the results shown meanwhile are those it would show.
+    if (!form_.isVisible() && form_.globals().ProjectActive) {
+        form_.ShowPcc1Option();
         form_.RecalculateProject();
+    }
 }
 
 const QWindow* FanFormEditor::window() const {

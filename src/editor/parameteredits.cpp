@@ -126,7 +126,7 @@ void TFANFORM::KeepSystemValues() { state_.SystemValuesMetric = globals().Metric
 void TFANFORM::ForgetSystemValues() { state_.SystemValuesMetric.reset(); }
 
 float TFANFORM::ClampToParameter(QLineEdit* Edit, std::optional<float> Highest) {
-    const model::TParameterRecord* parameter = taggedParameter(Edit);
+    model::TParameterRecord* parameter = taggedParameter(Edit);
     if (!parameter)
         return 0;
     const float typed = NumberLeavingField(*Edit, Beep);
@@ -135,6 +135,9 @@ float TFANFORM::ClampToParameter(QLineEdit* Edit, std::optional<float> Highest) 
         Beep();
     Edit->setText(ValueText(ScaleDecimals(parameter->Scale), value));
     Edit->update();
+    // The value left is the parameter's from now on: the calculation reads some parameters (the pre-existing
+    // voltage distortion), and the edits are filled from them when the window shows.
+    parameter->Value = value;
     return typed;
 }
 
@@ -155,13 +158,11 @@ void TFANFORM::A114Exit(QLineEdit* Edit) {
 }
 
 void TFANFORM::connectParameterEdits() {
-    for (const int number : {1, 2, 3, 4, 5, 6, 8, 11}) {
+    // The customer transformer's impedance among them: the transformer load beside it follows it at once.
+    for (const int number : {1, 2, 3, 4, 5, 6, 7, 8, 11}) {
         QLineEdit* edit = parameterEdit(number);
         onExit(edit, [this, edit] { CheckRange(edit); });
     }
-    // The customer transformer's impedance is clamped without a recalculation.
-    QLineEdit* impedance = parameterEdit(7);
-    onExit(impedance, [this, impedance] { ClampToParameter(impedance); });
     for (const int number : {14, 15, 16, 17, 18, 19}) {
         QLineEdit* edit = parameterEdit(number);
         onExit(edit, [this, edit] { A114Exit(edit); });

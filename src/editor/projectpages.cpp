@@ -3,6 +3,7 @@
 
 #include "controlhelpers.h"
 #include "editorhost.h"
+#include "model/parameterlists.h"
 #include "model/projectfile.h"
 #include "model/units.h"
 #include "reportpage.h"
@@ -42,6 +43,18 @@ int VoltageClassIndex(float Voltage) {
         return V240;
     return V480;
 }
+
+/// A parameter-bound edit of the utility page with its list and decimals.
+struct DefaultField {
+    int list;
+    const char* edit;
+    int decimals;
+};
+
+constexpr std::array<DefaultField, 4> Pcc1Defaults{{{model::paramlist::UtilityKva, "A101", 0},
+                                                    {model::paramlist::UtilityVoltage, "A102", 0},
+                                                    {model::paramlist::UtilityImpedance, "A103", 2},
+                                                    {model::paramlist::UtilityIsc, "A104", 0}}};
 
 } // namespace
 
@@ -215,35 +228,47 @@ void TFANFORM::PCC1_ENABLEClick() {
         reset_PCC1_data();
 }
 
+void TFANFORM::ShowPcc1Option() { step2_->PCC1_ENABLE->setChecked(globals().Options.Pcc1Enabled); }
+
+bool TFANFORM::restoreDefault(int ListNo, const char* editName, int Decimals) {
+    const float value = model::BuiltInList(ListNo).Default;
+    const bool changed = control<QLineEdit>(editName)->text() != model::FloatToFixed(Decimals, value);
+    setParameterText(ListNo, editName, Decimals, value);
+    return changed;
+}
+
 void TFANFORM::reset_PCC1_data() {
-    step2_->A101->setText(QStringLiteral("50000"));
-    step2_->A102->setText(QStringLiteral("13800"));
-    step2_->A103->setText(QStringLiteral("8.00"));
-    step2_->A104->setText(QStringLiteral("10000"));
+    // A project whose utility transformer was another one is changed, also when the window switched PCC1 off
+    // as it showed (for Program Setup).
+    bool changed = false;
+    for (const auto& [list, edit, decimals] : Pcc1Defaults)
+        changed = restoreDefault(list, edit, decimals) || changed;
+    if (changed)
+        markModified();
     RecalculateProject();
 }
 
 void TFANFORM::BitBtn9Click() {
     Ui::Step2& page = *step2_;
     page.UtilityName->clear();
-    page.A101->setText(QStringLiteral("50000"));
-    page.A102->setText(QStringLiteral("13800"));
-    page.A103->setText(QStringLiteral("8.00"));
-    page.A104->setText(QStringLiteral("10000"));
-    const std::array<std::pair<const char*, const char*>, 6> preExisting{
-        {{"A114", "0.0"}, {"A115", "0.0"}, {"A116", "0"}, {"A117", "0.0"}, {"A118", "0.0"}, {"A119", "0"}}};
-    for (const auto& [name, text] : preExisting)
-        control<QLineEdit>(name)->setText(QString::fromLatin1(text));
-    page.A105->setText(QStringLiteral("1500"));
+    for (const auto& [list, edit, decimals] : Pcc1Defaults)
+        restoreDefault(list, edit, decimals);
+    namespace lists = model::paramlist;
+    for (const auto& [list, edit, decimals] :
+         {DefaultField{lists::PreExistingVthd, "A114", 1}, DefaultField{lists::PreExistingIthd, "A115", 1},
+          DefaultField{lists::PreExistingIrms, "A116", 0}, DefaultField{lists::HiddenPreExistingVthd, "A117", 1},
+          DefaultField{lists::HiddenPreExistingIthd, "A118", 1}, DefaultField{lists::HiddenPreExistingIrms, "A119", 0},
+          DefaultField{lists::UserKva, "A105", 0}})
+        restoreDefault(list, edit, decimals);
     // The voltage class and frequency of a project with systems stay: their drives were chosen for them.
     if (globals().SystemCount == 0) {
-        page.A106->setText(QStringLiteral("480"));
+        restoreDefault(lists::UserVoltage, "A106", 0);
         page.A106D->setCurrentIndex(page.A106D->findText(QStringLiteral("480")));
-        page.A111->setText(QStringLiteral("60"));
+        restoreDefault(lists::SourceFrequency, "A111", 0);
         page.A111D->setCurrentText(QStringLiteral("60"));
     }
-    page.A107->setText(QStringLiteral("5.75"));
-    page.A108->setText(QStringLiteral("10000"));
+    restoreDefault(lists::UserImpedance, "A107", 2);
+    restoreDefault(lists::UserIsc, "A108", 0);
     page.KVA_ISC->setCurrentIndex(0);
     KVA_ISCChange();
     RecalculateProject();

@@ -130,6 +130,7 @@ bool SystemList::RebuildSystemNodes() {
         selection_.set(g.SystemCount);
     for (int n = 1; n <= g.SystemCount; ++n)
         AddSystemNode(n);
+    NumberRecordsInTreeOrder();
     return true;
 }
 
@@ -172,6 +173,7 @@ void SystemList::AddSystem() {
         return;
     if (!AddSystemNode(selection_.current()))
         return;
+    NumberRecordsInTreeOrder();
     // Showing the new system, highlighted, calculates it.
     emit highlightChanged();
     Update_System_Counter();
@@ -381,6 +383,8 @@ bool SystemList::treeMouseEvent(QEvent* event) {
             drop->acceptProposedAction();
             form_.globals().ProjectModified = true;
             NumberRecordsInTreeOrder();
+            // Added up in their new order, the systems' single-precision sums can differ in the last digit.
+            form_.RecalculateProject();
             emit highlightChanged();
         }
         return true;

@@ -48,7 +48,8 @@ public:
     /// The systems in tree order into ReportSystemList, 0 after the last.
     void BuildSystemOrder();
     /// Numbers the records in the tree's order, so that the tree built again from them (the editor shown
-    /// again) keeps the order the user gave it.
+    /// again) keeps the order the user gave it, and the project is calculated in the order it is saved in:
+    /// the sums of its systems, held to single precision, read back as they were shown.
     void NumberRecordsInTreeOrder();
     void Update_System_Counter();
     /// Expands every node of the systems tree.

@@ -393,8 +393,7 @@ void TFANFORM::showEvent(QShowEvent* event) {
 void TFANFORM::FormShow() {
     model::ProjectGlobals& g = globals();
     controls_.forgetMissing();
-    // Setting the check box runs its click handler when the state changes.
-    step2_->PCC1_ENABLE->setChecked(g.Options.Pcc1Enabled);
+    ShowPcc1Option();
     Set_Application_Type(0);
     reportPage_->LoadReportOptions();
 

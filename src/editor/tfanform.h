@@ -106,7 +106,8 @@ public:
     void INITIALIZE_EDIT(QLineEdit* Edit, int Direction);
     /// The range clamp of a bound edit (or a combo's edit field) being left: beep and limit (to `Highest`
     /// in place of the parameter's maximum, when given), then reformat. A text that is no number gets back
-    /// the text the edit held on entry first. Returns the value as typed, before the limit.
+    /// the text the edit held on entry first. The parameter takes the value. Returns the value as typed,
+    /// before the limit.
     float ClampToParameter(QLineEdit* Edit, std::optional<float> Highest = std::nullopt);
     /// The defaults of the system page's motor power, number of systems and efficiency.
     void ShowDefaultSystemValues();
@@ -125,6 +126,9 @@ public:
     void Transfer_Record_To_Project();
     void KVA_ISCChange();
     void PCC1_ENABLEClick();
+    /// Sets Specify PCC1 to the program option, which runs its click handler when the state changes: switched
+    /// off, the utility transformer becomes the default one.
+    void ShowPcc1Option();
     void BitBtn9Click();
     void ClearInfoClick();
     void ReportSetupClick();
@@ -165,6 +169,8 @@ private:
     /// The parameter a bound edit shows, or null (after reporting) when its tag is 0.
     model::TParameterRecord* taggedParameter(QLineEdit* Edit);
     void setParameterText(int ListNo, const char* editName, int Decimals, float Value);
+    /// Puts a built-in list's default into its parameter and its edit; true when the edit showed another value.
+    bool restoreDefault(int ListNo, const char* editName, int Decimals);
     void selectVoltageClass(float Voltage);
     void connectModificationMarks();
 

@@ -82,14 +82,18 @@ void showConverterLoads(EngineContext& ctx) {
     }
 }
 
+/// A project without systems has no results, whatever a project calculated before showed: no installed power
+/// or transformer load (nor overload marks or error text of one), its supply, the results and verdicts of no
+/// load. Without systems the pre-existing load is not calculated either.
 void showWithoutSystems(EngineContext& ctx) {
+    ctx.calc.PreExistingResults = TPreExistingResults{};
     showConverterLoads(ctx);
-    const QString noLoad = TransformerLoadCaption(ctx.globals.Separators, 0.0f);
-    ctx.controls.setText("PCC1_TR_LOAD"_L1, noLoad);
-    ctx.controls.setText("PCC2_TR_LOAD"_L1, noLoad);
+    ShowNoTransformerLoad(ctx);
     ctx.controls.setText("lblContributionLoadValue"_L1, u"0"_s);
     ctx.controls.placeBeside("lblContributionLoadValue"_L1, "lblContributionLoadUnits"_L1, UnitGap);
     ShowSummaryLabels(ctx, Step5Labels, TSystemSummary{});
+    Show_Project_Summary(ctx);
+    ShowVerdictLabels(ctx, Step5Labels, ctx.calc.ComplianceFlags);
 }
 
 void readPreExistingLoad(EngineContext& ctx) {
@@ -243,7 +247,7 @@ void checkCompliance(EngineContext& ctx, const PccArray<float>& voltageDistortio
     RunComplianceTests(calc, ieee519, iec.inputs, calc.ProjectCounters, calc.ComplianceFlags);
 }
 
-/// The guarded steps; false when the project has no systems, which leaves the error text alone.
+/// The guarded steps; false when the project has no systems, which shows no results at all.
 bool calculateTotals(EngineContext& ctx) {
     ctx.globals.ConverterLoadTotals.fill(0.0f);
     ResetProjectTotals(ctx.calc);
@@ -279,15 +283,10 @@ void CalculateProject(EngineContext& ctx) {
 
 void StartEmptyProject(EngineContext& ctx) {
     ResetProjectTotals(ctx.calc);
-    ctx.calc.PreExistingResults = TPreExistingResults{};
-    ctx.calc.UtilityLoadPercent = ctx.calc.UserLoadPercent = 0.0f;
     ctx.globals.ConverterLoadTotals.fill(0.0f);
     Read_Transformer_Inputs(ctx);
     Calculate_Transformers(ctx);
     showWithoutSystems(ctx);
-    Show_Project_Summary(ctx);
-    ShowVerdictLabels(ctx, Step5Labels, ctx.calc.ComplianceFlags);
-    Update_Transformer_Error(ctx);
 }
 
 } // namespace drelm::engine

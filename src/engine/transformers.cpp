@@ -85,6 +85,16 @@ void showOverload(EditorControls& controls, const TransformerLabels& labels, flo
     controls.setVisible(labels.overloaded, false);
 }
 
+/// The stored loads on both load captions and their overload marks.
+void showLoads(EngineContext& ctx) {
+    const HarmCalc& calc = ctx.calc;
+    showOverload(ctx.controls, UtilityLabels, calc.UtilityLoadPercent);
+    showOverload(ctx.controls, UserLabels, calc.UserLoadPercent);
+    const model::TNumberSeparators& separators = ctx.globals.Separators;
+    ctx.controls.setText(UtilityLabels.load, TransformerLoadCaption(separators, calc.UtilityLoadPercent));
+    ctx.controls.setText(UserLabels.load, TransformerLoadCaption(separators, calc.UserLoadPercent));
+}
+
 void loadTransformers(EngineContext& ctx) {
     HarmCalc& calc = ctx.calc;
     const TTransformerResults& t = calc.TransformerResults;
@@ -92,11 +102,7 @@ void loadTransformers(EngineContext& ctx) {
     const double userMax = deratedCurrent(ctx.globals.UserKva, calc.PccKFactor[2], t.UserRatedAmps);
     calc.UtilityLoadPercent = Store(Divide(calc.PccFundamentalAmps[1], utilityMax) * 100.0);
     calc.UserLoadPercent = Store(Divide(calc.PccFundamentalAmps[2], userMax) * 100.0);
-    showOverload(ctx.controls, UtilityLabels, calc.UtilityLoadPercent);
-    showOverload(ctx.controls, UserLabels, calc.UserLoadPercent);
-    const model::TNumberSeparators& separators = ctx.globals.Separators;
-    ctx.controls.setText(UtilityLabels.load, TransformerLoadCaption(separators, calc.UtilityLoadPercent));
-    ctx.controls.setText(UserLabels.load, TransformerLoadCaption(separators, calc.UserLoadPercent));
+    showLoads(ctx);
 }
 
 void flash(EditorControls& controls, const TransformerLabels& labels) {
@@ -139,6 +145,12 @@ void Calculate_Transformer_Loading(EngineContext& ctx) {
     } catch (const CalculationFailure&) {
         ctx.messages.error(u"Calculation Error Code: 0002"_s);
     }
+    Update_Transformer_Error(ctx);
+}
+
+void ShowNoTransformerLoad(EngineContext& ctx) {
+    ctx.calc.UtilityLoadPercent = ctx.calc.UserLoadPercent = 0.0f;
+    showLoads(ctx);
     Update_Transformer_Error(ctx);
 }
 

@@ -23,6 +23,10 @@ void Calculate_Transformers(EngineContext& ctx);
 /// load captions; reports "Calculation Error Code: 0002" on a failure and refreshes the error text.
 void Calculate_Transformer_Loading(EngineContext& ctx);
 
+/// No load on either transformer, as without systems: both loads 0, their captions, no overload mark and the
+/// error text of no load, whatever a project calculated before left.
+void ShowNoTransformerLoad(EngineContext& ctx);
+
 /// Sets `ErrorMessage` to the first transformer problem, or empties it.
 void Update_Transformer_Error(EngineContext& ctx);
 

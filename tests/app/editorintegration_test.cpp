@@ -578,6 +578,90 @@ TEST_F(EditorIntegrationTest, ProjectInformationShowsTheResultsOfAProjectOpenedW
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
+// A project without systems, opened after one whose drives overload its transformer, shows nothing of that
+// one: no verdicts, transformer loads, overload marks or error text but those a new project shows.
+TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefore) {
+    systemSpectrum = sixPulseSpectrum();
+    editor.fields.A105 = QStringLiteral("50");
+    const QString overloaded = writeProject(QStringLiteral("Overloaded.DRELMProj"), 6, QStringLiteral("Overloaded"));
+    editor.fields.A105 = QStringLiteral("1500");
+    const QString empty = writeProject(QStringLiteral("Empty.DRELMProj"), 0, QStringLiteral("Empty"));
+    editor.fields.A105 = QStringLiteral("2000");
+    const QString emptyOfItsOwnSupply = writeProject(QStringLiteral("Other.DRELMProj"), 0, QStringLiteral("Other"));
+    const auto resultsShown = [this] {
+        Values shown;
+        for (const QLabel* label : fanform.findChildren<QLabel*>())
+            if (label->objectName().startsWith(QLatin1String("lblStep5")) || label->objectName().contains(QLatin1String("LOAD")) ||
+                label->objectName() == QLatin1String("ErrorMessage"))
+                shown[label->objectName()] = label->isVisibleTo(&fanform) ? label->text() : QStringLiteral("(hidden)");
+        for (const char* flash : {"Timer1", "Timer2"})
+            shown[QLatin1String(flash)] = fanform.findChild<QTimer*>(QLatin1String(flash))->isActive() ? QStringLiteral("flashing")
+                                                                                                     : QString();
+        shown.erase(QStringLiteral("lblStep5ProjectIdentificationValue"));
+        return shown;
+    };
+    Values fresh;
+    closeEditorWhenShown([&] { fresh = resultsShown(); });
+    action("NewProject")->trigger();
+    action("closeproject")->trigger();
+
+    Values overloadedShown;
+    fileDialogs.answer({overloaded});
+    closeEditorWhenShown([&] { overloadedShown = resultsShown(); });
+    action("OpenProject")->trigger();
+    ASSERT_EQ(overloadedShown[QStringLiteral("ErrorMessage")], QStringLiteral("User transformer is overloaded to support defined systems."));
+
+    Values emptyShown;
+    fileDialogs.answer({empty});
+    closeEditorWhenShown([&] {
+        // Long enough for the overload marks to flash, if they still did.
+        QTest::qWait(1200);
+        emptyShown = resultsShown();
+    });
+    action("OpenProject")->trigger();
+    EXPECT_EQ(differences(emptyShown, fresh), "");
+
+    // Its own supply shows in the summary.
+    requestHandOver(emptyOfItsOwnSupply);
+    form.MultiFileTimerTimer();
+    ASSERT_EQ(globals->ProjectFileName, emptyOfItsOwnSupply);
+    EXPECT_EQ(fanform.findChild<QLabel*>(QStringLiteral("lblStep5KvaPcc2Value"))->text().toStdString(), "2,000");
+}
+
+// PCC1 switched off in Program Setup, the editor closed, puts the default utility transformer in place of the
+// project's at once, as the editor shown would: the results shown meanwhile are the editor's, and the project
+// is changed, which closing offers to save.
+TEST_F(EditorIntegrationTest, SwitchingPcc1OffInProgramSetupMarksTheProjectChanged) {
+    form.FormShow();
+    ASSERT_TRUE(globals->Options.Pcc1Enabled);
+    editor.fields.A101 = QStringLiteral("25000");
+    editor.fields.A102 = QStringLiteral("4160");
+    const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 1, QStringLiteral("Plant"));
+    fileDialogs.answer({file});
+    closeEditorWhenShown();
+    action("OpenProject")->trigger();
+    ASSERT_FALSE(globals->ProjectModified);
+
+    QTimer::singleShot(0, &setup, [this] {
+        auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+        auto* pcc1 = setup.findChild<QCheckBox*>(QStringLiteral("L5"));
+        QTest::mouseClick(pcc1, Qt::LeftButton, {}, QPoint(6, pcc1->height() / 2));
+        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+    });
+    action("dxBarButton1")->trigger();
+    ASSERT_FALSE(globals->Options.Pcc1Enabled);
+    EXPECT_TRUE(globals->ProjectModified);
+    const Values beforeTheEditor = projectInformation();
+    lookIntoTheEditor();
+    ASSERT_EQ(fanform.findChild<QLineEdit*>(QStringLiteral("A101"))->text().toStdString(), "50000");
+    EXPECT_EQ(differences(beforeTheEditor, projectInformation()), "");
+
+    messages.answer({MessageAnswer::No});
+    action("closeproject")->trigger();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Save active project?")});
+}
+
 // Limits changed in Program Setup while the editor is closed apply to the open project's verdicts at once.
 TEST_F(EditorIntegrationTest, ProjectInformationShowsVerdictsByTheLimitsJustSet) {
     // Drives with an 18-pulse front end: their currents keep every limit.

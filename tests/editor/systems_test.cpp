@@ -168,6 +168,24 @@ TEST_F(SystemsTest, ADragReorderIsTheOrderOfTheSavedFileAndOfTheDefinedSystemsCo
     EXPECT_EQ(systemCaptions(), (QStringList{u"System 3"_s, u"System 1"_s, u"System 2"_s}));
 }
 
+// The project is calculated in the order it is saved in (the tree's, by category), so that its sums, held to
+// single precision, read back as they were shown: a system added to an earlier category, and a project whose
+// records are not in the tree's order (as another program may write it), are numbered in tree order.
+TEST_F(SystemsTest, TheRecordsAreNumberedInTheTreesOrderOnceShownAndAfterAnAdd) {
+    fillSystems(2, model::apptype::TwelvePulse);
+    globals->SystemRecords[2].ApplicationType = model::apptype::Linear;
+    showEditor();
+    EXPECT_EQ(systemCaptions(), (QStringList{u"System 2"_s, u"System 1"_s}));
+    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification.text(), u"System 2"_s);
+
+    addSystem(u"Supply pump"_s, "PULSE06", u"100"_s);
+    const QStringList captions = systemCaptions();
+    ASSERT_EQ(captions.size(), 3);
+    for (int n = 1; n <= 3; ++n)
+        EXPECT_EQ(globals->SystemRecords[n].SystemIdentification.text(), captions[n - 1]) << n;
+    EXPECT_EQ(globals->SystemRecords[globals->CurrentSystem].SystemIdentification.text(), u"Supply pump"_s);
+}
+
 TEST_F(SystemsTest, ADropOnAnotherCategoryIsRefused) {
     fillSystems(2, model::apptype::TwelvePulse);
     globals->SystemRecords[2].ApplicationType = model::apptype::EighteenPulse;
@@ -248,9 +266,9 @@ TEST_F(SystemsTest, MainSystemDataShowsTheReactorsOfASixPulseSystemOnly) {
     EXPECT_EQ(text("lblAcLineReactorValue"), u"5"_s);
     EXPECT_EQ(text("lblPowerFactorEfficiency"), u"Efficiency"_s);
     EXPECT_EQ(text("lblPowerFactorEfficiencyValue"), u"93.0"_s);
-    EXPECT_EQ(text("lblCatalogNumberValue"), globals->SystemRecords[1].CatalogNumber.isEmpty()
-                                                  ? u"N/A"_s
-                                                  : globals->SystemRecords[1].CatalogNumber.text());
+    const model::TSystemRecord& sixPulse = globals->SystemRecords[globals->CurrentSystem];
+    EXPECT_EQ(text("lblCatalogNumberValue"),
+              sixPulse.CatalogNumber.isEmpty() ? u"N/A"_s : sixPulse.CatalogNumber.text());
 
     clickItem(systemItems()[0]);
     EXPECT_FALSE(shown("lblAcLineReactorValue"));

@@ -2,6 +2,7 @@
 #include "engine/fakeeditor.h"
 #include "engine/projectcalc.h"
 #include "engine/transformers.h"
+#include "model/projectfile.h"
 #include "systemsfixture.h"
 
 #include <QCheckBox>
@@ -127,6 +128,73 @@ TEST_F(SystemsEndToEndTest, PicturesOfStep3TheSystemPageAndTheGraphPanel) {
     QTest::mouseClick(find<QPushButton>("btnStep5HarmonicGraphsTotalSystem"), Qt::LeftButton);
     savePicture(form.get(), u"graph-panel.png"_s);
 }
+
+/// A value typed into a field of the supply or the pre-existing load (or Restore clicked, for none), and a
+/// result on its page that follows it.
+struct AcceptedInputCase {
+    const char* name;
+    int step;
+    const char* edit;
+    const char* typed;
+    const char* result;
+};
+
+class AcceptedInputTest : public SystemsEndToEndTest, public ::testing::WithParamInterface<AcceptedInputCase> {
+protected:
+    void clickStep(int step) {
+        auto* pages = find<QTabWidget>("PageControl1");
+        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(step).center());
+    }
+};
+
+// A value is taken when its field is left: the results on its page follow it at once, as they stand once the
+// window has given the focus away and back and the step was shown again.
+TEST_P(AcceptedInputTest, TheResultsOnAFieldsPageFollowItWhenItIsLeft) {
+    // A project with a pre-existing load, as read from its file, and two drives.
+    model::ClearProjectEdit(globals->ProjectEdit);
+    globals->ProjectEdit.ProjectType = 1;
+    globals->ProjectEdit.ExistingVthd = 3.5f;
+    globals->ProjectEdit.ExistingIthd = 12;
+    globals->ProjectEdit.ExistingIrms = 150;
+    form->Transfer_Record_To_Project();
+    showEditor();
+    addSystem(u"Supply pump"_s, "PULSE06", u"100"_s);
+    addSystem(u"Booster"_s, "PULSE12", u"250"_s);
+    clickStep(GetParam().step);
+    const QString before = text(GetParam().result);
+    if (QLatin1String(GetParam().edit).isEmpty()) {
+        QTest::mouseClick(find<QPushButton>("BitBtn9"), Qt::LeftButton);
+    } else {
+        auto* edit = find<QLineEdit>(GetParam().edit);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, QLatin1String(GetParam().typed));
+        QTest::keyClick(edit, Qt::Key_Tab);
+    }
+    const QString whenLeft = text(GetParam().result);
+    ASSERT_TRUE(messages.texts().empty()) << messages.texts().front().toStdString();
+    ASSERT_NE(before.toStdString(), whenLeft.toStdString()) << "the entry changes the result";
+
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    other.close();
+    showEditor();
+    clickStep(0);
+    clickStep(GetParam().step);
+    EXPECT_EQ(whenLeft.toStdString(), text(GetParam().result).toStdString());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, AcceptedInputTest, ::testing::Values(
+    AcceptedInputCase{"CustomerImpedance",  1, "A107", "12.5", "PCC2_TR_LOAD"},
+    AcceptedInputCase{"CustomerKva",        1, "A105", "750",  "PCC2_TR_LOAD"},
+    AcceptedInputCase{"PreExistingVoltage", 4, "A114", "1.5",  "lblStep5VThdPcc2Value"},
+    AcceptedInputCase{"PreExistingCurrent", 4, "A116", "400",  "lblStep5AmpsFundamentalPcc2Value"},
+    AcceptedInputCase{"Restore",            1, "",     "",     "lblStep5VThdPcc2Value"}),
+    [](const ::testing::TestParamInfo<AcceptedInputCase>& testCase) { return std::string(testCase.param.name); });
+// clang-format on
 
 } // namespace
 } // namespace drelm::test

@@ -1,16 +1,15 @@
 #include "systemsfixture.h"
 
+#include "editorsession.h"
 #include "model/drivedatabase.h"
 #include "model/units.h"
 
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 
 namespace drelm::test {
 
@@ -37,11 +36,7 @@ QStringList SystemsTest::categoryCaptions() const {
 }
 
 std::vector<QTreeWidgetItem*> SystemsTest::systemItems() const {
-    std::vector<QTreeWidgetItem*> items;
-    for (QTreeWidgetItemIterator walk(tree()); *walk != nullptr; ++walk)
-        if ((*walk)->parent() != nullptr && (*walk)->parent()->parent() != nullptr)
-            items.push_back(*walk);
-    return items;
+    return SystemItemsOf(*tree());
 }
 
 QStringList SystemsTest::systemCaptions() const {
@@ -57,21 +52,7 @@ void SystemsTest::clickItem(QTreeWidgetItem* item) {
 }
 
 void SystemsTest::dragItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target, bool lowerHalf) {
-    QWidget* viewport = tree()->viewport();
-    const QPoint from = tree()->visualItemRect(dragged).center();
-    const QRect targetRect = tree()->visualItemRect(target);
-    const QPoint to(targetRect.center().x(), lowerHalf ? targetRect.bottom() - 1 : targetRect.top() + 1);
-    QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    // The drag itself is the platform's; the tree sees its enter, move and drop events.
-    QMimeData data;
-    data.setData(u"application/x-drelm-system-item"_s, QByteArray());
-    QDragEnterEvent enter(to, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(to, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &move);
-    QDropEvent drop(QPointF(to), Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &drop);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    DragTreeItem(*tree(), dragged, target, lowerHalf);
 }
 
 std::vector<int> SystemsTest::reportOrder() const {

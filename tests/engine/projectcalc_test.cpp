@@ -1,7 +1,10 @@
 #include "engine/projectcalc.h"
+#include "engine/resultlabels.h"
 #include "engine/transformers.h"
 #include "enginefixture.h"
 #include "model/parameterlists.h"
+
+#include <algorithm>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,12 +22,16 @@ protected:
     }
 };
 
-TEST_F(ProjectCalcTest, WithoutSystemsShowsZerosAndKeepsVerdictsAndOverloads) {
-    editor[u"lblStep5IecPcc2Value"_s].text = u"Yes"_s;
+// Nothing of a project calculated before stays: its verdicts, loads, overload flashing and error text go.
+TEST_F(ProjectCalcTest, WithoutSystemsShowsAProjectWithoutResults) {
+    editor[u"lblStep5IecPcc2Value"_s].text = u"No"_s;
     editor[u"HP_SYSTEM03"_s].colour = FontColour::Red;
     editor[u"Timer2"_s].timerEnabled = true;
+    editor[u"PCC2_TR_LOAD"_s].visible = false;
+    editor[u"PCC2LOAD_OL"_s].visible = true;
     editor[u"ErrorMessage"_s].text = u"User transformer is overloaded to support defined systems."_s;
     calc->UserLoadPercent = 120;
+    calc->PreExistingResults.Hp = 50;
     CalculateProject(ctx);
     for (int i = 0; i <= 11; ++i) {
         const QString name = u"HP_SYSTEM%1"_s.arg(i, 2, 10, QChar(u'0'));
@@ -33,17 +40,22 @@ TEST_F(ProjectCalcTest, WithoutSystemsShowsZerosAndKeepsVerdictsAndOverloads) {
     }
     EXPECT_EQ(label("PCC1_TR_LOAD"), u"Load: (0.0 %)"_s);
     EXPECT_EQ(label("PCC2_TR_LOAD"), u"Load: (0.0 %)"_s);
+    EXPECT_EQ(label("lblStep5Pcc2LoadValue"), u"0.0 %"_s);
     EXPECT_EQ(label("lblContributionLoadValue"), u"0"_s);
     EXPECT_EQ(label("lblStep5AmpsHarmonicsPcc3Value"), u"0.0"_s);
     EXPECT_EQ(label("lblStep5VThdPcc1Value"), u"0.0"_s);
-    EXPECT_EQ(label("lblStep5IecPcc2Value"), u"Yes"_s);
-    EXPECT_TRUE(editor[u"Timer2"_s].timerEnabled);
-    EXPECT_EQ(calc->UserLoadPercent, 120.0f);
-    EXPECT_EQ(label("ErrorMessage"), u"User transformer is overloaded to support defined systems."_s);
-    ASSERT_FALSE(editor.placements.empty());
-    EXPECT_EQ(editor.placements.back().anchor, u"lblContributionLoadValue"_s);
-    EXPECT_EQ(editor.placements.back().moved, u"lblContributionLoadUnits"_s);
-    EXPECT_EQ(editor.placements.back().gap, 8);
+    // The verdicts of a new project, which has no systems either.
+    EXPECT_EQ(label("lblStep5IecPcc2Value"), VerdictText(TComplianceVerdicts{}.Iec[2]));
+    EXPECT_EQ(label("lblStep5LoadValue"), u"0 HP"_s);
+    EXPECT_FALSE(editor[u"Timer2"_s].timerEnabled);
+    EXPECT_TRUE(editor[u"PCC2_TR_LOAD"_s].visible);
+    EXPECT_FALSE(editor[u"PCC2LOAD_OL"_s].visible);
+    EXPECT_EQ(calc->UserLoadPercent, 0.0f);
+    EXPECT_EQ(label("ErrorMessage"), QString());
+    EXPECT_TRUE(std::ranges::any_of(editor.placements, [](const test::FakeEditor::Placement& placement) {
+        return placement.anchor == u"lblContributionLoadValue"_s && placement.moved == u"lblContributionLoadUnits"_s &&
+               placement.gap == 8;
+    }));
     EXPECT_TRUE(messages.texts().empty());
 }
 

@@ -52,11 +52,15 @@ TEST_F(RecalculateTest, RecalculatesTheSystemOnScreenLast) {
     EXPECT_EQ(label("lblContributionLoadValue"), u"40"_s);
 }
 
-TEST_F(RecalculateTest, WithoutSystemsRefreshesTheErrorTextFromTheStoredLoads) {
+// Without systems no load is left over from a project calculated before; the transformers' sizes still count.
+TEST_F(RecalculateTest, WithoutSystemsTheErrorTextIsThatOfNoLoad) {
     calc->UtilityLoadPercent = 101;
     RecalculateProject(ctx);
-    EXPECT_EQ(label("ErrorMessage"), u"Utility transformer is overloaded to support defined systems."_s);
+    EXPECT_EQ(label("ErrorMessage"), QString());
     EXPECT_NEAR(calc->TransformerResults.UserShortCircuitAmps, 31377.7, 0.1);
+    setEdit("A105", "60000");
+    RecalculateProject(ctx);
+    EXPECT_EQ(label("ErrorMessage"), u"The user transformer is sized incorrectly compared to the utility transformer!"_s);
 }
 
 TEST_F(RecalculateTest, FailedTransformerValuesReachTheCaller) {

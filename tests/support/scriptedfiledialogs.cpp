@@ -4,7 +4,7 @@ namespace drelm::test {
 
 QString ScriptedFileDialogs::next() {
     if (answers_.empty())
-        return {};
+        return unscripted ? unscripted(dialogs_.back()) : QString();
     QString fileName = answers_.front();
     answers_.pop_front();
     return fileName;

@@ -18,7 +18,7 @@ MessageAnswer ScriptedMessageService::show(model::MessageType type, const QStrin
                                            MessageButtons buttons) {
     messages_.push_back({type, text, buttons});
     if (answers_.empty())
-        return firstButton(buttons);
+        return unscripted ? unscripted(messages_.back()) : firstButton(buttons);
     const MessageAnswer next = answers_.front();
     answers_.pop_front();
     return next;

@@ -3,13 +3,14 @@
 #include "model/messageservice.h"
 
 #include <deque>
+#include <functional>
 #include <QString>
 #include <vector>
 
 namespace drelm::test {
 
-/// A message service for tests: records every message, answers from a script (OK, or Yes, or the first
-/// button when the script is empty) and records that the program was asked to end.
+/// A message service for tests: records every message, answers from a script (when the script is empty,
+/// through `unscripted`, or with OK or Yes, the first button) and records that the program was asked to end.
 class ScriptedMessageService final : public model::MessageService {
 public:
     struct Message {
@@ -30,6 +31,9 @@ public:
     std::vector<QString> texts() const;
     int endProgramCalls() const noexcept { return endProgramCalls_; }
     void clear();
+
+    /// Answers a question that the script does not, as a user would who is not following one.
+    std::function<model::MessageAnswer(const Message&)> unscripted;
 
 private:
     std::vector<Message> messages_;
