@@ -42,19 +42,6 @@ namespace drelm::app::test {
 namespace {
 
 using model::MessageAnswer;
-using Values = std::map<QString, QString>;
-
-/// The names whose values differ, with both values, for a readable failure.
-std::string differences(const Values& shown, const Values& expected) {
-    std::string text;
-    for (const auto& [name, value] : expected) {
-        const auto found = shown.find(name);
-        const QString other = found == shown.end() ? QStringLiteral("(none)") : found->second;
-        if (other != value)
-            text += QStringLiteral("%1: \"%2\" instead of \"%3\"\n").arg(name, other, value).toStdString();
-    }
-    return text;
-}
 
 /// A six-pulse drive's line current without choke or reactor, in percent of the fundamental.
 model::THarmonicSpectrum sixPulseSpectrum() {

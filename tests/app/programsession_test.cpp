@@ -61,19 +61,6 @@ using namespace std::string_view_literals;
 using drelm::test::EditorSession;
 using model::MessageAnswer;
 using model::MessageButtons;
-using Values = std::map<QString, QString>;
-
-/// The names whose values differ, with both values, for a readable failure.
-std::string differences(const Values& shown, const Values& expected) {
-    std::string text;
-    for (const auto& [name, value] : expected) {
-        const auto found = shown.find(name);
-        const QString other = found == shown.end() ? u"(none)"_s : found->second;
-        if (other != value)
-            text += u"%1: \"%2\" instead of \"%3\"\n"_s.arg(name, other, value).toStdString();
-    }
-    return text;
-}
 
 /// Keeps the notes of a project file read outside the program.
 struct NotesHost final : model::ProjectReaderHost {

@@ -8,6 +8,17 @@
 
 namespace drelm::app::test {
 
+std::string differences(const Values& shown, const Values& expected) {
+    std::string text;
+    for (const auto& [name, value] : expected) {
+        const auto found = shown.find(name);
+        const QString other = found == shown.end() ? QStringLiteral("(none)") : found->second;
+        if (other != value)
+            text += QStringLiteral("%1: \"%2\" instead of \"%3\"\n").arg(name, other, value).toStdString();
+    }
+    return text;
+}
+
 void FakeEditor::showModal() {
     ++shownModal;
     showing = true;

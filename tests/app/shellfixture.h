@@ -19,9 +19,15 @@
 #include <QLabel>
 #include <memory>
 #include <QTemporaryDir>
+#include <string>
 #include <vector>
 
 namespace drelm::app::test {
+
+/// Texts on show by name.
+using Values = std::map<QString, QString>;
+/// The names whose values differ, with both values, for a readable failure; empty when all agree.
+std::string differences(const Values& shown, const Values& expected);
 
 /// Stands for the wizard window: records what the main window asks of it. Taking a project record shows
 /// the record's name in `ProjectName`, as the editor's own transfer does.
