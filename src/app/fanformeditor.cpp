@@ -52,6 +52,7 @@ void FanFormEditor::Update_System_Counter() {
 
 void FanFormEditor::projectLoaded() {
     form_.ForgetSystemValues();
+    form_.TakePcc1Option();
     form_.systemList().RebuildSystemNodes();
     form_.RecalculateProject();
 }

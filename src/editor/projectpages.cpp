@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 
 namespace drelm::editor {
 namespace {
@@ -229,6 +230,11 @@ void TFANFORM::PCC1_ENABLEClick() {
 }
 
 void TFANFORM::ShowPcc1Option() { step2_->PCC1_ENABLE->setChecked(globals().Options.Pcc1Enabled); }
+
+void TFANFORM::TakePcc1Option() {
+    const QSignalBlocker quietly(step2_->PCC1_ENABLE);
+    ShowPcc1Option();
+}
 
 bool TFANFORM::restoreDefault(int ListNo, const char* editName, int Decimals) {
     const float value = model::BuiltInList(ListNo).Default;

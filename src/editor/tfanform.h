@@ -129,6 +129,9 @@ public:
     /// Sets Specify PCC1 to the program option, which runs its click handler when the state changes: switched
     /// off, the utility transformer becomes the default one.
     void ShowPcc1Option();
+    /// Sets Specify PCC1 to the program option without running its handler: a project just read keeps its own
+    /// utility transformer, and only the option changing afterwards replaces it.
+    void TakePcc1Option();
     void BitBtn9Click();
     void ClearInfoClick();
     void ReportSetupClick();

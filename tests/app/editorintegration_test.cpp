@@ -615,28 +615,56 @@ TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefo
     EXPECT_EQ(fanform.findChild<QLabel*>(QStringLiteral("lblStep5KvaPcc2Value"))->text().toStdString(), "2,000");
 }
 
+/// How a project is opened before Program Setup switches PCC1 off.
+enum class Opening { ByOpenProject, FromTheCommandLine };
+
+class Pcc1OffTest : public EditorIntegrationTest, public ::testing::WithParamInterface<Opening> {
+protected:
+    /// Starts the program, with the file on its command line when the case says so.
+    void start(const QString& file) {
+        if (GetParam() == Opening::FromTheCommandLine)
+            globals->StartFileName = file;
+        form.FormShow();
+    }
+
+    /// Opens the file the way the case names: at the main window's first tick, or by Open Project.
+    void open(const QString& file) {
+        if (GetParam() == Opening::FromTheCommandLine) {
+            form.MultiFileTimerTimer();
+        } else {
+            fileDialogs.answer({file});
+            closeEditorWhenShown();
+            action("OpenProject")->trigger();
+        }
+    }
+
+    /// Clicks Specify utility transformer in Program Setup and confirms.
+    void switchPcc1InProgramSetup() {
+        QTimer::singleShot(0, &setup, [this] {
+            auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
+            auto* pcc1 = setup.findChild<QCheckBox*>(QStringLiteral("L5"));
+            QTest::mouseClick(pcc1, Qt::LeftButton, {}, QPoint(6, pcc1->height() / 2));
+            QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+        });
+        action("dxBarButton1")->trigger();
+    }
+};
+
 // PCC1 switched off in Program Setup, the editor closed, puts the default utility transformer in place of the
-// project's at once, as the editor shown would: the results shown meanwhile are the editor's, and the project
-// is changed, which closing offers to save.
-TEST_F(EditorIntegrationTest, SwitchingPcc1OffInProgramSetupMarksTheProjectChanged) {
-    form.FormShow();
-    ASSERT_TRUE(globals->Options.Pcc1Enabled);
+// project's at once, as the editor shown would, also when the editor was never shown: the results shown
+// meanwhile are the editor's, and the project is changed, which closing offers to save.
+TEST_P(Pcc1OffTest, SwitchingPcc1OffInProgramSetupMarksTheProjectChanged) {
     editor.fields.A101 = QStringLiteral("25000");
     editor.fields.A102 = QStringLiteral("4160");
     const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 1, QStringLiteral("Plant"));
-    fileDialogs.answer({file});
-    closeEditorWhenShown();
-    action("OpenProject")->trigger();
+    start(file);
+    open(file);
+    ASSERT_EQ(globals->ProjectFileName, file);
+    ASSERT_TRUE(globals->Options.Pcc1Enabled);
     ASSERT_FALSE(globals->ProjectModified);
 
-    QTimer::singleShot(0, &setup, [this] {
-        auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
-        auto* pcc1 = setup.findChild<QCheckBox*>(QStringLiteral("L5"));
-        QTest::mouseClick(pcc1, Qt::LeftButton, {}, QPoint(6, pcc1->height() / 2));
-        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
-    });
-    action("dxBarButton1")->trigger();
+    switchPcc1InProgramSetup();
     ASSERT_FALSE(globals->Options.Pcc1Enabled);
     EXPECT_TRUE(globals->ProjectModified);
     const Values beforeTheEditor = projectInformation();
@@ -648,6 +676,25 @@ TEST_F(EditorIntegrationTest, SwitchingPcc1OffInProgramSetupMarksTheProjectChang
     action("closeproject")->trigger();
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Save active project?")});
 }
+
+// A project opened while PCC1 is off keeps its own utility transformer, also once the editor shows.
+TEST_P(Pcc1OffTest, AProjectOpenedWithPcc1OffKeepsItsUtilityTransformer) {
+    editor.fields.A101 = QStringLiteral("25000");
+    const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 1, QStringLiteral("Plant"));
+    start(file);
+    switchPcc1InProgramSetup();
+    ASSERT_FALSE(globals->Options.Pcc1Enabled);
+    open(file);
+    ASSERT_EQ(globals->ProjectFileName, file);
+    lookIntoTheEditor();
+    EXPECT_EQ(fanform.findChild<QLineEdit*>(QStringLiteral("A101"))->text().toStdString(), "25000");
+    EXPECT_FALSE(globals->ProjectModified);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, Pcc1OffTest, ::testing::Values(Opening::ByOpenProject, Opening::FromTheCommandLine),
+                         [](const ::testing::TestParamInfo<Opening>& way) {
+                             return way.param == Opening::ByOpenProject ? "ByOpenProject" : "FromTheCommandLine";
+                         });
 
 // Limits changed in Program Setup while the editor is closed apply to the open project's verdicts at once.
 TEST_F(EditorIntegrationTest, ProjectInformationShowsVerdictsByTheLimitsJustSet) {

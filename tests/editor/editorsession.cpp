@@ -704,6 +704,11 @@ void EditorSession::clickInto(QLineEdit& edit, QWidget& field) {
     QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(4, edit.height() / 2));
 }
 
+void EditorSession::projectOpened() {
+    pcc1SwitchedOff_ = false;
+    pcc1SwitchWasOn_ = find<QAbstractButton>("PCC1_ENABLE")->isChecked();
+}
+
 void EditorSession::check() {
     const model::ProjectGlobals& globals = form_.globals();
     // The tree's systems are the records, each node its own, captioned and filed by its record.

@@ -81,8 +81,9 @@ public:
     /// Whether the focus is still in a field that an action typed into and did not leave: its text is not
     /// taken yet (a field is taken when the focus moves on in the window). Asked after every action.
     bool holdsUnacceptedInput();
-    /// A project was opened: its utility transformer is its own, whatever the PCC1 switch did before.
-    void projectOpened() { pcc1SwitchedOff_ = false; }
+    /// A project was opened: its utility transformer is its own, whatever the PCC1 switch did before (it took
+    /// the option as the project was read).
+    void projectOpened();
     /// Types into the field that has the focus, as it got it (from a page change, the window opening or
     /// Tab), and leaves it with Tab: what was typed replaces the field's text.
     void typeIntoFocusedField();
