@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -87,14 +86,7 @@ protected:
         Values values;
         for (const char* page : {"Step1", "Step2", "Step5"}) {
             const QWidget* step = fanform.findChild<QWidget*>(QLatin1String(page));
-            for (const QLineEdit* edit : step->findChildren<QLineEdit*>())
-                values[edit->objectName()] = edit->text();
-            for (const QComboBox* combo : step->findChildren<QComboBox*>())
-                values[combo->objectName()] = combo->currentText();
-            for (const QPlainTextEdit* edit : step->findChildren<QPlainTextEdit*>())
-                values[edit->objectName()] = edit->toPlainText();
-            for (const QCheckBox* box : step->findChildren<QCheckBox*>())
-                values[box->objectName()] = box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
+            addFieldValues(*step, values);
             for (const QLabel* label : step->findChildren<QLabel*>())
                 values[label->objectName()] = label->text();
         }

@@ -27,14 +27,12 @@
 #include "support/tempsettings.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QRadioButton>
@@ -1127,15 +1125,7 @@ private:
                                  "tts12PulseSystems", "tts18PulseSystems"}) {
             const auto* step = p.fanform.findChild<QWidget*>(QLatin1String(page));
             const bool captions = page != "Step1"sv && page != "Step2"sv;
-            for (const QLineEdit* edit : step->findChildren<QLineEdit*>())
-                values[edit->objectName()] = edit->text();
-            for (const QComboBox* combo : step->findChildren<QComboBox*>())
-                values[combo->objectName()] = combo->currentText();
-            for (const QPlainTextEdit* edit : step->findChildren<QPlainTextEdit*>())
-                values[edit->objectName()] = edit->toPlainText();
-            for (const QAbstractButton* box : step->findChildren<QAbstractButton*>())
-                if (box->isCheckable())
-                    values[box->objectName()] = box->isChecked() ? u"on"_s : u"off"_s;
+            addFieldValues(*step, values);
             for (const QLabel* label : step->findChildren<QLabel*>())
                 if (captions)
                     values[label->objectName()] = label->text();

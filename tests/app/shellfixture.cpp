@@ -2,9 +2,13 @@
 
 #include "support/tempsettings.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace drelm::app::test {
 
@@ -17,6 +21,18 @@ std::string differences(const Values& shown, const Values& expected) {
             text += QStringLiteral("%1: \"%2\" instead of \"%3\"\n").arg(name, other, value).toStdString();
     }
     return text;
+}
+
+void addFieldValues(const QWidget& page, Values& values) {
+    for (const QLineEdit* edit : page.findChildren<QLineEdit*>())
+        values[edit->objectName()] = edit->text();
+    for (const QComboBox* combo : page.findChildren<QComboBox*>())
+        values[combo->objectName()] = combo->currentText();
+    for (const QPlainTextEdit* edit : page.findChildren<QPlainTextEdit*>())
+        values[edit->objectName()] = edit->toPlainText();
+    for (const QAbstractButton* box : page.findChildren<QAbstractButton*>())
+        if (box->isCheckable())
+            values[box->objectName()] = box->isChecked() ? QStringLiteral("on") : QStringLiteral("off");
 }
 
 void FakeEditor::showModal() {

@@ -28,6 +28,8 @@ namespace drelm::app::test {
 using Values = std::map<QString, QString>;
 /// The names whose values differ, with both values, for a readable failure; empty when all agree.
 std::string differences(const Values& shown, const Values& expected);
+/// Adds what the fields of a page hold, by object name: edits, selectors, notes and check boxes ("on", "off").
+void addFieldValues(const QWidget& page, Values& values);
 
 /// Stands for the wizard window: records what the main window asks of it. Taking a project record shows
 /// the record's name in `ProjectName`, as the editor's own transfer does.
