@@ -592,11 +592,8 @@ TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefo
 
     Values emptyShown;
     fileDialogs.answer({empty});
-    closeEditorWhenShown([&] {
-        // Long enough for the overload marks to flash, if they still did.
-        QTest::qWait(1200);
-        emptyShown = resultsShown();
-    });
+    // The flashing timers are among the results shown: stopped, no overload mark can change afterwards.
+    closeEditorWhenShown([&] { emptyShown = resultsShown(); });
     action("OpenProject")->trigger();
     EXPECT_EQ(differences(emptyShown, fresh), "");
 

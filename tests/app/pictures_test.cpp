@@ -8,7 +8,7 @@
 namespace drelm::app::test {
 namespace {
 
-using WindowPictures = ShellTest;
+using PicturesToLookAt = ShellTest;
 
 void savePicture(QWidget& window, const QString& name) {
     window.show();
@@ -19,7 +19,7 @@ void savePicture(QWidget& window, const QString& name) {
     window.hide();
 }
 
-TEST_F(WindowPictures, OfEveryShellWindow) {
+TEST_F(PicturesToLookAt, OfEveryShellWindow) {
     form.resize(1000, 700);
     editor.controlsFake[QStringLiteral("ProjectName")].text = QStringLiteral("Water treatment plant");
     globals->ProjectActive = true;

@@ -7,11 +7,11 @@
 namespace drelm::test {
 namespace {
 
-using PicturesTest = EditorTest;
+using PicturesToLookAt = EditorTest;
 
 // Writes a picture of the introduction and of every wizard page into the build folder, for a look at the
 // layout at the window's fixed size.
-TEST_F(PicturesTest, WritesAPictureOfEveryPage) {
+TEST_F(PicturesToLookAt, WritesAPictureOfEveryPage) {
     globals->Options.ShowIntroScreen = true;
     showEditor();
     const QString folder = QStringLiteral(DRELM_PICTURES_DIR);
@@ -29,7 +29,7 @@ TEST_F(PicturesTest, WritesAPictureOfEveryPage) {
 
 // The same pages with results: an overloaded customer transformer on step 2, and step 5 with the PCC1
 // columns covered when PCC1 is not specified.
-TEST_F(PicturesTest, WritesPicturesOfResults) {
+TEST_F(PicturesToLookAt, WritesPicturesOfResults) {
     model::TSystemRecord& record = globals->SystemRecords[++globals->SystemCount];
     record.ApplicationType = 0;
     record.PowerHP = 2000;

@@ -160,7 +160,7 @@ TEST_F(ReportPageTest, EditReportOpensProgramSetupAndReappliesTheOptions) {
     EXPECT_EQ(host.calls, std::vector<QString>{u"ProgramSetupPreferences"_s});
 }
 
-TEST_F(ReportPageTest, PictureOfStep6) {
+TEST_F(ReportPageTest, PicturesToLookAtOfStep6) {
     showEditor();
     form->setCurrentStep(5);
     QCoreApplication::processEvents();

@@ -98,7 +98,7 @@ TEST_F(SystemsEndToEndTest, AProjectBuiltInTheWindowShowsTheEnginesResultsOnStep
     }
 }
 
-TEST_F(SystemsEndToEndTest, PicturesOfStep3TheSystemPageAndTheGraphPanel) {
+TEST_F(SystemsEndToEndTest, PicturesToLookAtOfStep3TheSystemPageAndTheGraphPanel) {
     fillSystems(3, 5);
     globals->SystemRecords[2].ApplicationType = model::apptype::TwelvePulse;
     globals->SystemRecords[3].ApplicationType = model::apptype::Linear;

@@ -232,7 +232,8 @@ TEST(SendMapiMail, AtTheProgramsEndAMailProgramStillRunningIsNotWaitedForNorRepo
         clock.start();
     }
     EXPECT_LT(clock.elapsed(), 5000);
-    QTest::qWait(200);
+    // The mail program ended with the program: whatever its end posted reaches nobody.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(messages.messages().empty());
 }
 

@@ -89,15 +89,19 @@ TEST(SetUpReportPrinter, TheDialogProposesTheFileAndKeepsThePrinterChosen) {
     ASSERT_NE(file, nullptr);
     ASSERT_NE(printers, nullptr);
     EXPECT_EQ(file->text(), proposed);
-    const QString defaultPrinter = QPrinterInfo::defaultPrinterName();
-    if (defaultPrinter.isEmpty()) {
+    // The desktop's default printer where one is set, else the first of its printers: a queue that nobody
+    // made the default is still a printer.
+    const QString offered = QPrinterInfo::defaultPrinterName().isEmpty()
+                                ? QPrinterInfo::availablePrinterNames().value(0)
+                                : QPrinterInfo::defaultPrinterName();
+    if (offered.isEmpty()) {
         EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat) << "without a printer the file comes first";
         return;
     }
-    EXPECT_EQ(printers->currentText(), defaultPrinter);
+    EXPECT_EQ(printers->currentText(), offered);
     dialog.accept();
     EXPECT_EQ(printer.outputFormat(), QPrinter::NativeFormat);
-    EXPECT_EQ(printer.printerName(), defaultPrinter);
+    EXPECT_EQ(printer.printerName(), offered);
     EXPECT_EQ(printer.outputFileName(), QString()) << "the job would go to the file instead of the printer";
 }
 
