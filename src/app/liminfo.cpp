@@ -36,9 +36,9 @@ void TLimInfo::showEvent(QShowEvent* event) {
 }
 
 void TLimInfo::FormShow() {
-    ui_->Special_Limit->setText(limitText(calc_.VoltageLimitSpecial));
-    ui_->General_Limit->setText(limitText(calc_.VoltageLimitGeneral));
-    ui_->Dedicated_Limit->setText(limitText(calc_.VoltageLimitDedicated));
+    ui_->Special_Limit->setText(limitText(calc_.Limits.Special));
+    ui_->General_Limit->setText(limitText(calc_.Limits.General));
+    ui_->Dedicated_Limit->setText(limitText(calc_.Limits.Dedicated));
 }
 
 } // namespace drelm::app

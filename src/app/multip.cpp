@@ -99,15 +99,15 @@ void TMULTIP::Load_OPT() {
 
 void TMULTIP::readVoltageLimits() {
     engine::HarmCalc& calc = context_.calc;
-    calc.VoltageLimitSpecial = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitSpecial), 3);
-    calc.VoltageLimitGeneral = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitGeneral), 5);
-    calc.VoltageLimitDedicated = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitDedicated), 10);
+    calc.Limits.Special = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitSpecial), 3);
+    calc.Limits.General = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitGeneral), 5);
+    calc.Limits.Dedicated = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitDedicated), 10);
 }
 
 void TMULTIP::showVoltageLimits() {
-    ui_->SPECIAL1->setText(oneDecimal(context_.calc.VoltageLimitSpecial));
-    ui_->GENERAL1->setText(oneDecimal(context_.calc.VoltageLimitGeneral));
-    ui_->DEDICATED1->setText(oneDecimal(context_.calc.VoltageLimitDedicated));
+    ui_->SPECIAL1->setText(oneDecimal(context_.calc.Limits.Special));
+    ui_->GENERAL1->setText(oneDecimal(context_.calc.Limits.General));
+    ui_->DEDICATED1->setText(oneDecimal(context_.calc.Limits.Dedicated));
 }
 
 void TMULTIP::showEvent(QShowEvent* event) {

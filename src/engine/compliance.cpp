@@ -45,29 +45,28 @@ std::int32_t iecExceedances(const std::array<float, IecQuantityCount>& limits, c
 
 } // namespace
 
-void FindIeee519Band(HarmCalc& calc, float Ratio) noexcept {
-    calc.Ieee519BandIndex = LastIeee519Band;
+std::uint16_t Ieee519BandOf(float Ratio) noexcept {
     for (int k = 1; k < Ieee519BandBoundCount; ++k) {
         if (Ieee519TddLimits[static_cast<std::size_t>(k - 1)] <= Ratio &&
-            Ratio < Ieee519TddLimits[static_cast<std::size_t>(k)]) {
-            calc.Ieee519BandIndex = static_cast<std::uint16_t>(k + 1);
-            return;
-        }
+            Ratio < Ieee519TddLimits[static_cast<std::size_t>(k)])
+            return static_cast<std::uint16_t>(k + 1);
     }
+    return LastIeee519Band;
 }
 
-void CalculateIecLimits(HarmCalc& calc, float Ratio) {
+std::array<float, IecQuantityCount> IecLimitsOf(float Ratio) {
     const auto& axis = IecLimitTable[0];
+    std::array<float, IecQuantityCount> limits{};
     for (std::size_t q = 0; q < IecQuantityCount; ++q) {
         const auto& row = IecLimitTable[q + 1];
         if (Ratio < axis.front())
-            calc.IecLimits[q] = row.front();
+            limits[q] = row.front();
         else if (Ratio >= axis.back())
-            calc.IecLimits[q] = row.back();
+            limits[q] = row.back();
         else
-            calc.IecLimits[q] =
-                checked::Store(static_cast<double>(IecLimitFit[q].a) * Ratio + IecLimitFit[q].b);
+            limits[q] = checked::Store(static_cast<double>(IecLimitFit[q].a) * Ratio + IecLimitFit[q].b);
     }
+    return limits;
 }
 
 float RoundedPercent(float percent) noexcept {
@@ -79,25 +78,22 @@ float RoundedPercent(float percent) noexcept {
     return static_cast<float>(std::copysign(whole / 100.0, static_cast<double>(percent)));
 }
 
-void RunComplianceTests(HarmCalc& calc, const PccArray<TIeee519Inputs>& ieee519,
+void RunComplianceTests(const VoltageLimits& limits, const PccArray<TIeee519Inputs>& ieee519,
                         const PccArray<TIecInputs>& iec, TComplianceCounters& counters,
                         TComplianceVerdicts& verdicts) {
-    for (int p = 1; p <= 2; ++p) {
-        FindIeee519Band(calc, ieee519[p].IscToLoad);
-        counters.Current[p] = ieee519CurrentExceedances(calc.Ieee519BandIndex, ieee519[p]);
-    }
+    for (int p = 1; p <= 2; ++p)
+        counters.Current[p] = ieee519CurrentExceedances(Ieee519BandOf(ieee519[p].IscToLoad), ieee519[p]);
     counters.Current[3] = counters.Current[2];
     for (int c = 0; c < VoltageLimitClassCount; ++c) {
         const auto limitClass = static_cast<VoltageLimitClass>(c);
         for (int p = 1; p <= PccCount; ++p) {
-            counters.Voltage[limitClass][p] = ieee519[p].VoltageThd > calc.VoltageLimit(limitClass) ? 1 : 0;
+            counters.Voltage[limitClass][p] = ieee519[p].VoltageThd > limits.of(limitClass) ? 1 : 0;
             verdicts.Ieee519[limitClass][p] =
                 counters.Voltage[limitClass][p] <= 0 && counters.Current[p] <= 0;
         }
     }
     for (int p = 1; p <= PccCount; ++p) {
-        CalculateIecLimits(calc, iec[p].Ratio);
-        counters.Iec[p] = iecExceedances(calc.IecLimits, iec[p]);
+        counters.Iec[p] = iecExceedances(IecLimitsOf(iec[p].Ratio), iec[p]);
         verdicts.Iec[p] = counters.Iec[p] <= 0;
     }
 }

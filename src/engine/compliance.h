@@ -4,11 +4,11 @@
 
 namespace drelm::engine {
 
-/// Sets `Ieee519BandIndex` to the IEEE 519 Isc/IL band of the ratio.
-void FindIeee519Band(HarmCalc& calc, float Ratio) noexcept;
+/// The IEEE 519 Isc/IL band of the ratio.
+std::uint16_t Ieee519BandOf(float Ratio) noexcept;
 
-/// Sets the six IEC 61000-3-12 limits of `IecLimits` for a short-circuit ratio.
-void CalculateIecLimits(HarmCalc& calc, float Ratio);
+/// The six IEC 61000-3-12 limits for a short-circuit ratio.
+std::array<float, IecQuantityCount> IecLimitsOf(float Ratio);
 
 /// A percentage rounded half away from zero to two decimals, as its two-decimal text reads back.
 float RoundedPercent(float percent) noexcept;
@@ -33,8 +33,8 @@ struct TIecInputs {
 
 /// The IEEE 519 current test of PCC1 and PCC2 (PCC3 takes PCC2's outcome: an order above its limit or a
 /// TDD above the band's limit fails it), the voltage tests, the nine IEEE 519 verdicts, then PCC by PCC
-/// the IEC test and verdict. Afterwards `Ieee519BandIndex` holds PCC2's band and `IecLimits` PCC3's limits.
-void RunComplianceTests(HarmCalc& calc, const PccArray<TIeee519Inputs>& ieee519,
+/// the IEC test and verdict.
+void RunComplianceTests(const VoltageLimits& limits, const PccArray<TIeee519Inputs>& ieee519,
                         const PccArray<TIecInputs>& iec, TComplianceCounters& counters,
                         TComplianceVerdicts& verdicts);
 

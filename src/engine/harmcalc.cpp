@@ -2,14 +2,14 @@
 
 namespace drelm::engine {
 
-float HarmCalc::VoltageLimit(VoltageLimitClass limitClass) const noexcept {
+float VoltageLimits::of(VoltageLimitClass limitClass) const noexcept {
     switch (limitClass) {
-    case Special:
-        return VoltageLimitSpecial;
-    case General:
-        return VoltageLimitGeneral;
+    case VoltageLimitClass::Special:
+        return Special;
+    case VoltageLimitClass::General:
+        return General;
     default:
-        return VoltageLimitDedicated;
+        return Dedicated;
     }
 }
 

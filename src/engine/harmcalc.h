@@ -54,6 +54,16 @@ struct TSystemSummary {
 /// The three IEEE 519 voltage-distortion classes, each with its own user-set limit.
 enum VoltageLimitClass : int { Special, General, Dedicated, VoltageLimitClassCount };
 
+/// The user's limits of the three IEEE 519 voltage-distortion classes, in %.
+struct VoltageLimits {
+    float Special = 3;
+    float General = 5;
+    float Dedicated = 10;
+
+    float of(VoltageLimitClass limitClass) const noexcept;
+    friend bool operator==(const VoltageLimits&, const VoltageLimits&) = default;
+};
+
 /// Working counters of the compliance tests; a verdict is compliant when its counters are 0.
 struct TComplianceCounters {
     PccArray<std::int32_t> Current{};
@@ -116,19 +126,13 @@ struct HarmCalc {
     /// UserVoltage / UtilityVoltage: a PCC1 current is the PCC2 current times this ratio.
     float VoltageRatio = 0;
 
-    std::array<float, IecQuantityCount> IecLimits{};
-    std::uint16_t Ieee519BandIndex = 0;
-    // Program options; Program Setup replaces these defaults with the stored values.
-    float VoltageLimitSpecial = 3;
-    float VoltageLimitGeneral = 5;
-    float VoltageLimitDedicated = 10;
+    /// A program option; Program Setup replaces the defaults with the stored values.
+    VoltageLimits Limits;
     TSystemCompliance SystemCompliance;
 
     /// Entry number of the last entry matched by the latest drive search, 0 when it matched nothing.
     std::int32_t SelectedDrive = 0;
     DriveIndex DriveSearchIndex;
-
-    float VoltageLimit(VoltageLimitClass limitClass) const noexcept;
 };
 
 /// Clears the system slot of every spectrum.

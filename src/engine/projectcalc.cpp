@@ -244,7 +244,7 @@ void checkCompliance(EngineContext& ctx, const PccArray<float>& voltageDistortio
     }
     SystemsOnlyIec iec;
     fillSystemsOnlyIec(ctx, iec);
-    RunComplianceTests(calc, ieee519, iec.inputs, calc.ProjectCounters, calc.ComplianceFlags);
+    RunComplianceTests(calc.Limits, ieee519, iec.inputs, calc.ProjectCounters, calc.ComplianceFlags);
 }
 
 /// The guarded steps; false when the project has no systems, which shows no results at all.

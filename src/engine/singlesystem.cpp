@@ -107,7 +107,7 @@ void checkCompliance(HarmCalc& calc, const PccArray<float>& thc) {
         iec[p] = {&slot.CurrentPercent[p], &slot.PwhcTerms[p], thc[p], summary.IscToLoad[p]};
     }
     TSystemCompliance& compliance = calc.SystemCompliance;
-    RunComplianceTests(calc, ieee519, iec, compliance.Counters, compliance.Verdicts);
+    RunComplianceTests(calc.Limits, ieee519, iec, compliance.Counters, compliance.Verdicts);
 }
 
 void calculateSystem(EngineContext& ctx, int n) {

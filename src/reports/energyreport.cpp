@@ -216,7 +216,7 @@ void EnergyReport::EnergyReportBeforePrint(ReportRun& run, TemplateObject& Sende
 }
 
 void EnergyReport::fillSummaryPage(TemplateObject& sender) {
-    engine::HarmCalc& calc = ctx_.engine.calc;
+    const engine::HarmCalc& calc = ctx_.engine.calc;
     const model::ProjectGlobals& globals = ctx_.engine.globals;
     const model::TNumberSeparators& separators = globals.Separators;
     const model::TProgramOptions& options = globals.Options;
@@ -229,8 +229,6 @@ void EnergyReport::fillSummaryPage(TemplateObject& sender) {
     };
     const QString powerUnit = globals.MetricUnits ? u" kW"_s : u" HP"_s;
 
-    // The band of the project's Isc/IL at PCC2 is shared with the engine, which finds it here on every call.
-    engine::FindIeee519Band(calc, calc.PccIscToLoad[2]);
 
     const auto set = [&sender](const char* object, const auto& text) {
         if (sender.name == QLatin1String(object))
@@ -282,12 +280,12 @@ void EnergyReport::fillSummaryPage(TemplateObject& sender) {
     if (name == u"TRANSFORMER_LOAD_LABEL")
         sender.visible = options.ShowTransformerLoad;
     set("DISTORTIONLIMITS", [&] {
-        return model::FloatToFixed(1, engine::Ieee519TddLimit(calc.Ieee519BandIndex)) + u"% TDD"_s;
+        return model::FloatToFixed(1, engine::Ieee519TddLimit(engine::Ieee519BandOf(calc.PccIscToLoad[2]))) + u"% TDD"_s;
     });
-    set("SpecialVolt", [&] { return u"Special ("_s + model::FloatToFixed(1, calc.VoltageLimitSpecial) + u"%)"_s; });
-    set("GeneralVolt", [&] { return u"General ("_s + model::FloatToFixed(1, calc.VoltageLimitGeneral) + u"%)"_s; });
+    set("SpecialVolt", [&] { return u"Special ("_s + model::FloatToFixed(1, calc.Limits.Special) + u"%)"_s; });
+    set("GeneralVolt", [&] { return u"General ("_s + model::FloatToFixed(1, calc.Limits.General) + u"%)"_s; });
     set("DedicatedVolt",
-        [&] { return u"Dedicated ("_s + model::FloatToFixed(1, calc.VoltageLimitDedicated) + u"%)"_s; });
+        [&] { return u"Dedicated ("_s + model::FloatToFixed(1, calc.Limits.Dedicated) + u"%)"_s; });
     set("COMPLIANCE_SPECIAL_M1", [&] { return labelLines("lblStep5SpecialPcc1Value", "lblStep5SpecialPcc2Value"); });
     set("COMPLIANCE_GENERAL_M1", [&] { return labelLines("lblStep5GeneralPcc1Value", "lblStep5GeneralPcc2Value"); });
     set("COMPLIANCE_DEDICATED_M1",

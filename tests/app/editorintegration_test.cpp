@@ -709,7 +709,7 @@ TEST_F(EditorIntegrationTest, ProjectInformationShowsVerdictsByTheLimitsJustSet)
         QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
     });
     action("dxBarButton1")->trigger();
-    ASSERT_FLOAT_EQ(calc->VoltageLimitSpecial, 0.1f);
+    ASSERT_FLOAT_EQ(calc->Limits.Special, 0.1f);
     const Values withLowLimits = projectInformation();
     EXPECT_EQ(withLowLimits.at(QStringLiteral("lblStep5DedicatedPcc2Value")), QStringLiteral("No"));
     EXPECT_NE(differences(withLowLimits, before), "");

@@ -444,7 +444,7 @@ TEST_F(Form1Test, StartUpSequence) {
     EXPECT_EQ(update.initialized,
               std::vector<QString>{QStringLiteral("SOFTWARE\\Tamarel\\DRELM\\SETUP|Tamarel Pelmox Quelvane|user|secret|"
                                                  "https://updates.example/DRELM.INF|DRELM_01")});
-    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 4.5f) << "the options are loaded";
+    EXPECT_FLOAT_EQ(calc->Limits.Special, 4.5f) << "the options are loaded";
     EXPECT_EQ(update.autoChecks, 0) << "the update check waits for the splash to close";
     form.SplashTimer1Timer();
     EXPECT_TRUE(QTest::qWaitFor([this] { return update.autoChecks == 1; }));

@@ -99,9 +99,9 @@ TEST_F(InfoWindowsTest, ProjectInformationCopiesTheEditorsNamesAndResults) {
 }
 
 TEST_F(InfoWindowsTest, LimitsShowTheProgramsVoltageLimits) {
-    calc->VoltageLimitSpecial = 3;
-    calc->VoltageLimitGeneral = 60;
-    calc->VoltageLimitDedicated = 7.25f;
+    calc->Limits.Special = 3;
+    calc->Limits.General = 60;
+    calc->Limits.Dedicated = 7.25f;
     limits.show();
     EXPECT_EQ(labelText(limits, "Special_Limit"), QStringLiteral("3.0 %"));
     EXPECT_EQ(labelText(limits, "General_Limit"), QStringLiteral("60.0 %"));

@@ -69,9 +69,9 @@ TEST_F(ProgramSetupTest, LoadsDefaultsWhenNothingIsStored) {
     EXPECT_TRUE(options.ShowTransformerLoad);
     EXPECT_FALSE(globals->MetricUnits);
     EXPECT_TRUE(control<QRadioButton>("HP")->isChecked());
-    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 3);
-    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 5);
-    EXPECT_FLOAT_EQ(calc->VoltageLimitDedicated, 10);
+    EXPECT_FLOAT_EQ(calc->Limits.Special, 3);
+    EXPECT_FLOAT_EQ(calc->Limits.General, 5);
+    EXPECT_FLOAT_EQ(calc->Limits.Dedicated, 10);
     EXPECT_EQ(control<QLineEdit>("DEDICATED1")->text(), QStringLiteral("10.0"));
     EXPECT_EQ(control<QComboBox>("PCC1RESOLUTION")->currentText(), QStringLiteral("None"));
 }
@@ -91,9 +91,9 @@ TEST_F(ProgramSetupTest, LoadsStoredValuesAsTheyAre) {
 
     setup.Load_OPT();
 
-    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 60) << "used unchanged until edited";
-    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 5);
-    EXPECT_FLOAT_EQ(calc->VoltageLimitDedicated, 7.25f);
+    EXPECT_FLOAT_EQ(calc->Limits.Special, 60) << "used unchanged until edited";
+    EXPECT_FLOAT_EQ(calc->Limits.General, 5);
+    EXPECT_FLOAT_EQ(calc->Limits.Dedicated, 7.25f);
     EXPECT_EQ(control<QLineEdit>("SPECIAL1")->text(), QStringLiteral("60.0"));
     EXPECT_EQ(globals->Options.Pcc1Resolution, 0);
     EXPECT_EQ(globals->Options.Pcc2Resolution, 2);
@@ -122,7 +122,7 @@ TEST_F(ProgramSetupTest, OkStoresEveryControlAndCancelStoresNothing) {
     EXPECT_FALSE(setup.isVisible());
     EXPECT_FALSE(shell::TReg().OpenSection()) << "nothing stored";
     EXPECT_FALSE(globals->Options.GraphsInAmpsVolts);
-    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 5);
+    EXPECT_FLOAT_EQ(calc->Limits.General, 5);
 
     showSetup();
     EXPECT_EQ(control<QComboBox>("PCC1RESOLUTION")->currentIndex(), 3) << "the lists keep the cancelled choice";
@@ -141,7 +141,7 @@ TEST_F(ProgramSetupTest, OkStoresEveryControlAndCancelStoresNothing) {
     EXPECT_FALSE(globals->Options.Pcc1Enabled);
     EXPECT_EQ(globals->Options.Pcc1Resolution, 3);
     EXPECT_TRUE(globals->MetricUnits);
-    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 6.5f);
+    EXPECT_FLOAT_EQ(calc->Limits.General, 6.5f);
     EXPECT_EQ(reg.ReadString(keys::GraphsInAmpsVolts), QStringLiteral("1"));
     EXPECT_EQ(reg.ReadString(keys::Pcc1Enabled), QStringLiteral("0"));
     EXPECT_EQ(reg.ReadString(keys::HiddenL6), QStringLiteral("0")) << "the hidden boxes are stored back";
@@ -206,8 +206,8 @@ TEST_F(ProgramSetupTest, LimitFieldsTakeTheUsualEditingKeysAndRefuseWhatIsNoNumb
     EXPECT_EQ(general->text(), QStringLiteral("4.5"));
 
     click("SelectBtn");
-    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 3);
-    EXPECT_FLOAT_EQ(calc->VoltageLimitGeneral, 4.5f);
+    EXPECT_FLOAT_EQ(calc->Limits.Special, 3);
+    EXPECT_FLOAT_EQ(calc->Limits.General, 4.5f);
 }
 
 // Tab leaves the multi-line fields for the next control, as it leaves every other field, and types nothing
@@ -244,7 +244,7 @@ TEST_F(ProgramSetupTest, OkByItsKeyWithTheFocusInALimitFieldStoresTheClampedValu
     // A mnemonic clicks its button a moment later, as the button is shown pressed.
     EXPECT_TRUE(QTest::qWaitFor([this] { return !setup.isVisible(); }, 2000));
     EXPECT_EQ(shell::TReg().ReadString(keys::VoltageLimitSpecial), QStringLiteral("50.0"));
-    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 50);
+    EXPECT_FLOAT_EQ(calc->Limits.Special, 50);
 }
 
 TEST_F(ProgramSetupTest, PowerUnitsAreFixedWhileAProjectIsActive) {

@@ -784,7 +784,7 @@ private:
 
     std::optional<std::array<float, 3>> currentLimits() const {
         const engine::HarmCalc& calc = *program_->calc;
-        return std::array<float, 3>{calc.VoltageLimitSpecial, calc.VoltageLimitGeneral, calc.VoltageLimitDedicated};
+        return std::array<float, 3>{calc.Limits.Special, calc.Limits.General, calc.Limits.Dedicated};
     }
 
     void setupPage() {
@@ -1040,9 +1040,9 @@ private:
                 project->CurrentSystem = n;
         std::optional<Recalculation> result(std::in_place);
         result->currentSystem = project->CurrentSystem;
-        result->calc->VoltageLimitSpecial = p.calc->VoltageLimitSpecial;
-        result->calc->VoltageLimitGeneral = p.calc->VoltageLimitGeneral;
-        result->calc->VoltageLimitDedicated = p.calc->VoltageLimitDedicated;
+        result->calc->Limits.Special = p.calc->Limits.Special;
+        result->calc->Limits.General = p.calc->Limits.General;
+        result->calc->Limits.Dedicated = p.calc->Limits.Dedicated;
         drelm::test::FakeEditor& editor = result->editor;
         const model::TProjectEditorFields fields = fieldsOf(project->ProjectEdit);
         const std::array<std::pair<const char*, QString>, 12> texts{{{"A101", fields.A101}, {"A102", fields.A102},

@@ -18,10 +18,8 @@ struct BandCase {
 class Ieee519BandTest : public ::testing::TestWithParam<BandCase> {};
 
 TEST_P(Ieee519BandTest, LowerBoundBelongsToTheBand) {
-    HarmCalc calc;
-    FindIeee519Band(calc, GetParam().ratio);
-    EXPECT_EQ(calc.Ieee519BandIndex, GetParam().band);
-    EXPECT_EQ(Ieee519TddLimit(calc.Ieee519BandIndex), GetParam().tddLimit);
+    EXPECT_EQ(Ieee519BandOf(GetParam().ratio), GetParam().band);
+    EXPECT_EQ(Ieee519TddLimit(Ieee519BandOf(GetParam().ratio)), GetParam().tddLimit);
 }
 
 // clang-format off
@@ -71,10 +69,9 @@ struct IecCase {
 class IecLimitsTest : public ::testing::TestWithParam<IecCase> {};
 
 TEST_P(IecLimitsTest, TableEndsOutsideTheStraightLineBetween) {
-    HarmCalc calc;
-    CalculateIecLimits(calc, GetParam().ratio);
+    const std::array<float, IecQuantityCount> limits = IecLimitsOf(GetParam().ratio);
     for (std::size_t q = 0; q < IecQuantityCount; ++q)
-        EXPECT_FLOAT_EQ(calc.IecLimits[q], GetParam().limits[q]) << "quantity " << q;
+        EXPECT_FLOAT_EQ(limits[q], GetParam().limits[q]) << "quantity " << q;
 }
 
 // clang-format off
@@ -112,11 +109,11 @@ protected:
             ieee519[p] = {&percent, tdd, vthd, ratio};
             iec[p] = {&percent, &pwhcTerms, thc, ratio};
         }
-        RunComplianceTests(calc, ieee519, iec, counters, verdicts);
+        RunComplianceTests(limits, ieee519, iec, counters, verdicts);
     }
     bool ieee519Compliant(VoltageLimitClass c) const { return verdicts.Ieee519[c][2]; }
 
-    HarmCalc calc;
+    VoltageLimits limits;
     model::THarmonicSpectrum percent = test::Spectrum({});
     model::THarmonicSpectrum pwhcTerms{};
     float tdd = 0;
@@ -181,19 +178,6 @@ TEST_F(ComplianceTestsTest, IecCountsEachQuantityAboveItsLimit) {
     run();
     EXPECT_EQ(counters.Iec[3], 3);
     EXPECT_FALSE(verdicts.Iec[3]);
-}
-
-TEST_F(ComplianceTestsTest, LeavesPcc2BandAndPcc3IecLimits) {
-    ratio = 30;
-    ieee519[1] = {&percent, 0, 0, 500};
-    iec[1] = {&percent, &pwhcTerms, 0, 500};
-    for (int p = 2; p <= PccCount; ++p) {
-        ieee519[p] = {&percent, 0, 0, 60};
-        iec[p] = {&percent, &pwhcTerms, 0, 60};
-    }
-    RunComplianceTests(calc, ieee519, iec, counters, verdicts);
-    EXPECT_EQ(calc.Ieee519BandIndex, 4);
-    EXPECT_FLOAT_EQ(calc.IecLimits[IecThc], 15.6f);
 }
 
 } // namespace

@@ -112,12 +112,10 @@ TEST_F(ProjectCalcTest, IecVerdictsLeaveOutThePreExistingLoad) {
     addSystem(drives);
     CalculateProject(ctx);
     const TComplianceCounters without = calc->ProjectCounters;
-    const auto limitsWithout = calc->IecLimits;
 
     setPreExistingLoad("400", "0.0");
     CalculateProject(ctx);
     EXPECT_EQ(calc->ProjectCounters.Iec, without.Iec);
-    EXPECT_EQ(calc->IecLimits, limitsWithout);
     EXPECT_GT(without.Iec[2], 0);
     // The IEEE 519 test does take it: the larger fundamental lowers every percentage.
     EXPECT_LT(calc->ProjectCounters.Current[2], without.Current[2]);

@@ -1,4 +1,5 @@
 #include "engine/singlesystem.h"
+#include "engine/compliance.h"
 #include "enginefixture.h"
 #include "model/units.h"
 
@@ -52,7 +53,7 @@ TEST_F(SingleSystemTest, OneHarmonicOrderGivesItsPercentAsDistortionAtBothPccs) 
     EXPECT_EQ(label("lblVThdPcc1Value"), label("lblVThdPcc2Value"));
     // Isc/IL 31377 / 137.4 = 228.4 (band 5, TDD limit 15 %): the current test fails everywhere.
     EXPECT_EQ(label("lblIscLoadPcc2Value"), u"228.4"_s);
-    EXPECT_EQ(calc->Ieee519BandIndex, 5);
+    EXPECT_EQ(Ieee519BandOf(summary().IscToLoad[2]), 5);
     EXPECT_EQ(label("lblGeneralPcc1Ieee519"), u"No"_s);
     // Order 5 lies outside the PWHC orders; THC 30 is within 0.11 x 228.4 + 9 = 34.1, I5 30 above 28.6.
     EXPECT_EQ(calc->SystemCompliance.Counters.Iec[2], 1);
