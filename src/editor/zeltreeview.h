@@ -43,7 +43,7 @@ struct TZelTreeViewSettings {
 /// Pictures of the tree's nodes by image index.
 using TZelImageList = QList<QIcon>;
 
-/// Where on a target item a dragged item is dropped.
+/// Where a dragged item lands beside the item it is dropped on.
 enum class TZelDropPlace { Before, After };
 
 /// A tree widget shaped as a three-level list: one root, one node per category below it, and the caller's
@@ -97,11 +97,12 @@ public:
     void EndItemDrag() noexcept { DragTag_ = 0; }
     /// Whether the dragged item may be dropped at the point: only among the items of its own category.
     bool AcceptItemDrop(const QObject* sender, const QObject* source, QPoint point) const;
-    /// Moves the dragged item before or after the item at the point (by the half of it the point lies in)
-    /// and selects it. Dropping an item on itself changes nothing.
+    /// Moves the dragged item to the place DropPlaceAt gives and selects it. Dropping an item on itself
+    /// changes nothing.
     bool MoveDraggedItem(const QObject* sender, QPoint point);
-    /// Where a drop at the point lands relative to the item under it.
-    TZelDropPlace DropPlaceAt(QPoint point) const;
+    /// Where the dragged item lands when dropped at the point: right after an item below it, right before an
+    /// item above it; nothing where the drop is refused or would change nothing.
+    std::optional<TZelDropPlace> DropPlaceAt(QPoint point) const;
     bool Dragging() const noexcept { return DragTag_ != 0; }
 
     /// Record helpers.
