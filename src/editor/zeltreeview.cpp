@@ -1,5 +1,7 @@
 #include "zeltreeview.h"
 
+#include "treeitemdrag.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -42,7 +44,8 @@ private:
 
 } // namespace
 
-TZelTreeView::TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& settings, TZelImageList images)
+TZelTreeView::TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& settings, TZelImageList images,
+                           std::function<void()> itemMoved)
     : Images_(std::move(images)) {
     if (treeView == nullptr || settings.RootCaption.isEmpty())
         return;
@@ -67,7 +70,10 @@ TZelTreeView::TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& se
     }
     root->setExpanded(true);
     State_ = TState::Ready;
+    Drag_ = std::make_unique<TreeItemDrag>(*this, std::move(itemMoved));
 }
+
+TZelTreeView::~TZelTreeView() = default;
 
 QTreeWidgetItem* TZelTreeView::Root() const {
     return TreeView_ != nullptr ? TreeView_->topLevelItem(0) : nullptr;

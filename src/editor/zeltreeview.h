@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <QIcon>
 #include <QList>
@@ -13,6 +15,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace drelm::editor {
+
+class TreeItemDrag;
 
 /// One node as the caller sees it. Items carry the caller's non-zero reference in Data; the root and the
 /// category nodes carry 0.
@@ -47,9 +51,9 @@ using TZelImageList = QList<QIcon>;
 enum class TZelDropPlace { Before, After };
 
 /// A tree widget shaped as a three-level list: one root, one node per category below it, and the caller's
-/// items below the categories. Items are reordered by drag and drop within their own category, and the root
-/// never collapses. The component knows nothing of what the items stand for. The tree widget stays its
-/// owner's; the component only refers to its nodes.
+/// items below the categories. Items are reordered by dragging them with the mouse within their own category
+/// (TreeItemDrag), and the root never collapses. The component knows nothing of what the items stand for.
+/// The tree widget stays its owner's; the component only refers to its nodes.
 ///
 /// Operations report success through their result and show no message; all of them refuse to work on a
 /// component whose construction failed.
@@ -58,8 +62,13 @@ public:
     enum class TState : std::uint8_t { Unusable, Building, Ready };
 
     /// Builds root and categories. Without a tree widget or a root caption the tree widget is left untouched
-    /// and the component is unusable for good.
-    TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& settings, TZelImageList images = {});
+    /// and the component is unusable for good. `itemMoved` runs after the user dragged an item to another
+    /// place.
+    TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& settings, TZelImageList images = {},
+                 std::function<void()> itemMoved = {});
+    ~TZelTreeView();
+    TZelTreeView(const TZelTreeView&) = delete;
+    TZelTreeView& operator=(const TZelTreeView&) = delete;
 
     TState State() const noexcept { return State_; }
     bool Ready() const noexcept { return State_ == TState::Ready; }
@@ -129,6 +138,7 @@ private:
     TZelImageList Images_;
     /// Absolute index of the dragged item; 0 (the root) means no drag.
     int DragTag_ = 0;
+    std::unique_ptr<TreeItemDrag> Drag_;
 };
 
 /// The pictures of the systems tree: 0 project, 1 linear load (and no systems), 2 six-pulse, 3 twelve-pulse,
