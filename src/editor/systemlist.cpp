@@ -6,12 +6,6 @@
 #include "tfanform.h"
 
 #include <vector>
-#include <QApplication>
-#include <QDrag>
-#include <QDragMoveEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QMouseEvent>
 #include <QSignalBlocker>
 #include <QTreeWidget>
 
@@ -26,8 +20,6 @@ namespace {
 
 const QString NoSystemsQuestion =
     u"This project does not contain any systems, would you like to add a system to the active project?"_s;
-/// The drag of a systems tree item; it carries nothing, the tree remembers the dragged item.
-const QString ItemDragFormat = u"application/x-drelm-system-item"_s;
 
 constexpr int ProjectImage = 0;
 constexpr int SystemImage = 5;
@@ -72,15 +64,9 @@ SystemList::SystemList(TFANFORM& form, SystemSelection& selection)
         if (SystemsTree_ && !SystemsTree_->AllowCollapse(tvwSystems_, item, true))
             item->setExpanded(true);
     });
-    tvwSystems_->setAcceptDrops(true);
-    tvwSystems_->viewport()->setAcceptDrops(true);
-    tvwSystems_->viewport()->installEventFilter(this);
 }
 
-SystemList::~SystemList() {
-    if (tvwSystems_ != nullptr)
-        tvwSystems_->viewport()->removeEventFilter(this);
-}
+SystemList::~SystemList() = default;
 
 QString SystemList::GetProjectCaption() const {
     const QString name = form_.controls().text("ProjectName"_L1);
@@ -113,7 +99,8 @@ bool SystemList::RebuildProjectTree() {
     tvwSystems_->clear();
     TZelTreeViewSettings settings = RequireSystems(RequireMode::Silent) ? SystemsSettings() : NoSystemsSettings();
     settings.RootCaption = GetProjectCaption();
-    SystemsTree_ = std::make_unique<TZelTreeView>(tvwSystems_, settings, ImageProjectTree_);
+    SystemsTree_ =
+        std::make_unique<TZelTreeView>(tvwSystems_, settings, ImageProjectTree_, [this] { systemMoved(); });
     return SystemsTree_->Ready();
 }
 
@@ -329,75 +316,12 @@ void SystemList::ExpandSystemTree() {
 // ---------------------------------------------------------------------------------------------------------
 // Reordering by drag and drop
 
-void SystemList::startItemDrag() {
-    auto* drag = new QDrag(tvwSystems_);
-    auto* data = new QMimeData();
-    data->setData(ItemDragFormat, QByteArray());
-    drag->setMimeData(data);
-    drag->exec(Qt::MoveAction);
-    // Dropped, cancelled or refused: the drag is over.
-    SystemsTree_->EndItemDrag();
-}
-
-bool SystemList::treeMouseEvent(QEvent* event) {
-    QWidget* viewport = tvwSystems_->viewport();
-    switch (event->type()) {
-    case QEvent::MouseButtonPress: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        dragStart_ = mouse->position().toPoint();
-        SystemsTree_->BeginItemDrag(viewport, mouse->button(), dragStart_);
-        return false;
-    }
-    case QEvent::MouseButtonRelease:
-        SystemsTree_->EndItemDrag();
-        return false;
-    case QEvent::MouseMove: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if ((mouse->buttons() & Qt::LeftButton) && SystemsTree_->Dragging() &&
-            (mouse->position().toPoint() - dragStart_).manhattanLength() >= QApplication::startDragDistance()) {
-            startItemDrag();
-            return true;
-        }
-        return false;
-    }
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
-        auto* drag = static_cast<QDragMoveEvent*>(event);
-        const bool ours = drag->mimeData()->hasFormat(ItemDragFormat);
-        if (ours && SystemsTree_->AcceptItemDrop(viewport, viewport, drag->position().toPoint()))
-            drag->acceptProposedAction();
-        else if (event->type() == QEvent::DragEnter && ours)
-            drag->acceptProposedAction(); // the move events decide item by item
-        else
-            drag->ignore();
-        return true;
-    }
-    case QEvent::Drop: {
-        auto* drop = static_cast<QDropEvent*>(event);
-        bool moved = false;
-        if (drop->mimeData()->hasFormat(ItemDragFormat)) {
-            const QSignalBlocker reshaping(tvwSystems_);
-            moved = SystemsTree_->MoveDraggedItem(viewport, drop->position().toPoint());
-        }
-        if (moved) {
-            drop->acceptProposedAction();
-            form_.globals().ProjectModified = true;
-            NumberRecordsInTreeOrder();
-            // Added up in their new order, the systems' single-precision sums can differ in the last digit.
-            form_.RecalculateProject();
-            emit highlightChanged();
-        }
-        return true;
-    }
-    default:
-        return false;
-    }
-}
-
-bool SystemList::eventFilter(QObject* watched, QEvent* event) {
-    if (SystemsTree_ && watched == tvwSystems_->viewport())
-        return treeMouseEvent(event);
-    return false;
+void SystemList::systemMoved() {
+    form_.globals().ProjectModified = true;
+    NumberRecordsInTreeOrder();
+    // Added up in their new order, the systems' single-precision sums can differ in the last digit.
+    form_.RecalculateProject();
+    emit highlightChanged();
 }
 
 } // namespace drelm::editor

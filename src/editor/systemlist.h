@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <memory>
 #include <QObject>
-#include <QPoint>
 #include <QString>
 
 class QTreeWidget;
@@ -66,12 +65,9 @@ signals:
     /// The tree's highlight or the records under it changed: what the overview shows must follow.
     void highlightChanged();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
-    bool treeMouseEvent(QEvent* event);
-    void startItemDrag();
+    /// A system dragged to another place in the tree: the project takes the tree's new order.
+    void systemMoved();
 
     TFANFORM& form_;
     SystemSelection& selection_;
@@ -79,7 +75,6 @@ private:
     QTreeWidget* tvwSystems_ = nullptr;
     std::unique_ptr<TZelTreeView> SystemsTree_;
     TZelImageList ImageProjectTree_;
-    QPoint dragStart_;
 };
 
 /// The tree category of an application type: 0 linear load, 1 six-pulse, 2 twelve-pulse, 3 eighteen-pulse,

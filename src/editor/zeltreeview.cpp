@@ -1,5 +1,7 @@
 #include "zeltreeview.h"
 
+#include "treeitemdrag.h"
+
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
@@ -42,7 +44,8 @@ private:
 
 } // namespace
 
-TZelTreeView::TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& settings, TZelImageList images)
+TZelTreeView::TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& settings, TZelImageList images,
+                           std::function<void()> itemMoved)
     : Images_(std::move(images)) {
     if (treeView == nullptr || settings.RootCaption.isEmpty())
         return;
@@ -67,7 +70,10 @@ TZelTreeView::TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& se
     }
     root->setExpanded(true);
     State_ = TState::Ready;
+    Drag_ = std::make_unique<TreeItemDrag>(*this, std::move(itemMoved));
 }
+
+TZelTreeView::~TZelTreeView() = default;
 
 QTreeWidgetItem* TZelTreeView::Root() const {
     return TreeView_ != nullptr ? TreeView_->topLevelItem(0) : nullptr;
@@ -237,28 +243,31 @@ bool TZelTreeView::AcceptItemDrop(const QObject* sender, const QObject* source, 
            target->parent() == dragged->parent();
 }
 
-TZelDropPlace TZelTreeView::DropPlaceAt(QPoint point) const {
-    const QTreeWidgetItem* target = ItemAt(point);
-    if (target == nullptr)
-        return TZelDropPlace::After;
-    const QRect rect = TreeView_->visualItemRect(target);
-    return point.y() >= rect.top() + rect.height() / 2 ? TZelDropPlace::After : TZelDropPlace::Before;
+std::optional<TZelDropPlace> TZelTreeView::DropPlaceAt(QPoint point) const {
+    if (!AcceptItemDrop(TreeView_, TreeView_, point))
+        return std::nullopt;
+    QTreeWidgetItem* dragged = NodeAtAbsoluteIndex(DragTag_);
+    QTreeWidgetItem* target = ItemAt(point);
+    if (dragged == target)
+        return std::nullopt;
+    const QTreeWidgetItem* category = dragged->parent();
+    return category->indexOfChild(dragged) < category->indexOfChild(target) ? TZelDropPlace::After
+                                                                            : TZelDropPlace::Before;
 }
 
 bool TZelTreeView::MoveDraggedItem(const QObject* sender, QPoint point) {
     if (!Ready() || !IsOwnTree(sender) || DragTag_ == 0)
         return false;
-    const bool accepted = AcceptItemDrop(sender, sender, point);
+    const std::optional<TZelDropPlace> place = DropPlaceAt(point);
     QTreeWidgetItem* dragged = NodeAtAbsoluteIndex(std::exchange(DragTag_, 0));
-    QTreeWidgetItem* target = ItemAt(point);
-    if (!accepted || dragged == target)
+    if (!place)
         return false;
-    const TZelDropPlace place = DropPlaceAt(point);
+    QTreeWidgetItem* target = ItemAt(point);
     QTreeWidgetItem* category = dragged->parent();
     RedrawSuspension suspension(TreeView_);
     category->takeChild(category->indexOfChild(dragged));
     const int targetIndex = category->indexOfChild(target);
-    category->insertChild(place == TZelDropPlace::After ? targetIndex + 1 : targetIndex, dragged);
+    category->insertChild(*place == TZelDropPlace::After ? targetIndex + 1 : targetIndex, dragged);
     Select(dragged);
     return true;
 }

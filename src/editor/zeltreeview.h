@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <QIcon>
 #include <QList>
@@ -13,6 +15,8 @@ class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace drelm::editor {
+
+class TreeItemDrag;
 
 /// One node as the caller sees it. Items carry the caller's non-zero reference in Data; the root and the
 /// category nodes carry 0.
@@ -43,13 +47,13 @@ struct TZelTreeViewSettings {
 /// Pictures of the tree's nodes by image index.
 using TZelImageList = QList<QIcon>;
 
-/// Where on a target item a dragged item is dropped.
+/// Where a dragged item lands beside the item it is dropped on.
 enum class TZelDropPlace { Before, After };
 
 /// A tree widget shaped as a three-level list: one root, one node per category below it, and the caller's
-/// items below the categories. Items are reordered by drag and drop within their own category, and the root
-/// never collapses. The component knows nothing of what the items stand for. The tree widget stays its
-/// owner's; the component only refers to its nodes.
+/// items below the categories. Items are reordered by dragging them with the mouse within their own category
+/// (TreeItemDrag), and the root never collapses. The component knows nothing of what the items stand for.
+/// The tree widget stays its owner's; the component only refers to its nodes.
 ///
 /// Operations report success through their result and show no message; all of them refuse to work on a
 /// component whose construction failed.
@@ -58,8 +62,13 @@ public:
     enum class TState : std::uint8_t { Unusable, Building, Ready };
 
     /// Builds root and categories. Without a tree widget or a root caption the tree widget is left untouched
-    /// and the component is unusable for good.
-    TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& settings, TZelImageList images = {});
+    /// and the component is unusable for good. `itemMoved` runs after the user dragged an item to another
+    /// place.
+    TZelTreeView(QTreeWidget* treeView, const TZelTreeViewSettings& settings, TZelImageList images = {},
+                 std::function<void()> itemMoved = {});
+    ~TZelTreeView();
+    TZelTreeView(const TZelTreeView&) = delete;
+    TZelTreeView& operator=(const TZelTreeView&) = delete;
 
     TState State() const noexcept { return State_; }
     bool Ready() const noexcept { return State_ == TState::Ready; }
@@ -97,11 +106,12 @@ public:
     void EndItemDrag() noexcept { DragTag_ = 0; }
     /// Whether the dragged item may be dropped at the point: only among the items of its own category.
     bool AcceptItemDrop(const QObject* sender, const QObject* source, QPoint point) const;
-    /// Moves the dragged item before or after the item at the point (by the half of it the point lies in)
-    /// and selects it. Dropping an item on itself changes nothing.
+    /// Moves the dragged item to the place DropPlaceAt gives and selects it. Dropping an item on itself
+    /// changes nothing.
     bool MoveDraggedItem(const QObject* sender, QPoint point);
-    /// Where a drop at the point lands relative to the item under it.
-    TZelDropPlace DropPlaceAt(QPoint point) const;
+    /// Where the dragged item lands when dropped at the point: right after an item below it, right before an
+    /// item above it; nothing where the drop is refused or would change nothing.
+    std::optional<TZelDropPlace> DropPlaceAt(QPoint point) const;
     bool Dragging() const noexcept { return DragTag_ != 0; }
 
     /// Record helpers.
@@ -128,6 +138,7 @@ private:
     TZelImageList Images_;
     /// Absolute index of the dragged item; 0 (the root) means no drag.
     int DragTag_ = 0;
+    std::unique_ptr<TreeItemDrag> Drag_;
 };
 
 /// The pictures of the systems tree: 0 project, 1 linear load (and no systems), 2 six-pulse, 3 twelve-pulse,

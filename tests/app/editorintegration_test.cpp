@@ -1,5 +1,6 @@
 #include "shellfixture.h"
 
+#include "../editor/editorsession.h"
 #include "editor/tfanform.h"
 #include "app/fanformeditor.h"
 #include "editor/spectrumchart.h"
@@ -22,7 +23,6 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -810,17 +810,7 @@ TEST_F(EditorIntegrationTest, AProjectHandedOverSavesInItsOwnOrder) {
         fanform.setCurrentStep(2);
         auto* tree = fanform.findChild<QTreeWidget*>(QStringLiteral("tvwSystems"));
         QTreeWidgetItem* category = tree->topLevelItem(0)->child(1);
-        QWidget* viewport = tree->viewport();
-        const QPoint from = tree->visualItemRect(category->child(2)).center();
-        const QPoint to = tree->visualItemRect(category->child(0)).topLeft() + QPoint(20, 1);
-        QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-        QMimeData data;
-        data.setData(QStringLiteral("application/x-drelm-system-item"), QByteArray());
-        QDragEnterEvent enter(to, Qt::MoveAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(viewport, &enter);
-        QDropEvent drop(QPointF(to), Qt::MoveAction, &data, Qt::LeftButton, {});
-        QCoreApplication::sendEvent(viewport, &drop);
-        QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+        drelm::test::DragTreeItem(*tree, category->child(2), category->child(0), false);
     });
     action("OpenProject")->trigger();
     const QString firstCopy = QDir(folder.path()).filePath(QStringLiteral("First copy.DRELMProj"));

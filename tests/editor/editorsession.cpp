@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -146,15 +145,9 @@ void DragTreeItem(QTreeWidget& tree, QTreeWidgetItem* dragged, QTreeWidgetItem* 
     const QRect targetRect = tree.visualItemRect(target);
     const QPoint to(targetRect.center().x(), lowerHalf ? targetRect.bottom() - 1 : targetRect.top() + 1);
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
-    // The drag itself is the platform's; the tree sees its enter, move and drop events.
-    QMimeData data;
-    data.setData(u"application/x-drelm-system-item"_s, QByteArray());
-    QDragEnterEvent enter(to, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &enter);
-    QDragMoveEvent move(to, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &move);
-    QDropEvent drop(QPointF(to), Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &drop);
+    // Along the row past the drag distance first, as a hand does, then onto the target.
+    QTest::mouseMove(viewport, from + QPoint(QApplication::startDragDistance(), 0));
+    QTest::mouseMove(viewport, to);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
 }
 

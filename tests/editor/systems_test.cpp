@@ -18,10 +18,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QMimeData>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -193,6 +193,146 @@ TEST_F(SystemsTest, ADropOnAnotherCategoryIsRefused) {
     dragItem(systemItems()[1], systemItems()[0], true);
     form->systemList().BuildSystemOrder();
     EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2}));
+}
+
+// Whichever half of the row the pointer is in, an item dropped on a lower item lands right after it and one
+// dropped on a higher item right before it, and stays highlighted.
+TEST_F(SystemsTest, ADroppedSystemLandsAfterALowerOneAndBeforeAHigherOne) {
+    struct Case {
+        int dragged;
+        int target;
+        bool lowerHalf;
+        std::vector<int> order; // the rows of before, in their new order
+    };
+    // clang-format off
+    const Case cases[] = {
+        {0, 2, true,  {1, 2, 0}},
+        {0, 2, false, {1, 2, 0}},
+        {2, 0, false, {2, 0, 1}},
+        {2, 0, true,  {2, 0, 1}},
+        {0, 1, false, {1, 0, 2}},
+        {1, 1, true,  {0, 1, 2}},
+    };
+    // clang-format on
+    fillSystems(3, model::apptype::TwelvePulse);
+    showEditor();
+    form->setCurrentStep(2);
+    for (const Case& c : cases) {
+        const QStringList before = systemCaptions();
+        dragItem(systemItems()[c.dragged], systemItems()[c.target], c.lowerHalf);
+        QStringList expected;
+        for (const int row : c.order)
+            expected << before[row];
+        EXPECT_EQ(systemCaptions(), expected) << c.dragged << " on " << c.target;
+        EXPECT_EQ(tree()->currentItem()->text(0), before[c.dragged]);
+    }
+}
+
+// The pointer tells whether the item may be dropped where it is, and a line where it lands; neither outlasts
+// the drag, however it ends.
+TEST_F(SystemsTest, TheDropLineShowsWhereTheSystemLandsAndGoesHoweverTheDragEnds) {
+    fillSystems(4, model::apptype::TwelvePulse);
+    globals->SystemRecords[4].ApplicationType = model::apptype::EighteenPulse;
+    showEditor();
+    form->setCurrentStep(2);
+    const QStringList order = systemCaptions();
+    QWidget* viewport = tree()->viewport();
+    const auto releaseOn = [this, viewport](const QString& caption) {
+        QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(item(caption)));
+    };
+    QWidget other;
+    const struct {
+        const char* how;
+        std::function<void()> end;
+    } endings[] = {
+        {"released on a system of another category", [&] { releaseOn(u"System 4"_s); }},
+        {"released on the dragged system", [&] { releaseOn(u"System 2"_s); }},
+        {"Escape",
+         [&] {
+             QTest::keyClick(tree(), Qt::Key_Escape);
+             pointAt(centre(item(u"System 3"_s)));
+             EXPECT_FALSE(dropLine());
+             releaseOn(u"System 3"_s);
+         }},
+        {"another window made active",
+         [&] {
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+             releaseOn(u"System 3"_s);
+         }},
+    };
+    for (const auto& ending : endings) {
+        pickUp(item(u"System 2"_s));
+        EXPECT_EQ(dragPointer(), Qt::DragMoveCursor) << ending.how;
+        pointAt(centre(item(u"System 3"_s)));
+        EXPECT_EQ(dropLine(), tree()->visualItemRect(item(u"System 3"_s)).bottom() + 1) << "after a lower";
+        pointAt(centre(item(u"System 1"_s)));
+        EXPECT_EQ(dropLine(), tree()->visualItemRect(item(u"System 1"_s)).top()) << "before a higher";
+        QTreeWidgetItem* category = item(u"System 1"_s)->parent();
+        for (QTreeWidgetItem* refused : {item(u"System 4"_s), category, category->parent()}) {
+            pointAt(centre(refused));
+            EXPECT_FALSE(dropLine()) << refused->text(0).toStdString();
+            EXPECT_EQ(dragPointer(), Qt::ForbiddenCursor) << refused->text(0).toStdString();
+        }
+        pointAt(centre(item(u"System 2"_s)));
+        EXPECT_FALSE(dropLine()) << "on itself";
+        EXPECT_EQ(dragPointer(), Qt::DragMoveCursor);
+
+        ending.end();
+        EXPECT_FALSE(dropLine()) << ending.how;
+        EXPECT_EQ(dragPointer(), std::nullopt) << ending.how;
+        EXPECT_EQ(systemCaptions(), order) << ending.how;
+        other.hide();
+        showEditor();
+    }
+}
+
+// A category longer than the tree shows: during a drag, the pointer held at the tree's bottom edge scrolls it
+// down to the last row, the wheel scrolls it back up, and the item lands where the line showed.
+TEST_F(SystemsTest, ADragReachesTheRowsOutOfViewAtTheEdgeAndByTheWheel) {
+    fillSystems(250, model::apptype::TwelvePulse);
+    showEditor();
+    form->setCurrentStep(2);
+    QWidget* viewport = tree()->viewport();
+    QScrollBar* bar = tree()->verticalScrollBar();
+    bar->setValue(0);
+    const auto inView = [viewport, this](const char* caption) {
+        return viewport->rect().contains(tree()->visualItemRect(item(QString::fromLatin1(caption))));
+    };
+    ASSERT_FALSE(inView("System 250"));
+
+    pickUp(item(u"System 1"_s));
+    pointAt(QPoint(viewport->width() / 2, viewport->height() - 3));
+    ASSERT_TRUE(QTest::qWaitFor([bar] { return bar->value() == bar->maximum(); }, 30000));
+    ASSERT_TRUE(inView("System 250"));
+    pointAt(centre(item(u"System 250"_s)));
+    EXPECT_EQ(dropLine(), tree()->visualItemRect(item(u"System 250"_s)).bottom() + 1);
+    const QString pictures = QStringLiteral(DRELM_PICTURES_DIR);
+    QDir().mkpath(pictures);
+    EXPECT_TRUE(form->grab().save(pictures + u"/systems-drag.png"_s));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(item(u"System 250"_s)));
+    QStringList captions = systemCaptions();
+    EXPECT_EQ(captions.front(), u"System 2"_s);
+    EXPECT_EQ(captions.mid(248), (QStringList{u"System 250"_s, u"System 1"_s}));
+    EXPECT_FALSE(dropLine());
+
+    ASSERT_TRUE(inView("System 250"));
+    pickUp(item(u"System 250"_s));
+    const QPoint middle = viewport->rect().center();
+    pointAt(middle);
+    for (int turn = 0; turn < 250 && !inView("System 10"); ++turn)
+        turnWheel(middle, 1);
+    ASSERT_TRUE(inView("System 10"));
+    pointAt(centre(item(u"System 10"_s)));
+    EXPECT_EQ(dropLine(), tree()->visualItemRect(item(u"System 10"_s)).top());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(item(u"System 10"_s)));
+    captions = systemCaptions();
+    EXPECT_EQ(captions.mid(7, 3), (QStringList{u"System 9"_s, u"System 250"_s, u"System 10"_s}));
+    EXPECT_EQ(captions.back(), u"System 1"_s);
+    EXPECT_EQ(tree()->currentItem()->text(0), u"System 250"_s);
+    EXPECT_EQ(globals->SystemRecords[globals->CurrentSystem].SystemIdentification.text(), u"System 250"_s);
+    EXPECT_TRUE(globals->ProjectModified);
 }
 
 TEST_F(SystemsTest, EditingKeepsTheStoredKindWithItsChokeAndReactor) {

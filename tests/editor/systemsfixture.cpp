@@ -4,12 +4,15 @@
 #include "model/drivedatabase.h"
 #include "model/units.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <QWheelEvent>
 
 namespace drelm::test {
 
@@ -46,6 +49,18 @@ QStringList SystemsTest::systemCaptions() const {
     return captions;
 }
 
+QTreeWidgetItem* SystemsTest::item(const QString& caption) const {
+    for (QTreeWidgetItem* system : systemItems())
+        if (system->text(0) == caption)
+            return system;
+    ADD_FAILURE() << caption.toStdString();
+    return nullptr;
+}
+
+QPoint SystemsTest::centre(QTreeWidgetItem* node) const {
+    return tree()->visualItemRect(node).center();
+}
+
 void SystemsTest::clickItem(QTreeWidgetItem* item) {
     tree()->scrollToItem(item);
     QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, tree()->visualItemRect(item).center());
@@ -53,6 +68,36 @@ void SystemsTest::clickItem(QTreeWidgetItem* item) {
 
 void SystemsTest::dragItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target, bool lowerHalf) {
     DragTreeItem(*tree(), dragged, target, lowerHalf);
+}
+
+void SystemsTest::pickUp(QTreeWidgetItem* item) {
+    const QPoint from = centre(item);
+    QTest::mousePress(tree()->viewport(), Qt::LeftButton, {}, from);
+    pointAt(from + QPoint(QApplication::startDragDistance(), 0));
+}
+
+void SystemsTest::pointAt(QPoint point) {
+    QTest::mouseMove(tree()->viewport(), point);
+}
+
+void SystemsTest::turnWheel(QPoint point, int notches) {
+    QWidget* viewport = tree()->viewport();
+    const QPoint turn(0, notches * QWheelEvent::DefaultDeltasPerStep);
+    QWheelEvent wheel(point, viewport->mapToGlobal(point), QPoint(), turn, Qt::LeftButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
+std::optional<int> SystemsTest::dropLine() const {
+    const auto* line = tree()->viewport()->findChild<QWidget*>(u"dropIndicator"_s);
+    if (line == nullptr || !line->isVisible())
+        return std::nullopt;
+    return line->geometry().top() + line->height() / 2;
+}
+
+std::optional<Qt::CursorShape> SystemsTest::dragPointer() {
+    const QCursor* pointer = QGuiApplication::overrideCursor();
+    return pointer != nullptr ? std::optional(pointer->shape()) : std::nullopt;
 }
 
 std::vector<int> SystemsTest::reportOrder() const {

@@ -2,6 +2,8 @@
 
 #include "editorfixture.h"
 
+#include <optional>
+#include <QPoint>
 #include <QStringList>
 #include <vector>
 
@@ -22,9 +24,24 @@ protected:
     /// The system items in tree order.
     std::vector<QTreeWidgetItem*> systemItems() const;
     QStringList systemCaptions() const;
+    /// The system item with the caption.
+    QTreeWidgetItem* item(const QString& caption) const;
+    QPoint centre(QTreeWidgetItem* node) const;
     void clickItem(QTreeWidgetItem* item);
     /// Drags an item onto the upper or lower half of another, as the mouse does.
     void dragItem(QTreeWidgetItem* dragged, QTreeWidgetItem* target, bool lowerHalf);
+    /// Presses the left button on an item and moves the pointer along its row past the drag distance; the
+    /// button stays down.
+    void pickUp(QTreeWidgetItem* item);
+    /// Moves the pointer, in the tree's viewport, with the left button down.
+    void pointAt(QPoint point);
+    /// One turn of the wheel per notch, up for a positive count, with the left button down.
+    void turnWheel(QPoint point, int notches);
+    /// The line that shows where a dragged item lands: the gap between two rows it marks, in the viewport's
+    /// coordinates; nothing while it is not shown.
+    std::optional<int> dropLine() const;
+    /// The pointer's shape the program set over all its windows; nothing when it set none.
+    static std::optional<Qt::CursorShape> dragPointer();
     /// The system numbers of ReportSystemList up to its first 0.
     std::vector<int> reportOrder() const;
     QString currentSystemsTab() const;

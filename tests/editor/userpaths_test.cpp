@@ -39,16 +39,6 @@ protected:
         showEditor();
     }
 
-    QTreeWidgetItem* item(const QString& caption) const {
-        for (QTreeWidgetItem* system : systemItems())
-            if (system->text(0) == caption)
-                return system;
-        ADD_FAILURE() << caption.toStdString();
-        return nullptr;
-    }
-
-    QPoint centre(QTreeWidgetItem* node) const { return tree()->visualItemRect(node).center(); }
-
     /// A right click as the platform delivers it: press, release, then the context menu request.
     QMenu* rightClick(QTreeWidgetItem* node) {
         QWidget* viewport = tree()->viewport();
@@ -213,19 +203,9 @@ TEST_F(UserPathTest, TheSystemActedOnIsTheOneTheTreeHighlights) {
 TEST_F(UserPathTest, ARefusedPressLeavesNothingToDrag) {
     showThreeSystems();
     const QStringList before = systemCaptions();
-    // A press on a system without a drag, then a press on the category and a drop.
+    // A click on a system, then a drag from the category onto a system.
     clickItem(item(u"Pump 1"_s));
-    QTreeWidgetItem* category = item(u"Pump 1"_s)->parent();
-    QWidget* viewport = tree()->viewport();
-    QTest::mousePress(viewport, Qt::LeftButton, {}, centre(category));
-    QMimeData data;
-    data.setData(u"application/x-drelm-system-item"_s, QByteArray());
-    const QPoint to(centre(item(u"Pump B"_s)).x(), tree()->visualItemRect(item(u"Pump B"_s)).bottom() - 1);
-    QDragEnterEvent enter(to, Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &enter);
-    QDropEvent drop(QPointF(to), Qt::MoveAction, &data, Qt::LeftButton, {});
-    QCoreApplication::sendEvent(viewport, &drop);
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
+    dragItem(item(u"Pump 1"_s)->parent(), item(u"Pump B"_s), true);
     EXPECT_EQ(systemCaptions(), before);
 }
 

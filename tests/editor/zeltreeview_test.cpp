@@ -180,7 +180,8 @@ TEST_F(ZelTreeViewTest, ADropIsAcceptedOnlyAmongTheItemsOfTheSameCategory) {
     EXPECT_EQ(walk(view), (std::vector<quintptr>{1, 2, 3}));
 }
 
-TEST_F(ZelTreeViewTest, ADropLandsAfterTheLowerHalfOfAnItemAndBeforeTheUpperHalf) {
+// The half of the row the pointer is in does not matter.
+TEST_F(ZelTreeViewTest, ADropLandsRightAfterALowerItemAndRightBeforeAHigherOne) {
     struct Case {
         int dragged;
         int target;
@@ -189,7 +190,7 @@ TEST_F(ZelTreeViewTest, ADropLandsAfterTheLowerHalfOfAnItemAndBeforeTheUpperHalf
     };
     const Case cases[] = {
         {0, 2, true, {2, 3, 1}},  {2, 0, false, {3, 1, 2}}, {0, 1, true, {2, 1, 3}},
-        {0, 2, false, {2, 1, 3}}, {2, 0, true, {1, 3, 2}},  {1, 1, true, {1, 2, 3}},
+        {0, 2, false, {2, 3, 1}}, {2, 0, true, {3, 1, 2}},  {1, 1, true, {1, 2, 3}},
     };
     for (const Case& c : cases) {
         TZelTreeView view(&tree, settings(1));
