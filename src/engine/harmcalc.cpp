@@ -2,17 +2,6 @@
 
 namespace drelm::engine {
 
-float VoltageLimits::of(VoltageLimitClass limitClass) const noexcept {
-    switch (limitClass) {
-    case VoltageLimitClass::Special:
-        return Special;
-    case VoltageLimitClass::General:
-        return General;
-    default:
-        return Dedicated;
-    }
-}
-
 void ResetSystemResults(HarmCalc& calc) noexcept {
     calc.SystemSpectra.System = TSpectraSlot{};
 }

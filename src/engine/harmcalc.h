@@ -2,6 +2,7 @@
 
 #include "driveindex.h"
 #include "model/onebasedarray.h"
+#include "model/programoptions.h"
 #include "model/records.h"
 #include "standardtables.h"
 
@@ -51,18 +52,10 @@ struct TSystemSummary {
     PccArray<float> IscToLoad{};
 };
 
-/// The three IEEE 519 voltage-distortion classes, each with its own user-set limit.
-enum VoltageLimitClass : int { Special, General, Dedicated, VoltageLimitClassCount };
-
-/// The user's limits of the three IEEE 519 voltage-distortion classes, in %.
-struct VoltageLimits {
-    float Special = 3;
-    float General = 5;
-    float Dedicated = 10;
-
-    float of(VoltageLimitClass limitClass) const noexcept;
-    friend bool operator==(const VoltageLimits&, const VoltageLimits&) = default;
-};
+using model::VoltageLimitClass;
+using model::VoltageLimitClassCount;
+using model::VoltageLimits;
+using enum model::VoltageLimitClass;
 
 /// Working counters of the compliance tests; a verdict is compliant when its counters are 0.
 struct TComplianceCounters {

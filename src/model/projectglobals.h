@@ -2,6 +2,7 @@
 
 #include "driverecords.h"
 #include "parameterlists.h"
+#include "programoptions.h"
 #include "records.h"
 
 #include <array>
@@ -16,18 +17,6 @@ namespace drelm::model {
 struct TNumberSeparators {
     QChar DecimalSep = u'.';
     QChar ThousandSep = u',';
-};
-
-/// Program options: loaded and saved by Program Setup; the project reset leaves them alone.
-struct TProgramOptions {
-    bool ShowWelcomeMessage = false;
-    bool ShowIntroScreen = false;
-    bool GraphsInAmpsVolts = false;
-    bool GraphsIncludeFundamental = false;
-    bool Pcc1Enabled = false;
-    bool ShowTransformerLoad = false;
-    std::int32_t Pcc1Resolution = 0;
-    std::int32_t Pcc2Resolution = 0;
 };
 
 /// The loaded drive database and whether both load passes succeeded.
