@@ -28,14 +28,6 @@ constexpr std::uint16_t FrequencyList = 11;
 
 QByteArray EditName(int Number) { return QByteArray("A1") + QByteArray::number(Number).rightJustified(2, '0'); }
 
-/// Decimals of a parameter's scale: 1 whole numbers, 10 one decimal ... 10000 four decimals.
-int ScaleDecimals(float Scale) {
-    int decimals = 0;
-    for (float step = 1; step < Scale && decimals < 4; step *= 10)
-        ++decimals;
-    return decimals;
-}
-
 QString ValueText(int Decimals, float Value) { return model::FloatToFixed(Decimals, Value).left(MaxEditTextLength); }
 
 } // namespace
@@ -89,7 +81,7 @@ void TFANFORM::INITIALIZE_EDIT(QLineEdit* Edit, int Direction) {
         return;
     if (Direction == 0) {
         Edit->setEnabled(true);
-        Edit->setText(ValueText(ScaleDecimals(parameter->Scale), parameter->Value));
+        Edit->setText(ValueText(model::ScaleDecimals(parameter->Scale), parameter->Value));
         Edit->update();
     } else if (const std::optional<float> value = FieldNumber(Edit->text())) {
         // A text that is no number leaves the value it stands for as it was.
@@ -108,7 +100,7 @@ void TFANFORM::ShowDefaultSystemValues() {
     for (const int list : {model::paramlist::MotorPower, model::paramlist::SystemQuantity}) {
         const model::TBuiltInList& builtIn = model::BuiltInList(list);
         if (QLineEdit* edit = parameterEdit(list))
-            edit->setText(ValueText(ScaleDecimals(builtIn.Scale), builtIn.Default));
+            edit->setText(ValueText(model::ScaleDecimals(builtIn.Scale), builtIn.Default));
     }
     globals().KeepUserEfficiency = false;
     engine::UpdateDefaultEfficiency(context_);
@@ -133,7 +125,7 @@ float TFANFORM::ClampToParameter(QLineEdit* Edit, std::optional<float> Highest) 
     const float value = std::clamp(typed, parameter->MinValue, Highest.value_or(parameter->MaxValue));
     if (value != typed)
         Beep();
-    Edit->setText(ValueText(ScaleDecimals(parameter->Scale), value));
+    Edit->setText(ValueText(model::ScaleDecimals(parameter->Scale), value));
     Edit->update();
     // The value left is the parameter's from now on: the calculation reads some parameters (the pre-existing
     // voltage distortion), and the edits are filled from them when the window shows.

@@ -58,6 +58,13 @@ constexpr TBuiltInList builtIn[paramlist::BuiltInCount] = {
 
 } // namespace
 
+int ScaleDecimals(float Scale) noexcept {
+    int decimals = 0;
+    for (float step = 1; step < Scale && decimals < 4; step *= 10)
+        ++decimals;
+    return decimals;
+}
+
 const TBuiltInList& BuiltInList(int ListNo) {
     assert(ListNo >= 1 && ListNo <= paramlist::BuiltInCount);
     return builtIn[ListNo - 1];

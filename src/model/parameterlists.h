@@ -60,6 +60,10 @@ struct TBuiltInList {
     float Default, Min, Max, Scale;
 };
 
+/// The decimals a list's values are shown and written with: scale 1 whole numbers, 10 one decimal ... 10000 four
+/// decimals.
+int ScaleDecimals(float Scale) noexcept;
+
 /// The definition of built-in list ListNo (1..paramlist::BuiltInCount).
 const TBuiltInList& BuiltInList(int ListNo);
 

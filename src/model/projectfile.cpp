@@ -56,13 +56,16 @@ constexpr TTextSection textSections[] = {
     textSection<&TProjectRecord::UtilityName>("[UTL]"),
 };
 
-/// A section whose value line is a number of an editor field, read back with the field's default and limits.
+/// A section whose value line is a number of the supply or the pre-existing load, read back with its list's
+/// default and limits and written with the list's decimals, and more where the value needs them.
 struct TValueSection {
     const char* keyword;
     float TProjectRecord::*field;
     int list;
     QString TProjectEditorFields::*editorText;
     bool whole = false;
+
+    int decimals() const { return ScaleDecimals(BuiltInList(list).Scale); }
 };
 
 // clang-format off
@@ -113,34 +116,34 @@ private:
     QString text_;
 };
 
-void writeHeader(ProjectFileText& file, const ProjectGlobals& globals) {
+void writeHeader(ProjectFileText& file) {
     file.line(QStringLiteral("[FILE INFO]"));
     file.line({});
-    file.line(QStringLiteral("FILE TYPE  : ") + globals.FileHeaderText.text() + QStringLiteral(" 1.1.0.0"));
+    file.line(QStringLiteral("FILE TYPE  : ") + QLatin1String(FileHeaderText) + QStringLiteral(" 1.1.0.0"));
     file.line(QStringLiteral("DATE       : ") +
               QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
     file.line({});
 }
 
-void writeProject(ProjectFileText& file, const ProjectGlobals& globals, const TProjectEditorFields& fields) {
-    const TProjectRecord& record = globals.ProjectRecord;
+void writeProject(ProjectFileText& file, const ProjectData& project) {
+    const TProjectRecord& record = project.Record;
     file.line(textSections[0].keyword);
     file.line(textSections[0].get(record));
     file.line(PowerKeyword);
     file.line({});
-    file.line(globals.MetricUnits ? QStringLiteral("KW") : QStringLiteral("HP"));
+    file.line(project.MetricUnits ? QStringLiteral("KW") : QStringLiteral("HP"));
     file.line({});
     file.line(ProjectTypeKeyword);
-    file.line(QString::number(globals.ProjectType));
+    file.line(QString::number(record.ProjectType));
     for (const TTextSection& section : std::span(textSections).subspan(1)) {
         file.line(section.keyword);
         file.line(section.get(record));
     }
     file.line(TransformerSpecKeyword);
-    file.line(QString::number(fields.KVA_ISC));
+    file.line(QString::number(record.TransformerSpecMode));
     for (const TValueSection& section : valueSections) {
         file.line(section.keyword);
-        file.line(fields.*section.editorText);
+        file.line(RoundTripFixed(section.decimals(), record.*section.field));
     }
 }
 
@@ -171,17 +174,6 @@ void writeSystem(ProjectFileText& file, const TSystemRecord& system, bool metric
         file.line(QStringLiteral("H%1=").arg(h, 2, 10, QChar(u'0')) + FloatToFixed(2, system.Spectrum[h]));
     file.line(ItemEnd);
     file.line({});
-}
-
-void writeSystemsInTreeOrder(ProjectFileText& file, const ProjectGlobals& globals) {
-    const int count = std::clamp(globals.SystemCount, 0, MaxSystems);
-    for (int position = 1; position <= count; ++position) {
-        // A tree that lists fewer systems than SystemCount leaves a 0 here; no record is read outside the
-        // systems in use.
-        const int system = globals.ReportSystemList[position];
-        if (system >= 1 && system <= count)
-            writeSystem(file, globals.SystemRecords[system], globals.MetricUnits);
-    }
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -491,15 +483,40 @@ void ClearProjectEdit(TProjectRecord& ProjectEdit) {
         ProjectEdit.*section.field = BuiltInList(section.list).Default;
 }
 
+int WriteProjectFile(const ProjectData& project, const QString& FileName) {
+    ProjectFileText file;
+    writeHeader(file);
+    writeProject(file, project);
+    writeNotes(file, project.Notes);
+    for (const ProjectSystem& system : project.Systems)
+        writeSystem(file, system.Record, project.MetricUnits);
+    return WriteFileAtomically(FileName, file.bytes());
+}
+
 int WriteProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
                      const std::function<void()>& BuildSystemOrder, const QString& FileName) {
     BuildSystemOrder();
-    ProjectFileText file;
-    writeHeader(file, globals);
-    writeProject(file, globals, fields);
-    writeNotes(file, fields.NotesDummy);
-    writeSystemsInTreeOrder(file, globals);
-    return WriteFileAtomically(FileName, file.bytes());
+    return WriteProjectFile(EditorProjectData(globals, fields), FileName);
+}
+
+ProjectData EditorProjectData(const ProjectGlobals& globals, const TProjectEditorFields& fields) {
+    ProjectData project;
+    project.Record = globals.ProjectRecord;
+    project.Record.ProjectType = globals.ProjectType;
+    project.Record.TransformerSpecMode = fields.KVA_ISC;
+    for (const TValueSection& section : valueSections)
+        project.Record.*section.field = ParseFloatNumber(fields.*section.editorText).value_or(0.0f);
+    project.Notes = fields.NotesDummy;
+    project.MetricUnits = globals.MetricUnits;
+    const int count = std::clamp(globals.SystemCount, 0, MaxSystems);
+    for (int position = 1; position <= count; ++position) {
+        // A tree that lists fewer systems than SystemCount leaves a 0 here; no record is read outside the
+        // systems in use.
+        const int system = globals.ReportSystemList[position];
+        if (system >= 1 && system <= count)
+            project.Systems.push_back({system, globals.SystemRecords[system]});
+    }
+    return project;
 }
 
 bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "projectdata.h"
 #include "projectglobals.h"
 
 #include <cstdint>
@@ -48,6 +49,9 @@ public:
     virtual void storePowerUnit(bool MetricUnits) = 0;
 };
 
+/// What the header line of every project file names it.
+inline constexpr const char* FileHeaderText = "TAMAREL HARMONICS SYSTEMS FILE";
+
 /// No project file comes near this size (250 systems with long notes take well under 1 MB); a larger file
 /// is refused before it is read.
 inline constexpr qint64 ProjectFileSizeLimit = 4 << 20;
@@ -56,10 +60,14 @@ inline constexpr qint64 ProjectFileSizeLimit = 4 << 20;
 inline constexpr std::uint16_t ProjectCheckMode = 0;
 inline constexpr std::uint16_t ProjectLoadMode = 1;
 
-/// Writes the open project to FileName, replacing any file of that name: the texts of ProjectRecord, the
-/// power unit, ProjectType, the editor's fields and the systems in tree order. BuildSystemOrder rebuilds
-/// ReportSystemList from the systems tree first. The file is replaced only when it was written whole; on
-/// failure the old file stays as it was. Returns 0, or the errno or fileerror value of the failure.
+/// Writes a project to FileName, replacing any file of that name. The file is replaced only when it was written
+/// whole; on failure the old file stays as it was. Returns 0, or the errno or fileerror value of the failure.
+int WriteProjectFile(const ProjectData& project, const QString& FileName);
+/// The open project as the editor holds it: the texts of ProjectRecord, the power unit, ProjectType, the
+/// editor's fields and the systems in the order of ReportSystemList.
+ProjectData EditorProjectData(const ProjectGlobals& globals, const TProjectEditorFields& fields);
+/// Writes the open project as the editor holds it; BuildSystemOrder rebuilds ReportSystemList from the systems
+/// tree first.
 int WriteProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
                      const std::function<void()>& BuildSystemOrder, const QString& FileName);
 /// WriteProjectFile, with a failure shown in a warning box that names the file, says why and what to do

@@ -51,7 +51,6 @@ void ResetProjectGlobals(ProjectGlobals& globals) {
     globals.ProgramDir = ProgramFolderOf(runningProgramFile());
     globals.HelpFile = QDir(globals.ProgramDir).filePath(QStringLiteral("DRELM.HLP"));
     InitLocaleSeparators(globals.Separators);
-    globals.FileHeaderText = QStringLiteral("TAMAREL HARMONICS SYSTEMS FILE");
     globals.Parameters.ParameterCount = 0;
     globals.HistoryFiles.fill(QString());
     globals.KeepUserEfficiency = false;

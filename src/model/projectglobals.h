@@ -67,7 +67,6 @@ struct ProjectGlobals {
     OneBasedArray<QString, HistoryFileCount> HistoryFiles{};
     QString StartFileName;
     bool OpenStartFile = false;
-    FixedText<30> FileHeaderText;
     TNumberSeparators Separators;
 
     float TotalProjectPower = 0;

@@ -55,7 +55,6 @@ protected:
     std::function<void()> buildSystemOrder = [] {};
 
     ProjectFileTest() {
-        globals->FileHeaderText = QStringLiteral("TAMAREL HARMONICS SYSTEMS FILE");
         globals->ProjectType = 1;
     }
 
@@ -219,7 +218,7 @@ TEST_F(ProjectFileTest, WithoutSystemsTheFileEndsWithTheNotes) {
     ASSERT_TRUE(save());
     const QByteArray bytes = TestFolder::read(folder.path(QStringLiteral("project.DRELMProj")));
     // Empty notes give one empty line.
-    EXPECT_TRUE(bytes.endsWith("[XLDI]\r\n\r\n[NOTES]\r\n\r\n")) << bytes.right(40).toStdString();
+    EXPECT_TRUE(bytes.endsWith("\r\n[NOTES]\r\n\r\n")) << bytes.right(40).toStdString();
 }
 
 TEST_F(ProjectFileTest, ReadsBackWhatItWrote) {

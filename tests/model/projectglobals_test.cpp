@@ -47,7 +47,6 @@ TEST_F(ProjectGlobalsTest, ResetGivesStartUpValues) {
     EXPECT_FALSE(globals->ProjectModified);
     EXPECT_EQ(globals->UserKva, 0.0f);
     EXPECT_TRUE(globals->HistoryFiles[2].isEmpty());
-    EXPECT_EQ(globals->FileHeaderText.text(), QStringLiteral("TAMAREL HARMONICS SYSTEMS FILE"));
     // The reset leaves the project type and the options alone.
     EXPECT_EQ(globals->ProjectType, 1);
     EXPECT_TRUE(globals->Options.Pcc1Enabled);
