@@ -1,3 +1,4 @@
+#include "interruptedswap.h"
 #include "model/testfiles.h"
 #include "qstringprinter.h"
 #include "shell/update/controlfile.h"
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -162,13 +162,7 @@ TEST_F(InstalledProgramTest, OfTwoSessionsUpdatingOneInstallationOneUpdatesAndTh
     const InstallationState state = ReadInstallationState(installation.path());
     EXPECT_EQ(state.AppliedVersion, QStringLiteral("1.2.0.0"));
     EXPECT_EQ(state.LeftOut, QStringList());
-    QDirIterator files(installation.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        EXPECT_FALSE(file.contains(QLatin1String(".update-")) || file.endsWith(QLatin1String(".pending")) ||
-                     file.endsWith(QLatin1String(".drelm-update-journal")))
-            << file.toStdString();
-    }
+    EXPECT_EQ(test::LeftOverUpdateFiles(installation.path()), QStringList());
 }
 
 TEST_F(InstalledProgramTest, AKeyringThatNeverAnswersHoldsUpNoWindowAndNoPasswordIsSentEmpty) {
