@@ -1,7 +1,6 @@
 #include "updateclient.h"
 
 #include "filereplacement.h"
-#include "updatelock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -45,6 +44,13 @@ bool makePrivateFolder(const QString& folder) {
         return false;
     QFile::setPermissions(QFileInfo(folder).absolutePath(), OwnerOnly);
     return QFile::setPermissions(folder, OwnerOnly);
+}
+
+/// With the update lock held: completes or undoes the swap of a run that was killed, and removes the
+/// downloads such a run left behind (a run holds the lock for as long as its downloads are of use).
+void repairHeld(const QString& programFolder, const QString& stagingFolder) {
+    FinishInterruptedReplacement(programFolder);
+    QDir(InstallationStagingFolder(stagingFolder, programFolder)).removeRecursively();
 }
 
 } // namespace
@@ -208,6 +214,10 @@ bool UpdateClient::NewVersionAvailable() {
 /// that alone are offered again (none: every file is).
 bool UpdateClient::offers(const ControlFile& control) {
     leftOutBefore_.clear();
+    // Nor the files left out of an older one: they would take the place of the newer files that came with the
+    // running program.
+    if (CompareVersions(control.Version, CurrentVersion) < 0)
+        return false;
     const InstallationState installed = ReadInstallationState(ProgramFolder);
     if (!installed.AppliedVersion.isEmpty() && CompareVersions(control.Version, installed.AppliedVersion) == 0) {
         // The version applied last offers what the user left out then, although the program itself, when it
@@ -317,13 +327,13 @@ bool UpdateClient::download(const ControlFileEntry& entry, const QString& target
 
 void UpdateClient::DoUpdate() {
     restartPending_ = false;
-    // From the check to the record, so that what the check found still holds when the files are swapped. A
-    // folder whose lock file cannot be had cannot be written either, which the check before the download says.
+    // From the repair to the record, so that what the check found still holds when the files are swapped.
     const UpdateLock lock(ProgramFolder);
-    if (lock.state() == UpdateLock::State::HeldElsewhere) {
-        events_.Status(status::UpdateInProgress);
+    if (!lockTaken(lock.state()))
         return;
-    }
+    // A swap that a kill interrupted is finished first: this run's journal would take the place of its
+    // journal, and the check would compare a folder half old, half new.
+    repairHeld(ProgramFolder, stagingParentFolder());
     if (!NewVersionAvailable() || offered_.empty())
         return;
     if (!control_.WhatsNew.isEmpty() && (events_.WhatsNew(control_.WhatsNew) != 1 || stop_))
@@ -343,8 +353,7 @@ void UpdateClient::DoUpdate() {
     if (stop_ || chosen.empty())
         return;
 
-    const QString stagingParent =
-        InstallationStagingFolder(StagingFolder.isEmpty() ? DefaultStagingFolder() : StagingFolder, ProgramFolder);
+    const QString stagingParent = InstallationStagingFolder(stagingParentFolder(), ProgramFolder);
     if (!folderTakes(chosen) || !makeStaging(chosen, stagingParent))
         return;
     // QTemporaryDir makes a folder only this user may enter.
@@ -368,6 +377,30 @@ void UpdateClient::DoUpdate() {
         return;
     }
     restartPending_ = true;
+}
+
+/// Whether the update may go on; only a lock taken keeps another update out.
+bool UpdateClient::lockTaken(UpdateLock::State state) {
+    switch (state) {
+    case UpdateLock::State::Held:
+        return true;
+    case UpdateLock::State::HeldElsewhere:
+        events_.Status(status::UpdateInProgress);
+        return false;
+    case UpdateLock::State::FolderNotWritable:
+        events_.Status(status::FolderNotWritable);
+        return false;
+    case UpdateLock::State::Unusable:
+        qWarning("Update not started: the lock file %s cannot be opened or locked",
+                 qPrintable(UpdateLockFile(ProgramFolder)));
+        events_.Status(status::LockUnusable);
+        return false;
+    }
+    return false;
+}
+
+QString UpdateClient::stagingParentFolder() const {
+    return StagingFolder.isEmpty() ? DefaultStagingFolder() : StagingFolder;
 }
 
 void UpdateClient::StopUpdate() {
@@ -397,11 +430,11 @@ QString InstallationStagingFolder(const QString& StagingFolder, const QString& P
 
 void FinishInterruptedUpdate(const QString& ProgramFolder, const QString& StagingFolder) {
     const UpdateLock lock(ProgramFolder);
-    if (lock.state() == UpdateLock::State::HeldElsewhere)
-        return;
-    FinishInterruptedReplacement(ProgramFolder);
-    // Whatever lies here was left by a run on this program folder that ended early: a run holds the lock.
-    QDir(InstallationStagingFolder(StagingFolder, ProgramFolder)).removeRecursively();
+    if (lock.state() == UpdateLock::State::Held)
+        repairHeld(ProgramFolder, StagingFolder);
+    else if (lock.state() == UpdateLock::State::Unusable)
+        qWarning("The update lock file %s cannot be opened or locked: an update it may guard is left as it is",
+                 qPrintable(UpdateLockFile(ProgramFolder)));
 }
 
 namespace {

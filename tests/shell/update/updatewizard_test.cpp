@@ -1,4 +1,5 @@
 #include "countingsecretstore.h"
+#include "interruptedswap.h"
 #include "model/testfiles.h"
 #include "shell/optionkeys.h"
 #include "shell/update/controlfile.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -131,6 +133,36 @@ protected:
                                           {QStringLiteral("notes.txt"), "new notes"}});
     }
 
+    /// The update the tests interrupt: the program and its help replaced, a text and a tool in a new folder
+    /// added.
+    std::vector<OfferedFile> installForUpdateOfFourFiles() const {
+        install(QStringLiteral("drelm-standin"), "old program", 0755);
+        install(QStringLiteral("DRELM.html"), "old help");
+        return {{QStringLiteral("drelm-standin"), readFile(QStringLiteral(DRELM_STANDIN)), true},
+                {QStringLiteral("DRELM.html"), "new help"},
+                {QStringLiteral("NEWS.txt"), "news"},
+                {QStringLiteral("tools/helper.sh"), "helper", true}};
+    }
+
+    /// The files as another run downloaded them, for its file work in a child process.
+    std::vector<StagedFile> downloaded(const std::vector<OfferedFile>& files) const {
+        std::vector<StagedFile> copies;
+        for (const OfferedFile& file : files)
+            copies.push_back({file.Path, otherRunsDownloads.write(QString::number(copies.size()), file.Bytes),
+                              QCryptographicHash::hash(file.Bytes, QCryptographicHash::Sha256), file.Executable});
+        return copies;
+    }
+
+    /// Every file of the update new, its version recorded, and nothing the update named for itself left.
+    void expectAllNew(const std::vector<OfferedFile>& files, const QString& version) const {
+        for (const OfferedFile& file : files)
+            EXPECT_EQ(readFile(program.path(file.Path)), file.Bytes) << file.Path.toStdString();
+        const InstallationState state = ReadInstallationState(program.path());
+        EXPECT_EQ(state.AppliedVersion, version);
+        EXPECT_EQ(state.LeftOut, QStringList());
+        EXPECT_EQ(test::LeftOverUpdateFiles(program.path()), QStringList());
+    }
+
     bool programFilesUnchanged() const {
         return readFile(program.path(QStringLiteral("drelm-standin"))) == "old program" &&
                readFile(program.path(QStringLiteral("DRELM.dat"))) == "old data" &&
@@ -211,6 +243,7 @@ protected:
 
     test::TestFolder program;
     test::TestFolder staging;
+    test::TestFolder otherRunsDownloads;
     test::TestHttpServer server;
     test::ScriptedMessageService messages;
     shell::TReg reg;
@@ -749,6 +782,33 @@ TEST_F(UpdateWizardTest, AnOlderControlFileIsNoUpdateOnceANewerOneWasAppliedAndL
     EXPECT_EQ(wizard->Client().FilesToUpdate(), (QStringList{QStringLiteral("DRELM.dat"), QStringLiteral("notes.txt")}));
 }
 
+TEST_F(UpdateWizardTest, FilesLeftOutOfAnOlderVersionAreNotOfferedToANewerProgram) {
+    install(QStringLiteral("drelm-standin"), "program 1.1", 0755);
+    install(QStringLiteral("DRELM.dat"), "data 1.1");
+    offer(QStringLiteral("1.2"), {{QStringLiteral("drelm-standin"), "program 1.2", true},
+                                  {QStringLiteral("DRELM.dat"), "data 1.2"}});
+    initializeAfterFirstStart();
+    std::vector<Step> steps = stepsUntil(Page::PageFiles);
+    steps.push_back({Page::PageFiles, [this] {
+                         control<QListWidget>("checklist")->item(0)->setCheckState(Qt::Unchecked);
+                         click("NextFilesBtn");
+                     }});
+    steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
+    runWizard([this] { showWizard(); }, steps);
+    ASSERT_EQ(ReadInstallationState(program.path()).LeftOut, QStringList{QStringLiteral("drelm-standin")});
+
+    // 1.3 came otherwise (a new package), and the server serves the signed 1.2 control file again.
+    install(QStringLiteral("drelm-standin"), "program 1.3", 0755);
+    install(QStringLiteral("DRELM.dat"), "data 1.3");
+    wizard = makeWizard();
+    wizard->Client().CurrentVersion = QStringLiteral("1.3");
+    initializeAfterFirstStart();
+
+    EXPECT_FALSE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(wizard->Client().FilesToUpdate(), QStringList());
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
 TEST_F(UpdateWizardTest, FilesLeftOutComeAgainWhenTheProgramItselfCameWithTheUpdate) {
     offerUpdateOfThreeFiles();
     initializeAfterFirstStart();
@@ -813,6 +873,86 @@ TEST_F(UpdateWizardTest, OneUpdateAtATimePerProgramFolderAndAStartLeavesARunning
     EXPECT_EQ(ReadInstallationState(program.path()).AppliedVersion, QStringLiteral("1.2.0.0"));
     EXPECT_EQ(exitRequests, 1);
 }
+
+TEST_F(UpdateWizardTest, AnUpdateFinishesASwapThatAKillInterruptedBeforeItStartsItsOwn) {
+    const std::vector<OfferedFile> files = installForUpdateOfFourFiles();
+    offer(QStringLiteral("1.2.0.0"), files);
+    // Another copy of the program is killed while it updates, the program and the help already new. This
+    // copy was running before, so no start has repaired the folder since.
+    ASSERT_TRUE(test::InterruptedSwap(test::InterruptedSwap::Action::Kill, QStringLiteral("rename:NEWS.txt"),
+                                      program.path(), QStringLiteral("1.2.0.0"), downloaded(files))
+                    .interrupted());
+    ASSERT_EQ(readFile(program.path(QStringLiteral("DRELM.html"))), QByteArray("new help"));
+    initializeAfterFirstStart();
+    std::vector<Step> steps = stepsUntil(Page::PageRestart);
+    steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
+
+    runWizard([this] { showWizard(); }, steps);
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+    expectAllNew(files, QStringLiteral("1.2.0.0"));
+    FinishInterruptedUpdate(program.path(), staging.path());
+    expectAllNew(files, QStringLiteral("1.2.0.0"));
+}
+
+/// A lock file that this user cannot open, put in place of the lock another update holds.
+struct UnusableLockFile {
+    const char* name;
+    std::function<void(const QString& lockFile)> make;
+    bool asNobody; ///< the folder stays writable: only the lock file is in the way
+};
+
+class UnusableLockFileTest : public UpdateWizardTest, public ::testing::WithParamInterface<UnusableLockFile> {};
+
+std::string lockFileName(const ::testing::TestParamInfo<UnusableLockFile>& lockFile) { return lockFile.param.name; }
+
+TEST_P(UnusableLockFileTest, RefusesTheUpdateAndLeavesTheOneThatHoldsTheLockAlone) {
+    const std::vector<OfferedFile> files = installForUpdateOfFourFiles();
+    offer(QStringLiteral("1.2.0.0"), files);
+    ::chmod(QFile::encodeName(program.path()).constData(), 0777);
+    // Another copy of the program stops while it updates, the program new and the help still old.
+    test::InterruptedSwap first(test::InterruptedSwap::Action::Stop, QStringLiteral("rename:DRELM.html"),
+                                program.path(), QStringLiteral("1.2.0.0"), downloaded(files));
+    ASSERT_TRUE(first.interrupted());
+    const QString lockFile = program.path(QStringLiteral(".drelm-update-lock"));
+    ASSERT_TRUE(QFile::remove(lockFile));
+    GetParam().make(lockFile);
+    initializeAfterFirstStart();
+    {
+        std::optional<test::FileAccessAsNobody> nobody;
+        if (GetParam().asNobody)
+            nobody.emplace();
+        runWizard([this] { showWizard(); }, stepsUntil(Page::PageWhatsNew));
+        // A start meanwhile cannot tell a swap in progress from one a kill interrupted.
+        FinishInterruptedUpdate(program.path(), staging.path());
+    }
+
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("Update aborted : Update Lock Error #24\r\rThe file that keeps two "
+                                                  "updates of this installation apart cannot be opened or locked:\r") +
+                                   lockFile +
+                                   QStringLiteral("\r\rPlease ask the person who installed the program to remove it "
+                                                  "while no copy of the program is updating.")});
+    EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.html"))), QByteArray("old help"));
+    EXPECT_TRUE(first.resume());
+    expectAllNew(files, QStringLiteral("1.2.0.0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LockFiles, UnusableLockFileTest,
+    ::testing::Values(UnusableLockFile{"dangling_link",
+                                       [](const QString& lockFile) {
+                                           ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/lock"), lockFile));
+                                       },
+                                       false},
+                      // No one but root may open it: for root the test runs as "nobody", as another user would.
+                      UnusableLockFile{"another_users_file",
+                                       [](const QString& lockFile) {
+                                           ASSERT_TRUE(QFile(lockFile).open(QIODevice::WriteOnly));
+                                           ::chmod(QFile::encodeName(lockFile).constData(), 0);
+                                       },
+                                       true}),
+    lockFileName);
 
 TEST_F(UpdateWizardTest, ADownloadThatTricklesInEndsAtADeadlineSetByItsSize) {
     install(QStringLiteral("DRELM.dat"), "old data");
