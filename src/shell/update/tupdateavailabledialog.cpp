@@ -76,6 +76,12 @@ StatusMessage statusMessage(int code, const ClientSettings& client) {
                     UpdateLockFile(client.ProgramFolder) +
                     QStringLiteral("\r\rPlease ask the person who installed the program to remove it while no copy "
                                    "of the program is updating.")};
+    case status::DownloadTooSlow:
+        return {text("Slow Download Error #"),
+                QStringLiteral("The update server sent the files slower than %1 KiB a second for %2 seconds. Please "
+                               "retry at a later time, or over a faster connection.")
+                    .arg(QString::number(static_cast<double>(client.MinimumDownloadRate) / 1024),
+                         QString::number(client.DownloadRateWindowMs / 1000.0))};
     case status::PasswordUnavailable:
         return {text("Password Store Error #"),
                 QStringLiteral("The desktop's password store does not answer, so the password for the update server "

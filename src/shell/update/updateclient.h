@@ -37,6 +37,7 @@ inline constexpr int DiskFull = 21;         ///< no room on the disk for the dow
 inline constexpr int UpdateInProgress = 22; ///< another copy of the program is updating this program folder
 inline constexpr int PasswordUnavailable = 23; ///< the desktop's password store does not answer
 inline constexpr int LockUnusable = 24;     ///< the update's lock file cannot be opened or locked
+inline constexpr int DownloadTooSlow = 25;  ///< a download stayed slower than the floor rate for the rate window
 inline constexpr int UnknownError = 255;    ///< any other answer of the server
 } // namespace status
 
@@ -77,9 +78,10 @@ struct ClientSettings {
     int ReceiveTimeoutMs = 20000;
     /// Fetching the control file fails as a lost connection after this long, however slowly data trickles in.
     int CheckDeadlineMs = 30000;
-    /// A download fails as a lost connection once it is slower on the whole than this many bytes a second
-    /// (after CheckDeadlineMs of grace), however slowly data trickles in.
+    /// A download that receives less than this many bytes a second over DownloadRateWindowMs, at its start or
+    /// at any later time, is ended as too slow, whatever its size.
     qint64 MinimumDownloadRate = 4096;
+    int DownloadRateWindowMs = 30000;
     /// The folder whose files an update replaces.
     QString ProgramFolder;
     /// The running program's version; only a newer one in the control file is an update.
@@ -125,8 +127,14 @@ public:
 
 private:
     enum class Transfer { Done, Stopped, Failed };
+    /// How long a transfer may take: a deadline for the whole, or a floor rate over a window (0: none).
+    struct Limit {
+        qint64 DeadlineMs = 0;
+        qint64 MinimumRate = 0;
+        int RateWindowMs = 0;
+    };
     template <typename Receive, typename Progress>
-    Transfer get(const QUrl& url, qint64 deadlineMs, Receive&& receive, Progress&& progress);
+    Transfer get(const QUrl& url, const Limit& limit, Receive&& receive, Progress&& progress);
     bool lockTaken(UpdateLock::State state);
     QString stagingParentFolder() const;
     bool offers(const ControlFile& control);

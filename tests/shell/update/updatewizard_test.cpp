@@ -954,20 +954,41 @@ INSTANTIATE_TEST_SUITE_P(
                                        true}),
     lockFileName);
 
-TEST_F(UpdateWizardTest, ADownloadThatTricklesInEndsAtADeadlineSetByItsSize) {
+TEST_F(UpdateWizardTest, ADownloadThatStaysSlowerThanTheFloorRateEndsWhateverItsSizeAndSaysSo) {
+    const QString tooSlow = QStringLiteral("Update aborted : Slow Download Error #25\r\rThe update server sent the "
+                                           "files slower than 4 KiB a second for 0.6 seconds. Please retry at a later "
+                                           "time, or over a faster connection.");
+    struct Case {
+        const char* name;
+        qsizetype size;
+        int pieceBytes; ///< one piece every 20 ms, which never runs into the receive time-out
+        bool ended;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"3.2 kB/s, done in 1.25 s", 4000,  64,  true},
+        {"25.6 kB/s, done in 1 s",   25600, 512, false},
+    };
+    // clang-format on
     install(QStringLiteral("DRELM.dat"), "old data");
-    const QByteArray big(4096, 'x');
-    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), big}});
-    // 64 bytes every 20 ms never runs into the receive time-out, and would take 1.3 s.
-    server.SetAnswer(serverPath(QStringLiteral("DRELM.dat")), {200, big, 64, 20});
-    wizard->Client().CheckDeadlineMs = 500;
-    wizard->Client().MinimumDownloadRate = 16384;
-    initializeAfterFirstStart();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        wizard = makeWizard();
+        wizard->Client().DownloadRateWindowMs = 600;
+        const QByteArray bytes(c.size, 'x');
+        offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), bytes}});
+        server.SetAnswer(serverPath(QStringLiteral("DRELM.dat")), {200, bytes, c.pieceBytes, 20});
+        initializeAfterFirstStart();
+        std::vector<Step> steps = stepsUntil(Page::PageDownload);
+        if (!c.ended)
+            steps.push_back({Page::PageRestart, [this] { click("CancelTab7Btn"); }});
 
-    runWizard([this] { showWizard(); }, stepsUntil(Page::PageDownload));
+        runWizard([this] { showWizard(); }, steps);
 
-    EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText("Post connection Failure Error #16")});
-    EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("old data"));
+        EXPECT_EQ(messages.texts(), c.ended ? std::vector<QString>{tooSlow} : std::vector<QString>());
+        EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("old data"));
+    }
 }
 
 TEST_F(UpdateWizardTest, AHugeWhatsNewTextShowsInPartsTheMemoLaysOutQuickly) {
