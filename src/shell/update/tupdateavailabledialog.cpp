@@ -609,7 +609,8 @@ void TUpdateAvailableDialog::closeEvent(QCloseEvent* event) {
 void TUpdateAvailableDialog::reject() { closedBySystem(); }
 
 std::unique_ptr<TUpdateAvailableDialog> CreateUpdateWizard(model::MessageService& messages, QWidget* parent) {
-    auto wizard = std::make_unique<TUpdateAvailableDialog>(messages, CreateSecretStore(), parent);
+    auto wizard =
+        std::make_unique<TUpdateAvailableDialog>(messages, CreateSecretStore(BuiltInKeyringWaitMs()), parent);
     UpdateClient& client = wizard->Client();
     client.ProgramFolder = QCoreApplication::applicationDirPath();
     client.CurrentVersion = QStringLiteral(DRELM_PROGRAM_VERSION);
