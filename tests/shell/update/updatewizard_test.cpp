@@ -547,13 +547,19 @@ TEST_F(UpdateWizardTest, AFolderThatCannotBeWrittenOrAFullDiskIsNamedWhereItIsFo
                                             "the disk for the update. Please free some space and retry.");
     struct Case {
         const char* name;
+        Page from;            ///< the page whose button is clicked once the trouble begins
         bool nobody;          ///< the program folder is not the user's
         bool fileSizeLimit;   ///< writes beyond 64 KiB fail as on a full disk
         QString message;
         bool downloadAsked;
     };
-    const Case cases[] = {{"folder not writable", true, false, folderNotWritable, false},
-                          {"disk full during the download", false, true, diskFull, true}};
+    // clang-format off
+    const Case cases[] = {
+        {"folder not writable, no lock file in it", Page::PageUpdatesAvailable, true,  false, folderNotWritable, false},
+        {"folder not writable",                     Page::PageFiles,            true,  false, folderNotWritable, false},
+        {"disk full during the download",           Page::PageFiles,            false, true,  diskFull,          true},
+    };
+    // clang-format on
     install(QStringLiteral("DRELM.dat"), "old data");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -561,17 +567,18 @@ TEST_F(UpdateWizardTest, AFolderThatCannotBeWrittenOrAFullDiskIsNamedWhereItIsFo
         wizard = makeWizard();
         offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), big}});
         initializeAfterFirstStart();
+        QFile::remove(program.path(QStringLiteral(".drelm-update-lock")));
         const qsizetype requestsBefore = server.Requests().size();
         ::chmod(QFile::encodeName(program.path()).constData(), c.nobody ? 0555 : 0755);
         std::optional<test::FileAccessAsNobody> nobody;
         std::optional<test::FileSizeLimit> limit;
-        std::vector<Step> steps = stepsUntil(Page::PageFiles);
-        steps.push_back({Page::PageFiles, [&] {
+        std::vector<Step> steps = stepsUntil(c.from);
+        steps.push_back({c.from, [&] {
                              if (c.nobody)
                                  nobody.emplace();
                              if (c.fileSizeLimit)
                                  limit.emplace(64 * 1024);
-                             click("NextFilesBtn");
+                             click(c.from == Page::PageFiles ? "NextFilesBtn" : "UpdateNowBtn");
                          }});
 
         runWizard([this] { showWizard(); }, steps);
