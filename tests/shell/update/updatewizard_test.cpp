@@ -236,6 +236,19 @@ protected:
 
     void showWizard() { wizard->ShowUpdateDialog(QString()); }
 
+    /// An update run from the check to Restart Now; onFilesPage acts on the file list before Next.
+    void updateThroughRestart(const std::function<void()>& onFilesPage) {
+        std::vector<Step> steps = stepsUntil(Page::PageFiles);
+        steps.push_back({Page::PageFiles, [&] {
+                             onFilesPage();
+                             click("NextFilesBtn");
+                         }});
+        steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
+        runWizard([this] { showWizard(); }, steps);
+    }
+
+    void untick(int file) const { control<QListWidget>("checklist")->item(file)->setCheckState(Qt::Unchecked); }
+
     QByteArray settingsFileText() const {
         QFile file(reg.fileName());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -766,13 +779,7 @@ TEST_F(UpdateWizardTest, AnOlderControlFileIsNoUpdateOnceANewerOneWasAppliedAndL
     install(QStringLiteral("notes.txt"), "notes 1.1");
     offer(QStringLiteral("1.3"), {{QStringLiteral("DRELM.dat"), "data 1.3"}, {QStringLiteral("notes.txt"), "notes 1.3"}});
     initializeAfterFirstStart();
-    std::vector<Step> steps = stepsUntil(Page::PageFiles);
-    steps.push_back({Page::PageFiles, [this] {
-                         control<QListWidget>("checklist")->item(1)->setCheckState(Qt::Unchecked);
-                         click("NextFilesBtn");
-                     }});
-    steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
-    runWizard([this] { showWizard(); }, steps);
+    updateThroughRestart([this] { untick(1); });
     ASSERT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("data 1.3"));
 
     // A copy of the signed 1.2 control file, still valid, would put the old drive data back.
@@ -795,13 +802,7 @@ TEST_F(UpdateWizardTest, FilesLeftOutOfAnOlderVersionAreNotOfferedToANewerProgra
     offer(QStringLiteral("1.2"), {{QStringLiteral("drelm-standin"), "program 1.2", true},
                                   {QStringLiteral("DRELM.dat"), "data 1.2"}});
     initializeAfterFirstStart();
-    std::vector<Step> steps = stepsUntil(Page::PageFiles);
-    steps.push_back({Page::PageFiles, [this] {
-                         control<QListWidget>("checklist")->item(0)->setCheckState(Qt::Unchecked);
-                         click("NextFilesBtn");
-                     }});
-    steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
-    runWizard([this] { showWizard(); }, steps);
+    updateThroughRestart([this] { untick(0); });
     ASSERT_EQ(ReadInstallationState(program.path()).LeftOut, QStringList{QStringLiteral("drelm-standin")});
 
     // 1.3 came otherwise (a new package), and the server serves the signed 1.2 control file again.
@@ -819,16 +820,7 @@ TEST_F(UpdateWizardTest, FilesLeftOutOfAnOlderVersionAreNotOfferedToANewerProgra
 TEST_F(UpdateWizardTest, FilesLeftOutComeAgainWhenTheProgramItselfCameWithTheUpdate) {
     offerUpdateOfThreeFiles();
     initializeAfterFirstStart();
-    const auto runUntilRestart = [this](const std::function<void()>& onFilesPage) {
-        std::vector<Step> steps = stepsUntil(Page::PageFiles);
-        steps.push_back({Page::PageFiles, [&] {
-                             onFilesPage();
-                             click("NextFilesBtn");
-                         }});
-        steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
-        runWizard([this] { showWizard(); }, steps);
-    };
-    runUntilRestart([this] { control<QListWidget>("checklist")->item(2)->setCheckState(Qt::Unchecked); });
+    updateThroughRestart([this] { untick(2); });
     ASSERT_EQ(readFile(program.path(QStringLiteral("drelm-standin"))), readFile(QStringLiteral(DRELM_STANDIN)));
     ASSERT_EQ(readFile(program.path(QStringLiteral("notes.txt"))), QByteArray("old notes"));
 
@@ -839,7 +831,7 @@ TEST_F(UpdateWizardTest, FilesLeftOutComeAgainWhenTheProgramItselfCameWithTheUpd
     EXPECT_TRUE(wizard->CheckForUpdate(false));
     EXPECT_EQ(wizard->Client().FilesToUpdate(), QStringList{QStringLiteral("notes.txt")});
     QStringList listed;
-    runUntilRestart([&] {
+    updateThroughRestart([&] {
         for (int i = 0; i < control<QListWidget>("checklist")->count(); ++i)
             listed.append(control<QListWidget>("checklist")->item(i)->text());
     });
@@ -891,10 +883,8 @@ TEST_F(UpdateWizardTest, AnUpdateFinishesASwapThatAKillInterruptedBeforeItStarts
                     .interrupted());
     ASSERT_EQ(readFile(program.path(QStringLiteral("DRELM.html"))), QByteArray("new help"));
     initializeAfterFirstStart();
-    std::vector<Step> steps = stepsUntil(Page::PageRestart);
-    steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
 
-    runWizard([this] { showWizard(); }, steps);
+    updateThroughRestart([] {});
 
     EXPECT_EQ(messages.texts(), std::vector<QString>());
     expectAllNew(files, QStringLiteral("1.2.0.0"));
