@@ -19,8 +19,8 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <thread>
-#ifdef DRELM_SILENT_KEYRING
-#include "support/silentkeyring.h"
+#ifdef DRELM_STANDIN_KEYRING
+#include "support/standinkeyring.h"
 #endif
 
 namespace {
@@ -121,10 +121,10 @@ void StartToMainWindowShownWithASilentUpdateServer(benchmark::State& state) {
 }
 BENCHMARK(StartToMainWindowShownWithASilentUpdateServer)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
-#ifdef DRELM_SILENT_KEYRING
+#ifdef DRELM_STANDIN_KEYRING
 void StartToMainWindowShownWithASilentKeyring(benchmark::State& state) {
     QTcpServer server;
-    const drelm::test::SilentKeyring keyring(QStringLiteral(DRELM_SILENT_KEYRING));
+    const drelm::test::StandInKeyring keyring(QStringLiteral(DRELM_STANDIN_KEYRING));
     if (!server.listen(QHostAddress::LocalHost, 0) || keyring.busAddress().isEmpty()) {
         state.SkipWithError("no loopback port, or no private session bus with the stand-in keyring");
         return;

@@ -11,4 +11,6 @@ QByteArray BuiltInPublicKey() {
     return decoded && decoded.decoded.size() == 32 ? decoded.decoded : QByteArray();
 }
 
+int BuiltInKeyringWaitMs() { return KeyringWaitMs; }
+
 } // namespace drelm::update

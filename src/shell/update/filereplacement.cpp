@@ -47,13 +47,15 @@ struct Entry {
     bool HadOld = false;
 };
 
-enum class Phase { Swapping, Committed };
+enum class Phase { Probing, Swapping, Committed };
 
 struct Journal {
     Phase Step = Phase::Swapping;
     /// The folders made for new files, each after the folder it lies in.
     QStringList Folders;
     std::vector<Entry> Entries;
+    /// The files written to try whether their folders can be written.
+    QStringList Probes;
 };
 
 QString journalFile(const QString& folder) { return folder + u'/' + QLatin1String(updatenames::Journal); }
@@ -68,13 +70,26 @@ QByteArray stateText(const InstallationState& state) {
     return text;
 }
 
+QByteArrayView phaseName(Phase phase) {
+    switch (phase) {
+    case Phase::Probing:
+        return "probing";
+    case Phase::Committed:
+        return "committed";
+    default:
+        return "swapping";
+    }
+}
+
 QByteArray journalText(const Journal& journal) {
     QByteArray text = JournalHeader.toByteArray() + '\n';
-    text += journal.Step == Phase::Committed ? "Phase=committed\n" : "Phase=swapping\n";
+    text += "Phase=" + phaseName(journal.Step).toByteArray() + '\n';
     for (const QString& folder : journal.Folders)
         text += "Folder=" + folder.toUtf8() + '\n';
     for (const Entry& entry : journal.Entries)
         text += "Replace=" + QByteArray(entry.HadOld ? "1 " : "0 ") + entry.Path.toUtf8() + '\n';
+    for (const QString& probe : journal.Probes)
+        text += "Probe=" + probe.toUtf8() + '\n';
     return text;
 }
 
@@ -108,7 +123,12 @@ std::optional<Journal> readJournal(const QString& folder) {
     Journal journal;
     for (const auto& [key, value] : *lines) {
         if (key == QLatin1String("Phase")) {
-            journal.Step = value == QLatin1String("committed") ? Phase::Committed : Phase::Swapping;
+            for (const Phase phase : {Phase::Probing, Phase::Swapping, Phase::Committed})
+                if (value.toUtf8() == phaseName(phase))
+                    journal.Step = phase;
+        } else if (key == QLatin1String("Probe") && value.endsWith(QLatin1String(updatenames::NewSuffix)) &&
+                   !PathInsideFolder(folder, value).isEmpty()) {
+            journal.Probes.append(value);
         } else if (key == QLatin1String("Folder") && !PathInsideFolder(folder, value).isEmpty()) {
             journal.Folders.append(value);
         } else if (key == QLatin1String("Replace") && value.size() > 2) {
@@ -236,6 +256,8 @@ void rollBack(const Entry& entry) {
 }
 
 void rollBack(const QString& folder, const Journal& journal) {
+    for (const QString& probe : journal.Probes)
+        removeFile(folder + u'/' + probe);
     for (const Entry& entry : journal.Entries)
         rollBack(entry);
     for (qsizetype i = journal.Folders.size() - 1; i >= 0; --i)
@@ -271,7 +293,7 @@ InstallationState ReadInstallationState(const QString& ProgramFolder) {
 ReplaceFailure ReplaceProgramFiles(const QString& ProgramFolder, const std::vector<StagedFile>& Files,
                                    const InstallationState& Applied) {
     const bool recorded = !Applied.AppliedVersion.isEmpty();
-    Journal journal{Phase::Swapping, {}, std::vector<Entry>(Files.size() + (recorded ? 1 : 0))};
+    Journal journal{Phase::Swapping, {}, std::vector<Entry>(Files.size() + (recorded ? 1 : 0)), {}};
     for (std::size_t i = 0; i < journal.Entries.size(); ++i) {
         const QString path = i < Files.size() ? Files[i].Path : QString::fromLatin1(updatenames::State);
         if (const ReplaceFailure failed = resolve(ProgramFolder, path, journal.Entries[i]); failed.failed())
@@ -305,21 +327,34 @@ ReplaceFailure ReplaceProgramFiles(const QString& ProgramFolder, const std::vect
 }
 
 ReplaceFailure CheckFolderTakesFiles(const QString& ProgramFolder, const QStringList& Paths, qint64 Bytes) {
+    Journal probing{Phase::Probing, {}, {}, {}};
     for (const QString& path : Paths) {
         const QString target = PathInsideFolder(ProgramFolder, path);
         if (target.isEmpty())
             return failure(QStringLiteral("a link or a file stands in the way of ") + path);
         // The new file's name next to the target, or next to the first folder still to be made.
         const QStringList missing = missingFolders(ProgramFolder, path);
-        const QString probe =
-            (missing.isEmpty() ? target : ProgramFolder + u'/' + missing.front()) + QLatin1String(updatenames::NewSuffix);
-        removeFile(probe);
-        NewFile file(probe, 0600);
-        const bool written = file.commit();
-        removeFile(probe);
-        if (!written)
-            return failure(QStringLiteral("cannot write into the folder of"), target, file.error());
+        const QString probe = (missing.isEmpty() ? path : missing.front()) + QLatin1String(updatenames::NewSuffix);
+        if (!probing.Probes.contains(probe))
+            probing.Probes.append(probe);
     }
+    // Recorded before they are written, so that the next start removes them when a kill comes in between.
+    if (const int error = writeJournal(ProgramFolder, probing); error != 0)
+        return failure(QStringLiteral("cannot write into"), ProgramFolder, error);
+    ReplaceFailure failed;
+    for (const QString& probe : probing.Probes) {
+        const QString file = ProgramFolder + u'/' + probe;
+        removeFile(file);
+        NewFile written(file, 0600);
+        if (!written.commit()) {
+            failed = failure(QStringLiteral("cannot write into the folder of"), file, written.error());
+            break;
+        }
+    }
+    // The probes go, then the journal.
+    rollBack(ProgramFolder, probing);
+    if (failed.failed())
+        return failed;
     if (const qint64 free = FreeDiskBytes(ProgramFolder); free >= 0 && free < Bytes)
         return failure(QStringLiteral("no room for the update in"), ProgramFolder, ENOSPC);
     return {};

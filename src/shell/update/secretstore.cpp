@@ -1,5 +1,6 @@
 #include "secretstore.h"
 
+#include <map>
 #include <QFileInfo>
 #include <QTimer>
 #include <qt6keychain/keychain.h>
@@ -36,11 +37,12 @@ bool SessionBusAvailable() {
 namespace {
 
 constexpr auto ServiceName = "Tamarel DRELM";
-constexpr int KeyringTimeoutMs = 10000;
 
 /// The keyring while it answers; the session store once it has failed.
 class KeychainSecretStore final : public SecretStore {
 public:
+    explicit KeychainSecretStore(int answerWaitMs) : answerWaitMs_(answerWaitMs) {}
+
     void Read(const QString& Key, std::function<void(const Secret&)> Done) override {
         if (failed_) {
             Done(sessionSecret(Key));
@@ -48,17 +50,25 @@ public:
         }
         auto* job = new QKeychain::ReadPasswordJob(QString::fromLatin1(ServiceName));
         job->setKey(Key);
-        run(job, [this, Key, Done = std::move(Done)](QKeychain::Error error, const QString& text) {
-            if (error == QKeychain::NoError)
-                Done({Secret::State::Found, text});
-            else if (error == QKeychain::EntryNotFound)
-                Done(session_.Find(Key) ? sessionSecret(Key) : Secret{Secret::State::Missing, {}});
-            else
-                Done(sessionSecret(Key));
-        });
+        run(
+            job,
+            [this, Key, Done = std::move(Done)](QKeychain::Error error, const QString& text) {
+                if (error == QKeychain::NoError)
+                    Done({Secret::State::Found, text});
+                else if (error == QKeychain::EntryNotFound)
+                    Done(session_.Find(Key) ? sessionSecret(Key) : Secret{Secret::State::Missing, {}});
+                else
+                    Done(sessionSecret(Key));
+            },
+            [this, Key, asked = changes_[Key]](QKeychain::Error error, const QString& text) {
+                // Kept for the next read the keyring is late for, unless the secret was changed meanwhile.
+                if (error == QKeychain::NoError && changes_[Key] == asked)
+                    session_.Write(Key, text);
+            });
     }
 
     void Write(const QString& Key, const QString& Value, std::function<void(bool)> Kept) override {
+        ++changes_[Key];
         session_.Write(Key, Value);
         if (failed_) {
             if (Kept)
@@ -75,6 +85,7 @@ public:
     }
 
     void Remove(const QString& Key) override {
+        ++changes_[Key];
         session_.Remove(Key);
         if (failed_)
             return;
@@ -87,41 +98,50 @@ public:
 
 private:
     using Answer = std::function<void(QKeychain::Error, const QString&)>;
-    using Finish = std::function<void(QKeychain::Error, const QString&, const QString&)>;
 
-    /// What the session holds of a secret the keyring cannot tell: unavailable unless written this session.
+    /// What the session holds of a secret the keyring cannot tell: written this session, or told by the keyring
+    /// too late for the read that asked; else unavailable.
     Secret sessionSecret(const QString& key) const {
         const std::optional<QString> found = session_.Find(key);
         return found ? Secret{Secret::State::Found, *found} : Secret{Secret::State::Unavailable, {}};
     }
 
-    /// Starts a job; Answer hears its outcome, or OtherError once the keyring has not answered in time. A
-    /// keyring that fails is given up for the session. The job deletes itself when it ends, so a keyring
-    /// that answers late reaches nothing.
-    void run(QKeychain::Job* job, Answer answer) {
+    /// Starts a job; Answer hears its outcome, or OtherError once the keyring has not answered in time, and
+    /// Late hears an outcome that comes after that. A keyring that fails is given up for the session; one that
+    /// is late (it may be starting, or waiting for the user to unlock it) is asked again the next time. The
+    /// job deletes itself when it ends.
+    void run(QKeychain::Job* job, Answer answer, Answer late = {}) {
         auto pending = std::make_shared<Answer>(std::move(answer));
-        const Finish finish = [this, pending](QKeychain::Error error, const QString& text, const QString& why) {
-            if (!*pending)
-                return;
-            const Answer answered = std::exchange(*pending, Answer());
-            if (error != QKeychain::NoError && error != QKeychain::EntryNotFound) {
-                qWarning("The desktop's keyring is given up for this session: %s", qPrintable(why));
-                failed_ = true;
-            }
-            answered(error, text);
-        };
         job->setAutoDelete(true);
         job->setInsecureFallback(false);
-        QObject::connect(job, &QKeychain::Job::finished, &context_, [finish](QKeychain::Job* done) {
+        QObject::connect(job, &QKeychain::Job::finished, &context_, [this, pending, late](QKeychain::Job* done) {
             const auto* read = qobject_cast<QKeychain::ReadPasswordJob*>(done);
-            finish(done->error(), read ? read->textData() : QString(), done->errorString());
+            const QString text = read ? read->textData() : QString();
+            if (!*pending) {
+                if (late)
+                    late(done->error(), text);
+                return;
+            }
+            if (done->error() != QKeychain::NoError && done->error() != QKeychain::EntryNotFound) {
+                qWarning("The desktop's keyring is given up for this session: %s", qPrintable(done->errorString()));
+                failed_ = true;
+            }
+            std::exchange(*pending, Answer())(done->error(), text);
         });
-        QTimer::singleShot(KeyringTimeoutMs, &context_,
-                           [finish] { finish(QKeychain::OtherError, {}, QStringLiteral("no answer")); });
+        QTimer::singleShot(answerWaitMs_, &context_, [this, pending] {
+            if (!*pending)
+                return;
+            qWarning("The desktop's keyring has not answered within %d ms", answerWaitMs_);
+            std::exchange(*pending, Answer())(QKeychain::OtherError, {});
+        });
         job->start();
     }
 
+    int answerWaitMs_;
     SessionSecretStore session_;
+    /// How often each secret was written or removed this session, so that a late answer older than that is
+    /// dropped.
+    std::map<QString, unsigned> changes_;
     bool failed_ = false;
     /// Ends every pending answer with the store.
     QObject context_;
@@ -129,9 +149,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<SecretStore> CreateSecretStore() {
+std::unique_ptr<SecretStore> CreateSecretStore(int AnswerWaitMs) {
     if (SessionBusAvailable())
-        return std::make_unique<KeychainSecretStore>();
+        return std::make_unique<KeychainSecretStore>(AnswerWaitMs);
     return std::make_unique<SessionSecretStore>();
 }
 

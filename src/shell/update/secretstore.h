@@ -51,9 +51,10 @@ private:
 bool SessionBusAvailable();
 
 /// The desktop's keyring through QtKeychain when a session bus is available, else the session store. A
-/// keyring that fails or does not answer within a few seconds is given up for the rest of the session,
-/// and its secrets are then kept in memory.
-std::unique_ptr<SecretStore> CreateSecretStore();
+/// keyring that fails is given up for the rest of the session, and its secrets are then kept in memory. One
+/// that does not answer within AnswerWaitMs gives no secret to that request; it is asked again by the next,
+/// and an answer that came late serves a request it is late for again.
+std::unique_ptr<SecretStore> CreateSecretStore(int AnswerWaitMs);
 
 /// Waits for an answer that Ask hands on later, the program's windows working meanwhile: for what the user
 /// asked for and waits for anyway. NoAnswer when the program ends first.

@@ -32,7 +32,7 @@ struct StatusMessage {
     QString Advice;
 };
 
-StatusMessage statusMessage(int code, const QString& programFolder) {
+StatusMessage statusMessage(int code, const ClientSettings& client) {
     const auto text = [code](const char* error) { return QString::fromLatin1(error) + QString::number(code); };
     switch (code) {
     case 1:
@@ -59,7 +59,7 @@ StatusMessage statusMessage(int code, const QString& programFolder) {
         return {text("File Replace Error #"), RetryLater};
     case status::FolderNotWritable:
         return {text("Program Folder Not Writable Error #"),
-                QStringLiteral("The program folder cannot be written:\r") + programFolder +
+                QStringLiteral("The program folder cannot be written:\r") + client.ProgramFolder +
                     QStringLiteral("\r\rPlease ask the person who installed the program to update it.")};
     case status::DiskFull:
         return {text("Disk Full Error #"),
@@ -69,6 +69,19 @@ StatusMessage statusMessage(int code, const QString& programFolder) {
         return {text("Update In Progress Error #"),
                 QStringLiteral("Another copy of the program is updating this installation. Please retry once it has "
                                "finished.")};
+    case status::LockUnusable:
+        return {text("Update Lock Error #"),
+                QStringLiteral("The file that keeps two updates of this installation apart cannot be opened or "
+                               "locked:\r") +
+                    UpdateLockFile(client.ProgramFolder) +
+                    QStringLiteral("\r\rPlease ask the person who installed the program to remove it while no copy "
+                                   "of the program is updating.")};
+    case status::DownloadTooSlow:
+        return {text("Slow Download Error #"),
+                QStringLiteral("The update server sent the files slower than %1 KiB a second for %2 seconds. Please "
+                               "retry at a later time, or over a faster connection.")
+                    .arg(QString::number(static_cast<double>(client.MinimumDownloadRate) / 1024),
+                         QString::number(client.DownloadRateWindowMs / 1000.0))};
     case status::PasswordUnavailable:
         return {text("Password Store Error #"),
                 QStringLiteral("The desktop's password store does not answer, so the password for the update server "
@@ -557,7 +570,7 @@ bool TUpdateAvailableDialog::Restart() {
 void TUpdateAvailableDialog::Status(int Code) {
     if (Quiet)
         return;
-    const StatusMessage message = statusMessage(Code, client_.ProgramFolder);
+    const StatusMessage message = statusMessage(Code, client_);
     if (message.Text.isEmpty() || ErrorReported)
         return;
     ErrorReported = true;
@@ -596,7 +609,8 @@ void TUpdateAvailableDialog::closeEvent(QCloseEvent* event) {
 void TUpdateAvailableDialog::reject() { closedBySystem(); }
 
 std::unique_ptr<TUpdateAvailableDialog> CreateUpdateWizard(model::MessageService& messages, QWidget* parent) {
-    auto wizard = std::make_unique<TUpdateAvailableDialog>(messages, CreateSecretStore(), parent);
+    auto wizard =
+        std::make_unique<TUpdateAvailableDialog>(messages, CreateSecretStore(BuiltInKeyringWaitMs()), parent);
     UpdateClient& client = wizard->Client();
     client.ProgramFolder = QCoreApplication::applicationDirPath();
     client.CurrentVersion = QStringLiteral(DRELM_PROGRAM_VERSION);

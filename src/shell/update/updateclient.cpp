@@ -1,14 +1,16 @@
 #include "updateclient.h"
 
 #include "filereplacement.h"
-#include "updatelock.h"
 
 #include <algorithm>
 #include <cstring>
+#include <deque>
 #include <limits>
+#include <optional>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -47,6 +49,55 @@ bool makePrivateFolder(const QString& folder) {
     return QFile::setPermissions(folder, OwnerOnly);
 }
 
+/// Tells when a transfer receives less than a floor rate over a window of time, at its start or later: a
+/// server that sends a trickle, just enough to escape the receive time-out, is ended within the window.
+class RateWatch final {
+public:
+    RateWatch(qint64 minimumRate, int windowMs, const qint64& received, std::function<void()> tooSlow)
+        : minimumRate_(minimumRate), windowMs_(windowMs), received_(received), tooSlow_(std::move(tooSlow)) {
+        clock_.start();
+        samples_.push_back({0, 0});
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { look(); });
+        timer_.start(std::max(windowMs / LooksPerWindow, 1));
+    }
+
+private:
+    static constexpr int LooksPerWindow = 6;
+
+    struct Sample {
+        qint64 Ms;
+        qint64 Bytes;
+    };
+
+    void look() {
+        const qint64 now = clock_.elapsed();
+        samples_.push_back({now, received_});
+        // The newest sample at least a window old is where the window starts.
+        while (samples_.size() > 1 && samples_[1].Ms <= now - windowMs_)
+            samples_.pop_front();
+        const Sample& start = samples_.front();
+        if (start.Ms <= now - windowMs_ && (received_ - start.Bytes) * 1000 < minimumRate_ * (now - start.Ms)) {
+            timer_.stop();
+            tooSlow_();
+        }
+    }
+
+    qint64 minimumRate_;
+    qint64 windowMs_;
+    const qint64& received_;
+    std::function<void()> tooSlow_;
+    QElapsedTimer clock_;
+    QTimer timer_;
+    std::deque<Sample> samples_;
+};
+
+/// With the update lock held: completes or undoes the swap of a run that was killed, and removes the
+/// downloads such a run left behind (a run holds the lock for as long as its downloads are of use).
+void repairHeld(const QString& programFolder, const QString& stagingFolder) {
+    FinishInterruptedReplacement(programFolder);
+    QDir(InstallationStagingFolder(stagingFolder, programFolder)).removeRecursively();
+}
+
 } // namespace
 
 UpdateClient::UpdateClient(UpdateEvents& events)
@@ -69,7 +120,7 @@ void UpdateClient::applyProxy() {
 /// status to report (0 goes on), progress hears how far the transfer got. The windows keep working
 /// meanwhile, and a stop request ends the transfer.
 template <typename Receive, typename Progress>
-UpdateClient::Transfer UpdateClient::get(const QUrl& url, qint64 deadlineMs, Receive&& receive, Progress&& progress) {
+UpdateClient::Transfer UpdateClient::get(const QUrl& url, const Limit& limit, Receive&& receive, Progress&& progress) {
     QNetworkRequest request(url);
     request.setTransferTimeout(ReceiveTimeoutMs);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
@@ -82,22 +133,28 @@ UpdateClient::Transfer UpdateClient::get(const QUrl& url, qint64 deadlineMs, Rec
     QNetworkReply* reply = network_->get(request);
     current_ = reply;
     int refusal = 0;
+    qint64 received = 0;
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [&] {
         if (refusal == 0 && (refusal = receive(reply->readAll())) != 0)
             reply->abort();
     });
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, progress);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [&](qint64 bytes, qint64) { received = bytes; });
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    bool tooLate = false;
+    int overLimit = 0;
+    const auto endAs = [&](int code) {
+        overLimit = code;
+        reply->abort();
+    };
     QTimer deadline;
     deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-        tooLate = true;
-        reply->abort();
-    });
-    if (deadlineMs > 0)
-        deadline.start(static_cast<int>(std::min<qint64>(deadlineMs, std::numeric_limits<int>::max())));
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] { endAs(status::ConnectionFailure); });
+    if (limit.DeadlineMs > 0)
+        deadline.start(static_cast<int>(std::min<qint64>(limit.DeadlineMs, std::numeric_limits<int>::max())));
+    std::optional<RateWatch> rate;
+    if (limit.MinimumRate > 0)
+        rate.emplace(limit.MinimumRate, limit.RateWindowMs, received, [&] { endAs(status::DownloadTooSlow); });
     if (!reply->isFinished())
         loop.exec();
     current_ = nullptr;
@@ -109,20 +166,13 @@ UpdateClient::Transfer UpdateClient::get(const QUrl& url, qint64 deadlineMs, Rec
         reply->abort();
     if (stop_ || unfinished)
         return Transfer::Stopped;
-    if (tooLate) {
-        events_.Status(status::ConnectionFailure);
-        return Transfer::Failed;
-    }
     if (refusal == 0 && reply->error() == QNetworkReply::NoError && reply->bytesAvailable() > 0)
         refusal = receive(reply->readAll());
-    if (refusal != 0) {
-        events_.Status(refusal);
-        return Transfer::Failed;
-    }
-    if (const int code = statusOf(*reply); code != 0) {
-        events_.Status(code);
-        return Transfer::Failed;
-    }
+    for (const int code : {overLimit, refusal, statusOf(*reply)})
+        if (code != 0) {
+            events_.Status(code);
+            return Transfer::Failed;
+        }
     return Transfer::Done;
 }
 
@@ -167,7 +217,7 @@ bool UpdateClient::NewVersionAvailable() {
     events_.Status(status::Connecting);
     QByteArray bytes;
     const Transfer transfer = get(
-        QUrl(URL), CheckDeadlineMs,
+        QUrl(URL), Limit{CheckDeadlineMs, 0, 0},
         [&](const QByteArray& piece) {
             bytes += piece;
             return bytes.size() <= MaxControlFileSize ? 0 : status::SignatureError;
@@ -208,6 +258,10 @@ bool UpdateClient::NewVersionAvailable() {
 /// that alone are offered again (none: every file is).
 bool UpdateClient::offers(const ControlFile& control) {
     leftOutBefore_.clear();
+    // Nor the files left out of an older one: they would take the place of the newer files that came with the
+    // running program.
+    if (CompareVersions(control.Version, CurrentVersion) < 0)
+        return false;
     const InstallationState installed = ReadInstallationState(ProgramFolder);
     if (!installed.AppliedVersion.isEmpty() && CompareVersions(control.Version, installed.AppliedVersion) == 0) {
         // The version applied last offers what the user left out then, although the program itself, when it
@@ -278,8 +332,7 @@ bool UpdateClient::makeStaging(const std::vector<ControlFileEntry>& chosen, cons
 }
 
 /// Downloads one file into target and checks its size and SHA-256; a file that grows past its size is cut
-/// off at once, and so is one that cannot be written. A download slower on the whole than the minimum rate
-/// ends as a lost connection.
+/// off at once, and so is one that cannot be written or that stays slower than the floor rate.
 bool UpdateClient::download(const ControlFileEntry& entry, const QString& target) {
     NewFile file(target, 0600);
     QCryptographicHash hash(QCryptographicHash::Sha256);
@@ -290,9 +343,8 @@ bool UpdateClient::download(const ControlFileEntry& entry, const QString& target
         qWarning("Cannot write the download %s: %s", qPrintable(target), std::strerror(file.error()));
         return TroubleOf(file.error()) == FileTrouble::DiskFull ? status::DiskFull : status::FileReplaceError;
     };
-    const qint64 deadlineMs = CheckDeadlineMs + entry.Size * 1000 / std::max<qint64>(MinimumDownloadRate, 1);
     const Transfer transfer = get(
-        fileUrl(entry.Path), deadlineMs,
+        fileUrl(entry.Path), Limit{0, MinimumDownloadRate, DownloadRateWindowMs},
         [&](const QByteArray& piece) {
             received += piece.size();
             if (received > entry.Size)
@@ -317,13 +369,13 @@ bool UpdateClient::download(const ControlFileEntry& entry, const QString& target
 
 void UpdateClient::DoUpdate() {
     restartPending_ = false;
-    // From the check to the record, so that what the check found still holds when the files are swapped. A
-    // folder whose lock file cannot be had cannot be written either, which the check before the download says.
+    // From the repair to the record, so that what the check found still holds when the files are swapped.
     const UpdateLock lock(ProgramFolder);
-    if (lock.state() == UpdateLock::State::HeldElsewhere) {
-        events_.Status(status::UpdateInProgress);
+    if (!lockTaken(lock.state()))
         return;
-    }
+    // A swap that a kill interrupted is finished first: this run's journal would take the place of its
+    // journal, and the check would compare a folder half old, half new.
+    repairHeld(ProgramFolder, stagingParentFolder());
     if (!NewVersionAvailable() || offered_.empty())
         return;
     if (!control_.WhatsNew.isEmpty() && (events_.WhatsNew(control_.WhatsNew) != 1 || stop_))
@@ -343,8 +395,7 @@ void UpdateClient::DoUpdate() {
     if (stop_ || chosen.empty())
         return;
 
-    const QString stagingParent =
-        InstallationStagingFolder(StagingFolder.isEmpty() ? DefaultStagingFolder() : StagingFolder, ProgramFolder);
+    const QString stagingParent = InstallationStagingFolder(stagingParentFolder(), ProgramFolder);
     if (!folderTakes(chosen) || !makeStaging(chosen, stagingParent))
         return;
     // QTemporaryDir makes a folder only this user may enter.
@@ -368,6 +419,30 @@ void UpdateClient::DoUpdate() {
         return;
     }
     restartPending_ = true;
+}
+
+/// Whether the update may go on; only a lock taken keeps another update out.
+bool UpdateClient::lockTaken(UpdateLock::State state) {
+    switch (state) {
+    case UpdateLock::State::Held:
+        return true;
+    case UpdateLock::State::HeldElsewhere:
+        events_.Status(status::UpdateInProgress);
+        return false;
+    case UpdateLock::State::FolderNotWritable:
+        events_.Status(status::FolderNotWritable);
+        return false;
+    case UpdateLock::State::Unusable:
+        qWarning("Update not started: the lock file %s cannot be opened or locked",
+                 qPrintable(UpdateLockFile(ProgramFolder)));
+        events_.Status(status::LockUnusable);
+        return false;
+    }
+    return false;
+}
+
+QString UpdateClient::stagingParentFolder() const {
+    return StagingFolder.isEmpty() ? DefaultStagingFolder() : StagingFolder;
 }
 
 void UpdateClient::StopUpdate() {
@@ -397,11 +472,11 @@ QString InstallationStagingFolder(const QString& StagingFolder, const QString& P
 
 void FinishInterruptedUpdate(const QString& ProgramFolder, const QString& StagingFolder) {
     const UpdateLock lock(ProgramFolder);
-    if (lock.state() == UpdateLock::State::HeldElsewhere)
-        return;
-    FinishInterruptedReplacement(ProgramFolder);
-    // Whatever lies here was left by a run on this program folder that ended early: a run holds the lock.
-    QDir(InstallationStagingFolder(StagingFolder, ProgramFolder)).removeRecursively();
+    if (lock.state() == UpdateLock::State::Held)
+        repairHeld(ProgramFolder, StagingFolder);
+    else if (lock.state() == UpdateLock::State::Unusable)
+        qWarning("The update lock file %s cannot be opened or locked: an update it may guard is left as it is",
+                 qPrintable(UpdateLockFile(ProgramFolder)));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 
 #include "controlfile.h"
 #include "newfile.h"
+#include "updatelock.h"
 
 #include <atomic>
 #include <functional>
@@ -35,6 +36,8 @@ inline constexpr int FolderNotWritable = 20; ///< the program folder, or a folde
 inline constexpr int DiskFull = 21;         ///< no room on the disk for the downloads or the new files
 inline constexpr int UpdateInProgress = 22; ///< another copy of the program is updating this program folder
 inline constexpr int PasswordUnavailable = 23; ///< the desktop's password store does not answer
+inline constexpr int LockUnusable = 24;     ///< the update's lock file cannot be opened or locked
+inline constexpr int DownloadTooSlow = 25;  ///< a download stayed slower than the floor rate for the rate window
 inline constexpr int UnknownError = 255;    ///< any other answer of the server
 } // namespace status
 
@@ -75,9 +78,10 @@ struct ClientSettings {
     int ReceiveTimeoutMs = 20000;
     /// Fetching the control file fails as a lost connection after this long, however slowly data trickles in.
     int CheckDeadlineMs = 30000;
-    /// A download fails as a lost connection once it is slower on the whole than this many bytes a second
-    /// (after CheckDeadlineMs of grace), however slowly data trickles in.
+    /// A download that receives less than this many bytes a second over DownloadRateWindowMs, at its start or
+    /// at any later time, is ended as too slow, whatever its size.
     qint64 MinimumDownloadRate = 4096;
+    int DownloadRateWindowMs = 30000;
     /// The folder whose files an update replaces.
     QString ProgramFolder;
     /// The running program's version; only a newer one in the control file is an update.
@@ -97,8 +101,8 @@ struct ClientSettings {
 /// thread and keeps the program's windows working while it waits for the network.
 ///
 /// A control file is offered when its version is newer than the running program's and than the one the
-/// installation applied last, and it has not expired; one of the version applied last offers again the
-/// files the user left out then.
+/// installation applied last, and it has not expired; one of the version applied last, unless the running
+/// program is newer, offers again the files the user left out then.
 class UpdateClient final : public ClientSettings {
 public:
     explicit UpdateClient(UpdateEvents& events);
@@ -110,7 +114,8 @@ public:
     /// FilesToUpdate lists the offered files that differ from the program folder's.
     bool NewVersionAvailable();
     const QStringList& FilesToUpdate() const noexcept { return filesToUpdate_; }
-    /// The update run: what's new, terms, file list, downloads with progress, restart; see UpdateEvents.
+    /// The update run: what's new, terms, file list, downloads with progress, restart; see UpdateEvents. It
+    /// holds the update lock throughout, and first finishes what a run that was killed left.
     void DoUpdate();
     /// Ends a running check or update at the next opportunity; a stopped transfer reports no status.
     void StopUpdate();
@@ -122,8 +127,16 @@ public:
 
 private:
     enum class Transfer { Done, Stopped, Failed };
+    /// How long a transfer may take: a deadline for the whole, or a floor rate over a window (0: none).
+    struct Limit {
+        qint64 DeadlineMs = 0;
+        qint64 MinimumRate = 0;
+        int RateWindowMs = 0;
+    };
     template <typename Receive, typename Progress>
-    Transfer get(const QUrl& url, qint64 deadlineMs, Receive&& receive, Progress&& progress);
+    Transfer get(const QUrl& url, const Limit& limit, Receive&& receive, Progress&& progress);
+    bool lockTaken(UpdateLock::State state);
+    QString stagingParentFolder() const;
     bool offers(const ControlFile& control);
     bool listsProgramAsExecutable(const ControlFile& control) const;
     int statusOf(const QNetworkReply& reply) const;
@@ -152,9 +165,9 @@ QString DefaultStagingFolder();
 /// of two installations never touch each other's downloads.
 QString InstallationStagingFolder(const QString& StagingFolder, const QString& ProgramFolder);
 
-/// What the program does at start before anything else: completes or undoes a replacement of the program's
-/// files that a kill interrupted, and removes the downloads such a run left behind. Nothing is touched while
-/// another program updates the folder.
+/// What the program does at start before anything else, and every update before its own: completes or undoes
+/// a replacement of the program's files that a kill interrupted, and removes the downloads such a run left
+/// behind. Nothing is touched unless the update lock is taken: another program may be updating the folder.
 void FinishInterruptedUpdate(const QString& ProgramFolder, const QString& StagingFolder);
 
 /// A version check on a thread of its own, with a client of its own that reports nothing, so that a slow or

@@ -29,6 +29,10 @@ QString BuiltInServerAddress();
 /// The publisher's public key the program was built with (32 bytes; empty: none, so nothing is trusted).
 QByteArray BuiltInPublicKey();
 
+/// How long a request waits for the desktop's keyring before it goes on without its answer.
+inline constexpr int KeyringWaitMs = 10000;
+int BuiltInKeyringWaitMs();
+
 /// A password setting lives in the secret store. A value found in the settings file (an older file, or one
 /// written by hand) is copied into the store and removed from the file once the store keeps it beyond the
 /// session. The store's answer comes later: nothing here waits for it.

@@ -5,7 +5,7 @@
 namespace drelm::update {
 
 /// A store that keeps its secrets beyond the session, or not, and counts how often it is read; one that is
-/// silent answers every read as a keyring that never answers does, once it is given up.
+/// silent answers every read as a keyring that does not answer in time does.
 class CountingSecretStore final : public SecretStore {
 public:
     explicit CountingSecretStore(bool persistent, bool silent = false) : persistent_(persistent), silent_(silent) {}

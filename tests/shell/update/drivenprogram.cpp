@@ -1,9 +1,11 @@
 // The program as a test installs it: built with the test's publisher key (DRELM_TEST_UPDATE_PUBLIC_KEY, base64)
-// in place of the built-in one, and driven like a user who updates it at once: Help, Check for updates,
-// Check Now, Update Now, Next on every page, accepting the terms and ticking nothing off. It waits on the
-// restart page until the file DRELM_TEST_RESTART_FILE exists, then clicks Restart Now. It tells on its output
-// each page it reaches ("page N") and each message box it closes ("message: <text>"), after
-// DRELM_TEST_MESSAGE_MS milliseconds when that is set.
+// in place of the built-in one and with the keyring wait DRELM_TEST_KEYRING_WAIT_MS (milliseconds) when that is
+// set, and driven like a user who updates it: Help, Check for updates, Check Now, Update Now, Next on every
+// page, accepting the terms and ticking nothing off. The user begins once the main window is up, or once the
+// file DRELM_TEST_CHECK_FILE exists when that is set. It waits on the restart page until the file
+// DRELM_TEST_RESTART_FILE exists, then clicks Restart Now. It tells on its output each page it reaches
+// ("page N") and each message box it closes ("message: <text>"), after DRELM_TEST_MESSAGE_MS milliseconds when
+// that is set.
 #include "app/program.h"
 #include "shell/update/updatesettings.h"
 
@@ -27,6 +29,12 @@ namespace drelm::update {
 QString BuiltInServerAddress() { return {}; }
 
 QByteArray BuiltInPublicKey() { return QByteArray::fromBase64(qgetenv("DRELM_TEST_UPDATE_PUBLIC_KEY")); }
+
+int BuiltInKeyringWaitMs() {
+    bool set = false;
+    const int waitMs = qEnvironmentVariableIntValue("DRELM_TEST_KEYRING_WAIT_MS", &set);
+    return set ? waitMs : KeyringWaitMs;
+}
 
 } // namespace drelm::update
 
@@ -68,6 +76,9 @@ private:
             return;
         }
         if (!asked_) {
+            const QString begin = qEnvironmentVariable("DRELM_TEST_CHECK_FILE");
+            if (!begin.isEmpty() && !QFile::exists(begin))
+                return;
             if (auto* main = findVisible<QMainWindow>("Form1"))
                 act([this, main] {
                     asked_ = true;

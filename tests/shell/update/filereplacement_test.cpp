@@ -1,3 +1,4 @@
+#include "interruptedswap.h"
 #include "model/testfiles.h"
 #include "qstringprinter.h"
 #include "shell/update/filereplacement.h"
@@ -6,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
-#include <QProcess>
 #include <sys/stat.h>
 
 namespace drelm::update {
@@ -44,16 +43,7 @@ protected:
 
     QByteArray contents(const QString& path) const { return test::TestFolder::read(program.path(path)); }
 
-    QStringList leftovers() const {
-        QStringList found;
-        QDirIterator it(program.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QString file = it.next();
-            if (file.contains(QLatin1String(".update-")))
-                found.append(file);
-        }
-        return found;
-    }
+    QStringList leftovers() const { return test::LeftOverUpdateFiles(program.path()); }
 
     test::TestFolder program;
     test::TestFolder downloads;
@@ -164,22 +154,15 @@ TEST_F(ReplaceProgramFilesTest, ALinkedFolderInsideTheProgramFolderCannotTakeAFi
     EXPECT_EQ(PathInsideFolder(program.path(), QStringLiteral("real/kept.txt/below")), QString());
 }
 
-/// Runs the swap in a child process that is killed before the given rename or link; true when it was killed.
+/// Runs an update's file work in a child process that is killed before the given rename, link or removal;
+/// true when it was killed.
 bool swapKilledAt(int step, const QString& folder, const std::vector<StagedFile>& files) {
-    QStringList arguments{QString::number(step), folder, QStringLiteral("1.3")};
-    for (const StagedFile& file : files)
-        arguments << file.Path << file.StagedCopy << QString::fromLatin1(file.Sha256.toHex())
-                  << QString::fromLatin1(file.Executable ? "x" : "-");
-    QProcess child;
-    child.start(QStringLiteral(DRELM_KILLED_SWAP), arguments);
-    EXPECT_TRUE(child.waitForFinished(30000));
-    if (child.exitStatus() == QProcess::NormalExit) {
-        EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardError().toStdString();
-    }
-    return child.exitStatus() == QProcess::CrashExit;
+    return test::InterruptedSwap(test::InterruptedSwap::Action::Kill, QString::number(step), folder,
+                                 QStringLiteral("1.3"), files)
+        .interrupted();
 }
 
-TEST_F(ReplaceProgramFilesTest, AKillAtAnyRenameOrLinkLeavesEveryNameInPlaceAndTheNextStartMakesItAllOldOrAllNew) {
+TEST_F(ReplaceProgramFilesTest, AKillAtAnyRenameLinkOrRemovalLeavesEveryNameInPlaceAndTheNextStartMakesItAllOldOrAllNew) {
     const std::vector<StagedFile> files{stage(QStringLiteral("DRELM"), "new program", true),
                                         stage(QStringLiteral("data/A.DRELM"), "new data"),
                                         stage(QStringLiteral("docs/new.pdf"), "new pdf")};

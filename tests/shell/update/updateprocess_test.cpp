@@ -1,16 +1,16 @@
+#include "interruptedswap.h"
 #include "model/testfiles.h"
 #include "qstringprinter.h"
 #include "shell/update/controlfile.h"
 #include "shell/update/filereplacement.h"
 #include "shell/update/signature.h"
 #include "shell/update/updatesettings.h"
-#include "support/silentkeyring.h"
+#include "support/standinkeyring.h"
 #include "testhttpserver.h"
 
 #include <gtest/gtest.h>
 #include <memory>
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -162,18 +162,12 @@ TEST_F(InstalledProgramTest, OfTwoSessionsUpdatingOneInstallationOneUpdatesAndTh
     const InstallationState state = ReadInstallationState(installation.path());
     EXPECT_EQ(state.AppliedVersion, QStringLiteral("1.2.0.0"));
     EXPECT_EQ(state.LeftOut, QStringList());
-    QDirIterator files(installation.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString file = files.next();
-        EXPECT_FALSE(file.contains(QLatin1String(".update-")) || file.endsWith(QLatin1String(".pending")) ||
-                     file.endsWith(QLatin1String(".drelm-update-journal")))
-            << file.toStdString();
-    }
+    EXPECT_EQ(test::LeftOverUpdateFiles(installation.path()), QStringList());
 }
 
 TEST_F(InstalledProgramTest, AKeyringThatNeverAnswersHoldsUpNoWindowAndNoPasswordIsSentEmpty) {
     install(QStringLiteral(DRELM_PROGRAM_FOLDER "/drelm"));
-    const test::SilentKeyring keyring(QStringLiteral(DRELM_SILENT_KEYRING));
+    const test::StandInKeyring keyring(QStringLiteral(DRELM_STANDIN_KEYRING));
     ASSERT_FALSE(keyring.busAddress().isEmpty()) << "dbus-daemon and the stand-in keyring start";
     server.SetBody(QLatin1String(ControlFilePath), "not signed");
     server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("FILE_PASS"));
@@ -202,6 +196,42 @@ TEST_F(InstalledProgramTest, AKeyringThatNeverAnswersHoldsUpNoWindowAndNoPasswor
     start(older, keyring.environment());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.Requests().isEmpty(); }, StartTimeout));
     EXPECT_EQ(server.Requests().front().Authorization, "Basic " + QByteArray("UPDATE_USER:FILE_PASS").toBase64());
+}
+
+TEST_F(InstalledProgramTest, AKeyringThatAnswersLateIsAskedAgainAndItsLateAnswerServesALaterCheck) {
+    install(QStringLiteral(DRELM_DRIVEN_PROGRAM));
+    const KeyPair publisher = GenerateKeyPair();
+    // Its wallet opens later than the program waits (both shortened for the test, from about 11 s and 10 s).
+    test::StandInKeyring keyring(QStringLiteral(DRELM_STANDIN_KEYRING),
+                                 {QStringLiteral("--open-after"), QStringLiteral("1000"),
+                                  QStringLiteral("AutomaticUpdate\\Server\\PW"), QStringLiteral("KEYRING_PASS")});
+    ASSERT_FALSE(keyring.busAddress().isEmpty()) << "dbus-daemon and the stand-in keyring start";
+    server.SetBody(QLatin1String(ControlFilePath),
+                   SignControlFile("DRELM-UPDATE 2\nVersion=1.0\nExpires=2099-12-31\n", publisher.PrivateKeyPem));
+    server.RequireBasicAuth(QStringLiteral("UPDATE_USER"), QStringLiteral("KEYRING_PASS"));
+    const QString checkNow = home.path(QStringLiteral("check now"));
+
+    Session& session = newSession();
+    session.set("AutomaticUpdate/UpdateNotification/UpdateNotification", QStringLiteral("1"));
+    session.set("AutomaticUpdate/Server/UN", QStringLiteral("UPDATE_USER"));
+    start(session, keyring.environment() +
+                       QStringList{QStringLiteral("DRELM_TEST_UPDATE_PUBLIC_KEY=") +
+                                       QString::fromLatin1(publisher.PublicKey.toBase64()),
+                                   QStringLiteral("DRELM_TEST_KEYRING_WAIT_MS=300"),
+                                   QStringLiteral("DRELM_TEST_CHECK_FILE=") + checkNow});
+    // The check at start goes without the password, which comes after the program stopped waiting.
+    EXPECT_TRUE(session.said(QStringLiteral("No update check at start: the desktop's password store does not answer")))
+        << session.output.toStdString();
+    ASSERT_TRUE(keyring.said("answered readPassword", StartTimeout));
+    EXPECT_TRUE(server.Requests().isEmpty());
+
+    // Later the user checks, and the keyring is late again.
+    ASSERT_TRUE(QFile(checkNow).open(QIODevice::WriteOnly));
+    EXPECT_TRUE(session.said(QStringLiteral("message: No update available, you are currently using the most recent "
+                                            "version of this software.")))
+        << session.output.toStdString();
+    ASSERT_EQ(server.Requests().size(), 1);
+    EXPECT_EQ(server.Requests().front().Authorization, "Basic " + QByteArray("UPDATE_USER:KEYRING_PASS").toBase64());
 }
 
 } // namespace

@@ -71,7 +71,7 @@ TEST(SecretStore, WithoutASessionBusSecretsLastForTheSessionAndNothingWaits) {
     qputenv("XDG_RUNTIME_DIR", emptyRuntime.path().toLocal8Bit());
 
     const bool available = SessionBusAvailable();
-    const std::unique_ptr<SecretStore> store = CreateSecretStore();
+    const std::unique_ptr<SecretStore> store = CreateSecretStore(BuiltInKeyringWaitMs());
     store->Write(QStringLiteral("key"), QStringLiteral("value"));
     Secret read;
     store->Read(QStringLiteral("key"), [&](const Secret& secret) { read = secret; });

@@ -1,4 +1,5 @@
 #include "countingsecretstore.h"
+#include "interruptedswap.h"
 #include "model/testfiles.h"
 #include "shell/optionkeys.h"
 #include "shell/update/controlfile.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <QCheckBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -131,6 +133,36 @@ protected:
                                           {QStringLiteral("notes.txt"), "new notes"}});
     }
 
+    /// The update the tests interrupt: the program and its help replaced, a text and a tool in a new folder
+    /// added.
+    std::vector<OfferedFile> installForUpdateOfFourFiles() const {
+        install(QStringLiteral("drelm-standin"), "old program", 0755);
+        install(QStringLiteral("DRELM.html"), "old help");
+        return {{QStringLiteral("drelm-standin"), readFile(QStringLiteral(DRELM_STANDIN)), true},
+                {QStringLiteral("DRELM.html"), "new help"},
+                {QStringLiteral("NEWS.txt"), "news"},
+                {QStringLiteral("tools/helper.sh"), "helper", true}};
+    }
+
+    /// The files as another run downloaded them, for its file work in a child process.
+    std::vector<StagedFile> downloaded(const std::vector<OfferedFile>& files) const {
+        std::vector<StagedFile> copies;
+        for (const OfferedFile& file : files)
+            copies.push_back({file.Path, otherRunsDownloads.write(QString::number(copies.size()), file.Bytes),
+                              QCryptographicHash::hash(file.Bytes, QCryptographicHash::Sha256), file.Executable});
+        return copies;
+    }
+
+    /// Every file of the update new, its version recorded, and nothing the update named for itself left.
+    void expectAllNew(const std::vector<OfferedFile>& files, const QString& version) const {
+        for (const OfferedFile& file : files)
+            EXPECT_EQ(readFile(program.path(file.Path)), file.Bytes) << file.Path.toStdString();
+        const InstallationState state = ReadInstallationState(program.path());
+        EXPECT_EQ(state.AppliedVersion, version);
+        EXPECT_EQ(state.LeftOut, QStringList());
+        EXPECT_EQ(test::LeftOverUpdateFiles(program.path()), QStringList());
+    }
+
     bool programFilesUnchanged() const {
         return readFile(program.path(QStringLiteral("drelm-standin"))) == "old program" &&
                readFile(program.path(QStringLiteral("DRELM.dat"))) == "old data" &&
@@ -204,6 +236,19 @@ protected:
 
     void showWizard() { wizard->ShowUpdateDialog(QString()); }
 
+    /// An update run from the check to Restart Now; onFilesPage acts on the file list before Next.
+    void updateThroughRestart(const std::function<void()>& onFilesPage) {
+        std::vector<Step> steps = stepsUntil(Page::PageFiles);
+        steps.push_back({Page::PageFiles, [&] {
+                             onFilesPage();
+                             click("NextFilesBtn");
+                         }});
+        steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
+        runWizard([this] { showWizard(); }, steps);
+    }
+
+    void untick(int file) const { control<QListWidget>("checklist")->item(file)->setCheckState(Qt::Unchecked); }
+
     QByteArray settingsFileText() const {
         QFile file(reg.fileName());
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -211,6 +256,7 @@ protected:
 
     test::TestFolder program;
     test::TestFolder staging;
+    test::TestFolder otherRunsDownloads;
     test::TestHttpServer server;
     test::ScriptedMessageService messages;
     shell::TReg reg;
@@ -514,13 +560,19 @@ TEST_F(UpdateWizardTest, AFolderThatCannotBeWrittenOrAFullDiskIsNamedWhereItIsFo
                                             "the disk for the update. Please free some space and retry.");
     struct Case {
         const char* name;
+        Page from;            ///< the page whose button is clicked once the trouble begins
         bool nobody;          ///< the program folder is not the user's
         bool fileSizeLimit;   ///< writes beyond 64 KiB fail as on a full disk
         QString message;
         bool downloadAsked;
     };
-    const Case cases[] = {{"folder not writable", true, false, folderNotWritable, false},
-                          {"disk full during the download", false, true, diskFull, true}};
+    // clang-format off
+    const Case cases[] = {
+        {"folder not writable, no lock file in it", Page::PageUpdatesAvailable, true,  false, folderNotWritable, false},
+        {"folder not writable",                     Page::PageFiles,            true,  false, folderNotWritable, false},
+        {"disk full during the download",           Page::PageFiles,            false, true,  diskFull,          true},
+    };
+    // clang-format on
     install(QStringLiteral("DRELM.dat"), "old data");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -528,17 +580,18 @@ TEST_F(UpdateWizardTest, AFolderThatCannotBeWrittenOrAFullDiskIsNamedWhereItIsFo
         wizard = makeWizard();
         offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), big}});
         initializeAfterFirstStart();
+        QFile::remove(program.path(QStringLiteral(".drelm-update-lock")));
         const qsizetype requestsBefore = server.Requests().size();
         ::chmod(QFile::encodeName(program.path()).constData(), c.nobody ? 0555 : 0755);
         std::optional<test::FileAccessAsNobody> nobody;
         std::optional<test::FileSizeLimit> limit;
-        std::vector<Step> steps = stepsUntil(Page::PageFiles);
-        steps.push_back({Page::PageFiles, [&] {
+        std::vector<Step> steps = stepsUntil(c.from);
+        steps.push_back({c.from, [&] {
                              if (c.nobody)
                                  nobody.emplace();
                              if (c.fileSizeLimit)
                                  limit.emplace(64 * 1024);
-                             click("NextFilesBtn");
+                             click(c.from == Page::PageFiles ? "NextFilesBtn" : "UpdateNowBtn");
                          }});
 
         runWizard([this] { showWizard(); }, steps);
@@ -726,13 +779,7 @@ TEST_F(UpdateWizardTest, AnOlderControlFileIsNoUpdateOnceANewerOneWasAppliedAndL
     install(QStringLiteral("notes.txt"), "notes 1.1");
     offer(QStringLiteral("1.3"), {{QStringLiteral("DRELM.dat"), "data 1.3"}, {QStringLiteral("notes.txt"), "notes 1.3"}});
     initializeAfterFirstStart();
-    std::vector<Step> steps = stepsUntil(Page::PageFiles);
-    steps.push_back({Page::PageFiles, [this] {
-                         control<QListWidget>("checklist")->item(1)->setCheckState(Qt::Unchecked);
-                         click("NextFilesBtn");
-                     }});
-    steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
-    runWizard([this] { showWizard(); }, steps);
+    updateThroughRestart([this] { untick(1); });
     ASSERT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("data 1.3"));
 
     // A copy of the signed 1.2 control file, still valid, would put the old drive data back.
@@ -749,19 +796,31 @@ TEST_F(UpdateWizardTest, AnOlderControlFileIsNoUpdateOnceANewerOneWasAppliedAndL
     EXPECT_EQ(wizard->Client().FilesToUpdate(), (QStringList{QStringLiteral("DRELM.dat"), QStringLiteral("notes.txt")}));
 }
 
+TEST_F(UpdateWizardTest, FilesLeftOutOfAnOlderVersionAreNotOfferedToANewerProgram) {
+    install(QStringLiteral("drelm-standin"), "program 1.1", 0755);
+    install(QStringLiteral("DRELM.dat"), "data 1.1");
+    offer(QStringLiteral("1.2"), {{QStringLiteral("drelm-standin"), "program 1.2", true},
+                                  {QStringLiteral("DRELM.dat"), "data 1.2"}});
+    initializeAfterFirstStart();
+    updateThroughRestart([this] { untick(0); });
+    ASSERT_EQ(ReadInstallationState(program.path()).LeftOut, QStringList{QStringLiteral("drelm-standin")});
+
+    // 1.3 came otherwise (a new package), and the server serves the signed 1.2 control file again.
+    install(QStringLiteral("drelm-standin"), "program 1.3", 0755);
+    install(QStringLiteral("DRELM.dat"), "data 1.3");
+    wizard = makeWizard();
+    wizard->Client().CurrentVersion = QStringLiteral("1.3");
+    initializeAfterFirstStart();
+
+    EXPECT_FALSE(wizard->CheckForUpdate(false));
+    EXPECT_EQ(wizard->Client().FilesToUpdate(), QStringList());
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+}
+
 TEST_F(UpdateWizardTest, FilesLeftOutComeAgainWhenTheProgramItselfCameWithTheUpdate) {
     offerUpdateOfThreeFiles();
     initializeAfterFirstStart();
-    const auto runUntilRestart = [this](const std::function<void()>& onFilesPage) {
-        std::vector<Step> steps = stepsUntil(Page::PageFiles);
-        steps.push_back({Page::PageFiles, [&] {
-                             onFilesPage();
-                             click("NextFilesBtn");
-                         }});
-        steps.push_back({Page::PageRestart, [this] { click("RestartBtn"); }});
-        runWizard([this] { showWizard(); }, steps);
-    };
-    runUntilRestart([this] { control<QListWidget>("checklist")->item(2)->setCheckState(Qt::Unchecked); });
+    updateThroughRestart([this] { untick(2); });
     ASSERT_EQ(readFile(program.path(QStringLiteral("drelm-standin"))), readFile(QStringLiteral(DRELM_STANDIN)));
     ASSERT_EQ(readFile(program.path(QStringLiteral("notes.txt"))), QByteArray("old notes"));
 
@@ -772,7 +831,7 @@ TEST_F(UpdateWizardTest, FilesLeftOutComeAgainWhenTheProgramItselfCameWithTheUpd
     EXPECT_TRUE(wizard->CheckForUpdate(false));
     EXPECT_EQ(wizard->Client().FilesToUpdate(), QStringList{QStringLiteral("notes.txt")});
     QStringList listed;
-    runUntilRestart([&] {
+    updateThroughRestart([&] {
         for (int i = 0; i < control<QListWidget>("checklist")->count(); ++i)
             listed.append(control<QListWidget>("checklist")->item(i)->text());
     });
@@ -814,20 +873,119 @@ TEST_F(UpdateWizardTest, OneUpdateAtATimePerProgramFolderAndAStartLeavesARunning
     EXPECT_EQ(exitRequests, 1);
 }
 
-TEST_F(UpdateWizardTest, ADownloadThatTricklesInEndsAtADeadlineSetByItsSize) {
-    install(QStringLiteral("DRELM.dat"), "old data");
-    const QByteArray big(4096, 'x');
-    offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), big}});
-    // 64 bytes every 20 ms never runs into the receive time-out, and would take 1.3 s.
-    server.SetAnswer(serverPath(QStringLiteral("DRELM.dat")), {200, big, 64, 20});
-    wizard->Client().CheckDeadlineMs = 500;
-    wizard->Client().MinimumDownloadRate = 16384;
+TEST_F(UpdateWizardTest, AnUpdateFinishesASwapThatAKillInterruptedBeforeItStartsItsOwn) {
+    const std::vector<OfferedFile> files = installForUpdateOfFourFiles();
+    offer(QStringLiteral("1.2.0.0"), files);
+    // Another copy of the program is killed while it updates, the program and the help already new. This
+    // copy was running before, so no start has repaired the folder since.
+    ASSERT_TRUE(test::InterruptedSwap(test::InterruptedSwap::Action::Kill, QStringLiteral("rename:NEWS.txt"),
+                                      program.path(), QStringLiteral("1.2.0.0"), downloaded(files))
+                    .interrupted());
+    ASSERT_EQ(readFile(program.path(QStringLiteral("DRELM.html"))), QByteArray("new help"));
     initializeAfterFirstStart();
 
-    runWizard([this] { showWizard(); }, stepsUntil(Page::PageDownload));
+    updateThroughRestart([] {});
 
-    EXPECT_EQ(messages.texts(), std::vector<QString>{abortedText("Post connection Failure Error #16")});
-    EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("old data"));
+    EXPECT_EQ(messages.texts(), std::vector<QString>());
+    expectAllNew(files, QStringLiteral("1.2.0.0"));
+    FinishInterruptedUpdate(program.path(), staging.path());
+    expectAllNew(files, QStringLiteral("1.2.0.0"));
+}
+
+/// A lock file that this user cannot open, put in place of the lock another update holds.
+struct UnusableLockFile {
+    const char* name;
+    std::function<void(const QString& lockFile)> make;
+    bool asNobody; ///< the folder stays writable: only the lock file is in the way
+};
+
+class UnusableLockFileTest : public UpdateWizardTest, public ::testing::WithParamInterface<UnusableLockFile> {};
+
+std::string lockFileName(const ::testing::TestParamInfo<UnusableLockFile>& lockFile) { return lockFile.param.name; }
+
+TEST_P(UnusableLockFileTest, RefusesTheUpdateAndLeavesTheOneThatHoldsTheLockAlone) {
+    const std::vector<OfferedFile> files = installForUpdateOfFourFiles();
+    offer(QStringLiteral("1.2.0.0"), files);
+    ::chmod(QFile::encodeName(program.path()).constData(), 0777);
+    // Another copy of the program stops while it updates, the program new and the help still old.
+    test::InterruptedSwap first(test::InterruptedSwap::Action::Stop, QStringLiteral("rename:DRELM.html"),
+                                program.path(), QStringLiteral("1.2.0.0"), downloaded(files));
+    ASSERT_TRUE(first.interrupted());
+    const QString lockFile = program.path(QStringLiteral(".drelm-update-lock"));
+    ASSERT_TRUE(QFile::remove(lockFile));
+    GetParam().make(lockFile);
+    initializeAfterFirstStart();
+    {
+        std::optional<test::FileAccessAsNobody> nobody;
+        if (GetParam().asNobody)
+            nobody.emplace();
+        runWizard([this] { showWizard(); }, stepsUntil(Page::PageWhatsNew));
+        // A start meanwhile cannot tell a swap in progress from one a kill interrupted.
+        FinishInterruptedUpdate(program.path(), staging.path());
+    }
+
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("Update aborted : Update Lock Error #24\r\rThe file that keeps two "
+                                                  "updates of this installation apart cannot be opened or locked:\r") +
+                                   lockFile +
+                                   QStringLiteral("\r\rPlease ask the person who installed the program to remove it "
+                                                  "while no copy of the program is updating.")});
+    EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.html"))), QByteArray("old help"));
+    EXPECT_TRUE(first.resume());
+    expectAllNew(files, QStringLiteral("1.2.0.0"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LockFiles, UnusableLockFileTest,
+    ::testing::Values(UnusableLockFile{"dangling_link",
+                                       [](const QString& lockFile) {
+                                           ASSERT_TRUE(QFile::link(QStringLiteral("/nonexistent/lock"), lockFile));
+                                       },
+                                       false},
+                      // No one but root may open it: for root the test runs as "nobody", as another user would.
+                      UnusableLockFile{"another_users_file",
+                                       [](const QString& lockFile) {
+                                           ASSERT_TRUE(QFile(lockFile).open(QIODevice::WriteOnly));
+                                           ::chmod(QFile::encodeName(lockFile).constData(), 0);
+                                       },
+                                       true}),
+    lockFileName);
+
+TEST_F(UpdateWizardTest, ADownloadThatStaysSlowerThanTheFloorRateEndsWhateverItsSizeAndSaysSo) {
+    const QString tooSlow = QStringLiteral("Update aborted : Slow Download Error #25\r\rThe update server sent the "
+                                           "files slower than 4 KiB a second for 0.6 seconds. Please retry at a later "
+                                           "time, or over a faster connection.");
+    struct Case {
+        const char* name;
+        qsizetype size;
+        int pieceBytes; ///< one piece every 20 ms, which never runs into the receive time-out
+        bool ended;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"3.2 kB/s, done in 1.25 s", 4000,  64,  true},
+        {"25.6 kB/s, done in 1 s",   25600, 512, false},
+    };
+    // clang-format on
+    install(QStringLiteral("DRELM.dat"), "old data");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        wizard = makeWizard();
+        wizard->Client().DownloadRateWindowMs = 600;
+        const QByteArray bytes(c.size, 'x');
+        offer(QStringLiteral("1.2.0.0"), {{QStringLiteral("DRELM.dat"), bytes}});
+        server.SetAnswer(serverPath(QStringLiteral("DRELM.dat")), {200, bytes, c.pieceBytes, 20});
+        initializeAfterFirstStart();
+        std::vector<Step> steps = stepsUntil(Page::PageDownload);
+        if (!c.ended)
+            steps.push_back({Page::PageRestart, [this] { click("CancelTab7Btn"); }});
+
+        runWizard([this] { showWizard(); }, steps);
+
+        EXPECT_EQ(messages.texts(), c.ended ? std::vector<QString>{tooSlow} : std::vector<QString>());
+        EXPECT_EQ(readFile(program.path(QStringLiteral("DRELM.dat"))), QByteArray("old data"));
+    }
 }
 
 TEST_F(UpdateWizardTest, AHugeWhatsNewTextShowsInPartsTheMemoLaysOutQuickly) {
