@@ -713,8 +713,15 @@ TEST_F(UpdateWizardTest, AStoreThatDoesNotAnswerIsReportedAndNoPasswordIsSentEmp
     initializeAfterFirstStart(QStringLiteral("UPDATE_USER"));
     bool found = false;
 
+    // The start-up check gives up with a warning on the terminal; that is the moment it has decided.
+    static bool gaveUp = false;
+    gaveUp = false;
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        gaveUp = gaveUp || text.contains(QLatin1String("No update check at start"));
+    });
     wizard->CheckForUpdateAuto([&] { found = true; });
-    QTest::qWait(200);
+    EXPECT_TRUE(QTest::qWaitFor([] { return gaveUp; }));
+    qInstallMessageHandler(previous);
     EXPECT_FALSE(found);
     EXPECT_EQ(messages.texts(), std::vector<QString>()) << "the start-up check reports nothing";
 
@@ -750,7 +757,7 @@ TEST_F(UpdateWizardTest, TheFourNotificationControlsShowAndStoreOneChoice) {
     wizard->hide();
 }
 
-TEST_F(UpdateWizardTest, PicturesOfEveryPage) {
+TEST_F(UpdateWizardTest, PicturesToLookAtOfEveryPage) {
     initializeAfterFirstStart();
     control<QPlainTextEdit>("UpdateInfoMemo")->setPlainText(QStringLiteral("Faster reports.\nNew drives."));
     control<QPlainTextEdit>("LicenseMemo")->setPlainText(QStringLiteral("Terms of use.\n").repeated(30));
