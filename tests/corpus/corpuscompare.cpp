@@ -3,7 +3,6 @@
 #include "corpusfile.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QHash>
 #include <QSet>
 #include <QStringList>
@@ -14,14 +13,6 @@ namespace {
 
 /// Differences shown of each file; the rest are counted.
 constexpr int ShownPerFile = 5;
-
-QStringList corpusFiles(const QString& folder) {
-    QStringList files;
-    QDirIterator walk(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        files << QDir(folder).relativeFilePath(walk.next());
-    return files;
-}
 
 struct Difference {
     QString name;
@@ -53,20 +44,36 @@ std::vector<Difference> differences(const CorpusValues& before, const CorpusValu
 } // namespace
 
 int CompareCorpora(const QString& before, const QString& after, QTextStream& out) {
-    QStringList files = corpusFiles(before) + corpusFiles(after);
+    const auto projectsOf = [](const QString& corpus) {
+        const QStringList folders = QDir(corpus).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return QSet<QString>(folders.begin(), folders.end());
+    };
+    const QSet<QString> projectsBefore = projectsOf(before);
+    const QSet<QString> projectsAfter = projectsOf(after);
+    QStringList files = FilesIn(before) + FilesIn(after);
     files.sort();
     files.removeDuplicates();
     int differingValues = 0;
     int differingFiles = 0;
-    QSet<QString> projects;
+    QSet<QString> differingProjects;
+    QStringList projects = (projectsBefore + projectsAfter).values();
+    projects.sort();
+    for (const QString& project : projects)
+        if (!projectsBefore.contains(project) || !projectsAfter.contains(project)) {
+            out << project << ": only in " << (projectsBefore.contains(project) ? before : after) << "\n";
+            differingProjects.insert(project);
+        }
     for (const QString& file : files) {
+        const QString project = file.section(u'/', 0, 0);
+        if (!projectsBefore.contains(project) || !projectsAfter.contains(project))
+            continue;
         const QString inBefore = QDir(before).filePath(file);
         const QString inAfter = QDir(after).filePath(file);
         if (!QFileInfo::exists(inBefore) || !QFileInfo::exists(inAfter)) {
             out << file << ": only in " << (QFileInfo::exists(inBefore) ? before : after) << "\n";
             ++differingValues;
             ++differingFiles;
-            projects.insert(file.section(u'/', 0, 0));
+            differingProjects.insert(project);
             continue;
         }
         const std::vector<Difference> found = differences(ReadCorpusFile(inBefore), ReadCorpusFile(inAfter));
@@ -74,7 +81,7 @@ int CompareCorpora(const QString& before, const QString& after, QTextStream& out
             continue;
         ++differingFiles;
         differingValues += static_cast<int>(found.size());
-        projects.insert(file.section(u'/', 0, 0));
+        differingProjects.insert(project);
         out << file << ": " << found.size() << (found.size() == 1 ? " value differs\n" : " values differ\n");
         for (std::size_t n = 0; n < found.size() && n < ShownPerFile; ++n)
             out << "  " << found[n].name << "\n    before: " << found[n].before << "\n    after:  " << found[n].after
@@ -82,13 +89,13 @@ int CompareCorpora(const QString& before, const QString& after, QTextStream& out
         if (found.size() > ShownPerFile)
             out << "  ... and " << found.size() - ShownPerFile << " more\n";
     }
-    out << (differingValues == 0 ? QStringLiteral("The corpora agree: %1 files.\n").arg(files.size())
-                                 : QStringLiteral("%1 differences in %2 of %3 files, %4 projects.\n")
-                                       .arg(differingValues)
-                                       .arg(differingFiles)
-                                       .arg(files.size())
-                                       .arg(projects.size()));
-    return differingValues;
+    if (differingProjects.isEmpty()) {
+        out << "The corpora agree: " << projects.size() << " records, " << files.size() << " files.\n";
+        return 0;
+    }
+    out << differingValues << " values differ in " << differingFiles << " files; " << differingProjects.size()
+        << " of " << projects.size() << " records differ or are only in one corpus.\n";
+    return differingValues + static_cast<int>(differingProjects.size());
 }
 
 } // namespace drelm::corpus

@@ -1,5 +1,8 @@
 #include "corpusfile.h"
 
+#include <QCollator>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSaveFile>
 
@@ -61,6 +64,17 @@ CorpusValues ReadCorpusFile(const QString& fileName) {
         values.emplace_back(line.left(tab), tab < 0 ? QString() : line.mid(tab + 1));
     }
     return values;
+}
+
+QStringList FilesIn(const QString& folder) {
+    QStringList files;
+    QDirIterator walk(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (walk.hasNext())
+        files << QDir(folder).relativeFilePath(walk.next());
+    QCollator numbers;
+    numbers.setNumericMode(true);
+    std::sort(files.begin(), files.end(), numbers);
+    return files;
 }
 
 } // namespace drelm::corpus

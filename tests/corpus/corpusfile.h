@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <utility>
 #include <vector>
 
@@ -39,5 +40,9 @@ private:
 
 /// The values of a corpus file as written; empty when it cannot be read.
 CorpusValues ReadCorpusFile(const QString& fileName);
+
+/// The files of a folder and its subfolders by their names within it, numbers in their order ("page2" before
+/// "page10").
+QStringList FilesIn(const QString& folder);
 
 } // namespace drelm::corpus

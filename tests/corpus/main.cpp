@@ -18,8 +18,9 @@
 // line, "name<TAB>text".
 //
 // Normalised, as they change from one record to the next: today's date (in the project file, the report's
-// texts, and blanked on the first page of a picture export), the temporary folders the tool works in, the
-// source folder of the drive database, and the creation and change stamps and the file size of a PDF.
+// texts, and blanked on the first page of a picture export), the temporary folders the tool works in (its
+// home, configuration, runtime and work folders), the source folder of the drive database, and the creation
+// and change stamps and the file size of a PDF.
 // A record that runs past midnight may show the date it started with and the next one.
 //
 // The program runs in process, offscreen, with fresh settings for every record, the shipped drive database,
@@ -66,7 +67,7 @@ Normaliser baseNormaliser() {
             normaliser.replace(locale.toString(today, format), u"<today>"_s);
     normaliser.replace(today.toString(Qt::ISODate), u"<today>"_s);
     normaliser.replace(QStringLiteral(DRELM_DATA_DIR), u"<data>"_s);
-    for (const char* variable : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR"})
+    for (const char* variable : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "TMPDIR"})
         normaliser.replace(qEnvironmentVariable(variable), u"<%1>"_s.arg(QLatin1String(variable)));
     return normaliser;
 }
@@ -213,11 +214,13 @@ int compare(const QStringList& arguments) {
 } // namespace drelm::corpus
 
 int main(int argc, char* argv[]) {
-    // Folders of the run's own, so that no record touches the user's settings or sees another's, and the
-    // locale and platform fixed.
+    // Folders of the run's own, so that no record touches the user's settings or files or sees another's, and
+    // the locale and platform fixed.
+    const QTemporaryDir homeFolder;
     const QTemporaryDir configFolder;
     const QTemporaryDir runtimeFolder;
     const QTemporaryDir cacheFolder;
+    qputenv("HOME", homeFolder.path().toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", configFolder.path().toLocal8Bit());
     qputenv("XDG_RUNTIME_DIR", runtimeFolder.path().toLocal8Bit());
     qputenv("XDG_CACHE_HOME", cacheFolder.path().toLocal8Bit());

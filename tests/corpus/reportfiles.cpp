@@ -4,10 +4,8 @@
 #include "support/externaltool.h"
 #include "support/pdftext.h"
 
-#include <QCollator>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -26,18 +24,6 @@ QByteArray fileBytes(const QString& fileName) {
 
 QString sha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-/// The files of a folder and its subfolders by their names within it, pages in their number's order.
-QStringList filesIn(const QString& folder) {
-    QStringList files;
-    QDirIterator walk(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (walk.hasNext())
-        files << QDir(folder).relativeFilePath(walk.next());
-    QCollator numbers;
-    numbers.setNumericMode(true);
-    std::sort(files.begin(), files.end(), numbers);
-    return files;
 }
 
 QString pixelHash(QImage image, bool firstPage) {
@@ -109,13 +95,13 @@ void AddHtml(CorpusFile& file, const QString& html) {
     }
     file.addLines(u"line"_s, QString::fromUtf8(fileBytes(html)));
     const QString folder = QFileInfo(html).absolutePath();
-    for (const QString& name : filesIn(folder))
+    for (const QString& name : FilesIn(folder))
         if (QDir(folder).filePath(name) != QFileInfo(html).absoluteFilePath())
             file.add(u"picture "_s + name, sha256(fileBytes(QDir(folder).filePath(name))));
 }
 
 void AddPagePictures(CorpusFile& file, const QString& folder) {
-    const QStringList pages = filesIn(folder);
+    const QStringList pages = FilesIn(folder);
     if (pages.isEmpty())
         file.add(u"file"_s, u"(none)"_s);
     for (qsizetype page = 0; page < pages.size(); ++page) {
