@@ -25,7 +25,7 @@
 //
 // The program runs in process, offscreen, with fresh settings for every record, the shipped drive database,
 // scripted message boxes and file dialogs (the first button answers each question), and a stand-in mail
-// program; the locale is en_US.
+// program; the locale is en_US, and glyphs are rendered without the font engine's cache (see main).
 
 #include "app/failurehandler.h"
 #include "app/programwindows.h"
@@ -227,6 +227,10 @@ int main(int argc, char* argv[]) {
     qputenv("LC_ALL", "en_US.UTF-8");
     qputenv("LANG", "en_US.UTF-8");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Text drawn into a picture takes its glyphs from the font engine's cache when they are there, whose
+    // contents depend on what was drawn before and when; the edges of such glyphs differ from those of freshly
+    // rendered ones by a shade, and a picture's hash with them. Every glyph is rendered afresh instead.
+    qputenv("QT_NO_FT_CACHE", "1");
     drelm::app::DrelmApplication application(argc, argv);
     drelm::app::PrepareApplication(application);
     QCoreApplication::setApplicationName(QStringLiteral("drelm-corpus"));
