@@ -26,7 +26,8 @@ ProgramWindows::ProgramWindows(ShellContext& context)
 }
 
 void ProgramWindows::wire(QWidget* splash, std::function<update::UpdateServerSettings()> readUpdateServer) {
-    form1.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, splash, std::move(readUpdateServer)});
+    form1.setWindows(
+        {&projectEditor, &setup, &about, &projectInfo, &limits, splash, std::move(readUpdateServer)});
 }
 
 } // namespace drelm::app

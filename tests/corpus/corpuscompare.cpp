@@ -84,8 +84,8 @@ int CompareCorpora(const QString& before, const QString& after, QTextStream& out
         differingProjects.insert(project);
         out << file << ": " << found.size() << (found.size() == 1 ? " value differs\n" : " values differ\n");
         for (std::size_t n = 0; n < found.size() && n < ShownPerFile; ++n)
-            out << "  " << found[n].name << "\n    before: " << found[n].before << "\n    after:  " << found[n].after
-                << "\n";
+            out << "  " << found[n].name << "\n    before: " << found[n].before
+                << "\n    after:  " << found[n].after << "\n";
         if (found.size() > ShownPerFile)
             out << "  ... and " << found.size() - ShownPerFile << " more\n";
     }

@@ -35,8 +35,9 @@ struct ProjectSpec {
     bool metric = false;
     std::vector<SystemSpec> systems;
     /// The supply as the editor's fields hold it: those of the tests' fixtures unless changed.
-    model::TProjectEditorFields fields{0,     u"50000"_s, u"13800"_s, u"8.00"_s, u"10000"_s, u"1500"_s, u"480"_s,
-                                       u"5.75"_s, u"12000"_s, u"60"_s, u"0.0"_s, u"0.0"_s, u"0"_s, QString()};
+    model::TProjectEditorFields fields{0,         u"50000"_s, u"13800"_s, u"8.00"_s,  u"10000"_s,
+                                       u"1500"_s, u"480"_s,   u"5.75"_s,  u"12000"_s, u"60"_s,
+                                       u"0.0"_s,  u"0.0"_s,   u"0"_s,     QString()};
     /// The customer's texts beside the project's name.
     std::function<void(model::TProjectRecord&)> texts;
 };
@@ -84,13 +85,15 @@ ProjectSpec spec(const QString& projectName, bool metric = false, std::vector<Sy
 
 CorpusProject written(const QString& name, ProjectSpec spec) {
     const bool pictures = spec.systems.size() <= 20;
-    return {name, [spec = std::move(spec)](const QString& fileName) { return writeSpec(spec, fileName); }, pictures};
+    return {name, [spec = std::move(spec)](const QString& fileName) { return writeSpec(spec, fileName); },
+            pictures};
 }
 
 /// A project file as a person writes it by hand: the lines with CR LF line ends, in Windows-1252.
 CorpusProject handMade(const QString& name, const QStringList& lines) {
     return {name, [lines](const QString& fileName) {
-                const std::optional<QByteArray> bytes = model::ToWindows1252(lines.join(u"\r\n"_s) + u"\r\n"_s);
+                const std::optional<QByteArray> bytes =
+                    model::ToWindows1252(lines.join(u"\r\n"_s) + u"\r\n"_s);
                 QFile file(fileName);
                 return bytes && file.open(QIODevice::WriteOnly) && file.write(*bytes) == bytes->size();
             }};
@@ -99,8 +102,9 @@ CorpusProject handMade(const QString& name, const QStringList& lines) {
 /// The lines of a hand-made project up to its systems: a 1500 kVA customer transformer at 480 V; the rest
 /// the defaults.
 QStringList handMadeHead(const QString& projectName, const QString& powerUnit) {
-    return {u"[PROJECT]"_s, projectName, u"[POWER]"_s, powerUnit, u"[PROJECT-TYPE]"_s, u"1"_s,
-            u"[UTL]"_s,     u"Valley Power"_s, u"[XFMR]"_s, u"0"_s, u"[XK2]"_s, u"1500"_s, u"[XV2]"_s, u"480"_s};
+    return {u"[PROJECT]"_s, projectName, u"[POWER]"_s,      powerUnit,   u"[PROJECT-TYPE]"_s,
+            u"1"_s,         u"[UTL]"_s,  u"Valley Power"_s, u"[XFMR]"_s, u"0"_s,
+            u"[XK2]"_s,     u"1500"_s,   u"[XV2]"_s,        u"480"_s};
 }
 
 QStringList systemBlock(const QString& name, int type, const QString& power, int quantity) {
@@ -114,7 +118,8 @@ QStringList systemBlock(const QString& name, int type, const QString& power, int
 }
 
 /// n systems "<prefix> k" of the type.
-std::vector<SystemSpec> systemsOfType(int count, std::int32_t type, float power, const QString& prefix = u"System"_s) {
+std::vector<SystemSpec> systemsOfType(int count, std::int32_t type, float power,
+                                      const QString& prefix = u"System"_s) {
     std::vector<SystemSpec> systems;
     for (int n = 1; n <= count; ++n)
         systems.push_back({u"%1 %2"_s.arg(prefix).arg(n), type, power});
@@ -128,18 +133,22 @@ std::vector<SystemSpec> everyType(bool metric) {
     std::vector<SystemSpec> systems;
     for (std::int32_t type = 0; type <= model::apptype::Highest; ++type)
         systems.push_back({u"Type %1"_s.arg(type), type,
-                           (metric ? kilowatts : horsepower)[static_cast<std::size_t>(type) % 4], 1 + type % 3});
+                           (metric ? kilowatts : horsepower)[static_cast<std::size_t>(type) % 4],
+                           1 + type % 3});
     return systems;
 }
 
 void fixtureProjects(std::vector<CorpusProject>& projects) {
     // The main window's tests: six-pulse pumps of 50 HP.
-    projects.push_back(written(u"fixture-shell-paper-mill"_s, spec(u"Paper mill"_s, false, systemsOfType(2, 1, 50, u"Pump"_s))));
-    projects.push_back(written(u"fixture-shell-usine"_s,
-                               spec(u"Usine \u00e9lectrique Nord \u2014 \u00e9tape 2"_s, false,
-                                    systemsOfType(1, 1, 50, u"Pump"_s), [](model::TProjectRecord& record) {
-                                        record.Contact = u"\u0141ucja \u010cech \u0394\u03ae\u03bc\u03b7\u03c4\u03c1\u03b1 \u738b\u82b3 \u20ac"_s;
-                                    })));
+    projects.push_back(written(u"fixture-shell-paper-mill"_s,
+                               spec(u"Paper mill"_s, false, systemsOfType(2, 1, 50, u"Pump"_s))));
+    projects.push_back(written(
+        u"fixture-shell-usine"_s,
+        spec(u"Usine \u00e9lectrique Nord \u2014 \u00e9tape 2"_s, false, systemsOfType(1, 1, 50, u"Pump"_s),
+             [](model::TProjectRecord& record) {
+                 record.Contact =
+                     u"\u0141ucja \u010cech \u0394\u03ae\u03bc\u03b7\u03c4\u03c1\u03b1 \u738b\u82b3 \u20ac"_s;
+             })));
     // The old project whose values a new one must not take.
     ProjectSpec old = spec(u"Old plant"_s, false, systemsOfType(3, 1, 50, u"Pump"_s));
     old.fields.A111D = u"50"_s;
@@ -152,7 +161,8 @@ void fixtureProjects(std::vector<CorpusProject>& projects) {
     // The report commands' project: names with markup, RTF control characters and letters beyond ASCII.
     std::vector<SystemSpec> awkward = systemsOfType(3, 1, 100);
     awkward[1].name = u"Pump <1> & {fan} \\ Gr\u00f6\u00dfe"_s;
-    projects.push_back(written(u"fixture-report-awkward-names"_s, spec(u"<b>Plant</b> & {\\rtf \u00d6lm\u00fchle}"_s, false, awkward)));
+    projects.push_back(written(u"fixture-report-awkward-names"_s,
+                               spec(u"<b>Plant</b> & {\\rtf \u00d6lm\u00fchle}"_s, false, awkward)));
     // The report contents' table: kinds with their quantities, a pre-existing load or none.
     struct Contents {
         const char* name;
@@ -162,13 +172,15 @@ void fixtureProjects(std::vector<CorpusProject>& projects) {
         const char* irms;
         std::vector<std::int32_t> kinds;
     };
-    const std::array<Contents, 3> contents{{{"fixture-report-hp-linear-six-twelve", false, "0.0", "0.0", "0", {0, 1, 10}},
-                                            {"fixture-report-kw-preexisting-choke-eighteen", true, "2.5", "12.0", "350", {6, 11}},
-                                            {"fixture-report-hp-preexisting-choke-linear", false, "1.5", "8.0", "120", {8, 0, 4}}}};
+    const std::array<Contents, 3> contents{
+        {{"fixture-report-hp-linear-six-twelve", false, "0.0", "0.0", "0", {0, 1, 10}},
+         {"fixture-report-kw-preexisting-choke-eighteen", true, "2.5", "12.0", "350", {6, 11}},
+         {"fixture-report-hp-preexisting-choke-linear", false, "1.5", "8.0", "120", {8, 0, 4}}}};
     for (const Contents& c : contents) {
         ProjectSpec mill = spec(u"Mill"_s, c.metric);
         for (std::size_t n = 0; n < c.kinds.size(); ++n)
-            mill.systems.push_back({u"System %1"_s.arg(n + 1), c.kinds[n], c.metric ? 75.0f : 100.0f, static_cast<int>(n + 1)});
+            mill.systems.push_back(
+                {u"System %1"_s.arg(n + 1), c.kinds[n], c.metric ? 75.0f : 100.0f, static_cast<int>(n + 1)});
         mill.fields.A114 = QLatin1String(c.vthd);
         mill.fields.A115 = QLatin1String(c.ithd);
         mill.fields.A116 = QLatin1String(c.irms);
@@ -177,20 +189,21 @@ void fixtureProjects(std::vector<CorpusProject>& projects) {
     }
     // Texts that look like the report template's expressions, markup and RTF, printed as typed.
     projects.push_back(written(u"fixture-report-typed-texts"_s,
-                               spec(u"Pump [Date] [rev B] <i>&amp;{x}\\ 'St'"_s, false, systemsOfType(1, 1, 100),
-                                    [](model::TProjectRecord& record) {
-                                    record.UtilityName = u"Str\u00f6m & Co [Page#] <U> {\\rtf1}"_s;
-                                    record.Contact = u"Jos\u00e9 \"Pepe\" O'Brien [x] <y>"_s;
-                                    record.Company = u"S\u00f6hne & Co {R&D} \\ [ArrayDS]"_s;
-                                })));
+                               spec(u"Pump [Date] [rev B] <i>&amp;{x}\\ 'St'"_s, false,
+                                    systemsOfType(1, 1, 100), [](model::TProjectRecord& record) {
+                                        record.UtilityName = u"Str\u00f6m & Co [Page#] <U> {\\rtf1}"_s;
+                                        record.Contact = u"Jos\u00e9 \"Pepe\" O'Brien [x] <y>"_s;
+                                        record.Company = u"S\u00f6hne & Co {R&D} \\ [ArrayDS]"_s;
+                                    })));
 }
 
 void randomSessionProjects(std::vector<CorpusProject>& projects) {
     for (unsigned seed = 1; seed <= 16; ++seed)
-        projects.push_back({u"random-seed-%1"_s.arg(seed, 2, 10, QChar(u'0')), [seed](const QString& fileName) {
-                                std::mt19937 random(seed);
-                                return !test::WriteRandomProjectFile(random, fileName, static_cast<int>(seed)).isEmpty();
-                            }});
+        projects.push_back(
+            {u"random-seed-%1"_s.arg(seed, 2, 10, QChar(u'0')), [seed](const QString& fileName) {
+                 std::mt19937 random(seed);
+                 return !test::WriteRandomProjectFile(random, fileName, static_cast<int>(seed)).isEmpty();
+             }});
 }
 
 void kindProjects(std::vector<CorpusProject>& projects) {
@@ -198,7 +211,8 @@ void kindProjects(std::vector<CorpusProject>& projects) {
     projects.push_back(written(u"every-type-kw"_s, spec(u"Every type kW"_s, true, everyType(true))));
     for (std::int32_t type = 0; type <= model::apptype::Highest; ++type) {
         std::vector<SystemSpec> systems{{u"Small"_s, type, 15, 1}, {u"Large"_s, type, 200, 3}};
-        projects.push_back(written(u"type-%1"_s.arg(type, 2, 10, QChar(u'0')), spec(u"Type %1"_s.arg(type), false, systems)));
+        projects.push_back(written(u"type-%1"_s.arg(type, 2, 10, QChar(u'0')),
+                                   spec(u"Type %1"_s.arg(type), false, systems)));
     }
     // Small systems on a large customer transformer, so that the report is not refused for an overload.
     ProjectSpec mixed = spec(u"Two hundred and fifty"_s);
@@ -212,8 +226,10 @@ void kindProjects(std::vector<CorpusProject>& projects) {
 }
 
 void supplyProjects(std::vector<CorpusProject>& projects) {
-    const auto variant = [&projects](const char* name, const std::function<void(model::TProjectEditorFields&)>& change) {
-        ProjectSpec supply = spec(QLatin1String(name), false, {{u"Drive"_s, 1, 75}, {u"Lights"_s, 0, 40}, {u"Chiller"_s, 10, 150}});
+    const auto variant = [&projects](const char* name,
+                                     const std::function<void(model::TProjectEditorFields&)>& change) {
+        ProjectSpec supply = spec(QLatin1String(name), false,
+                                  {{u"Drive"_s, 1, 75}, {u"Lights"_s, 0, 40}, {u"Chiller"_s, 10, 150}});
         change(supply.fields);
         projects.push_back(written(QLatin1String(name), supply));
     };
@@ -240,7 +256,8 @@ void supplyProjects(std::vector<CorpusProject>& projects) {
         f.A116 = u"10000"_s;
         f.A105 = u"20000"_s;
     });
-    const ProjectSpec quantities = spec(u"Quantities"_s, false, {{u"Two"_s, 1, 50, 2}, {u"Five"_s, 10, 100, 5}, {u"Forty"_s, 0, 10, 40}});
+    const ProjectSpec quantities = spec(
+        u"Quantities"_s, false, {{u"Two"_s, 1, 50, 2}, {u"Five"_s, 10, 100, 5}, {u"Forty"_s, 0, 10, 40}});
     projects.push_back(written(u"quantities-above-one"_s, quantities));
     ProjectSpec notes = spec(u"Notes"_s, true, {{u"Press"_s, 11, 90}});
     notes.fields.NotesDummy = u"First line\nSecond line \u00bd\n\nLast"_s;
@@ -253,21 +270,23 @@ void handMadeProjects(std::vector<CorpusProject>& projects) {
     projects.push_back(handMade(u"unnamed-six-pulse-then-linear"_s,
                                 handMadeHead(u"Unnamed"_s, u"HP"_s) + systemBlock(QString(), 1, u"50"_s, 1) +
                                     systemBlock(QString(), 0, u"20"_s, 1)));
-    projects.push_back(handMade(u"unnamed-after-named"_s,
-                                handMadeHead(u"Unnamed later"_s, u"HP"_s) + systemBlock(u"Named"_s, 10, u"100"_s, 1) +
-                                    systemBlock(QString(), 11, u"150"_s, 2) + systemBlock(QString(), 1, u"25"_s, 1)));
+    projects.push_back(handMade(u"unnamed-after-named"_s, handMadeHead(u"Unnamed later"_s, u"HP"_s) +
+                                                              systemBlock(u"Named"_s, 10, u"100"_s, 1) +
+                                                              systemBlock(QString(), 11, u"150"_s, 2) +
+                                                              systemBlock(QString(), 1, u"25"_s, 1)));
     // Motor powers no drive of the database has.
-    projects.push_back(handMade(u"drive-not-in-database-hp"_s,
-                                handMadeHead(u"Odd power"_s, u"HP"_s) + systemBlock(u"Odd"_s, 1, u"33.7"_s, 1) +
-                                    systemBlock(u"Usual"_s, 1, u"50"_s, 1)));
-    projects.push_back(handMade(u"drive-not-in-database-kw"_s,
-                                handMadeHead(u"Odd power kW"_s, u"KW"_s) + systemBlock(u"Odd"_s, 10, u"4.1"_s, 2)));
+    projects.push_back(handMade(u"drive-not-in-database-hp"_s, handMadeHead(u"Odd power"_s, u"HP"_s) +
+                                                                   systemBlock(u"Odd"_s, 1, u"33.7"_s, 1) +
+                                                                   systemBlock(u"Usual"_s, 1, u"50"_s, 1)));
+    projects.push_back(handMade(u"drive-not-in-database-kw"_s, handMadeHead(u"Odd power kW"_s, u"KW"_s) +
+                                                                   systemBlock(u"Odd"_s, 10, u"4.1"_s, 2)));
     // A pre-existing load in a file whose project type takes none, and a file without a project type.
     QStringList typeZero = handMadeHead(u"Type 0"_s, u"HP"_s);
     typeZero[5] = u"0"_s;
-    projects.push_back(handMade(u"project-type-0-with-load"_s,
-                                typeZero + QStringList{u"[VTHD]"_s, u"4.0"_s, u"[ITHD]"_s, u"9.0"_s, u"[XLDI]"_s, u"200"_s} +
-                                    systemBlock(u"Fan"_s, 2, u"30"_s, 1)));
+    projects.push_back(
+        handMade(u"project-type-0-with-load"_s,
+                 typeZero + QStringList{u"[VTHD]"_s, u"4.0"_s, u"[ITHD]"_s, u"9.0"_s, u"[XLDI]"_s, u"200"_s} +
+                     systemBlock(u"Fan"_s, 2, u"30"_s, 1)));
     QStringList noType = handMadeHead(u"No type"_s, u"HP"_s);
     noType.remove(4, 2);
     projects.push_back(handMade(u"no-project-type"_s, noType + systemBlock(u"Fan"_s, 3, u"30"_s, 1)));

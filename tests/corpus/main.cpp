@@ -33,7 +33,10 @@
 #include "corpusfile.h"
 #include "corpusprojects.h"
 #include "programrecorder.h"
+#include "reportfiles.h"
 
+#include <memory>
+#include <optional>
 #include <QDate>
 #include <QDir>
 #include <QElapsedTimer>
@@ -43,8 +46,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <memory>
-#include <optional>
 
 namespace drelm::corpus {
 
@@ -63,7 +64,8 @@ Normaliser baseNormaliser() {
     Normaliser normaliser;
     const QDate today = QDate::currentDate();
     for (const QLocale& locale : {QLocale(), QLocale::system(), QLocale::c()})
-        for (const QLocale::FormatType format : {QLocale::LongFormat, QLocale::ShortFormat, QLocale::NarrowFormat})
+        for (const QLocale::FormatType format :
+             {QLocale::LongFormat, QLocale::ShortFormat, QLocale::NarrowFormat})
             normaliser.replace(locale.toString(today, format), u"<today>"_s);
     normaliser.replace(today.toString(Qt::ISODate), u"<today>"_s);
     normaliser.replace(QStringLiteral(DRELM_DATA_DIR), u"<data>"_s);
@@ -90,7 +92,7 @@ bool recordJob(const RecordJob& job, const QString& corpus, const QString& work)
     CorpusFile input;
     QFile file(projectFile);
     if (file.open(QIODevice::ReadOnly))
-        input.addLines(u"line"_s, QString::fromLatin1(file.readAll()));
+        input.addLines(u"line"_s, ProgramFileText(file.readAll()));
     input.write(QDir(recordFolder).filePath(u"project.txt"_s), normaliser);
     const QStringList problems =
         RecordProject({projectFile, job.pcc1, job.project->pictures, recordFolder, workFolder}, normaliser);
@@ -109,7 +111,8 @@ std::vector<RecordJob> jobsOf(const std::vector<CorpusProject>& projects, const 
 }
 
 /// Runs the records as processes of this program, `count` at a time; whether all succeeded.
-bool recordInProcesses(const std::vector<RecordJob>& jobs, const QString& corpus, const QString& keep, int count) {
+bool recordInProcesses(const std::vector<RecordJob>& jobs, const QString& corpus, const QString& keep,
+                       int count) {
     QTextStream out(stdout);
     std::size_t next = 0;
     int running = 0;
@@ -143,7 +146,8 @@ bool recordInProcesses(const std::vector<RecordJob>& jobs, const QString& corpus
 /// The files the program writes go to the folder named by --keep, else to a temporary one.
 class WorkFolder {
 public:
-    explicit WorkFolder(const QString& keep) : path_(keep.isEmpty() ? temporary_.path() : QDir(keep).absolutePath()) {}
+    explicit WorkFolder(const QString& keep)
+        : path_(keep.isEmpty() ? temporary_.path() : QDir(keep).absolutePath()) {}
     const QString& path() const noexcept { return path_; }
 
 private:
@@ -228,8 +232,9 @@ int main(int argc, char* argv[]) {
     qputenv("LANG", "en_US.UTF-8");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Text drawn into a picture takes its glyphs from the font engine's cache when they are there, whose
-    // contents depend on what was drawn before and when; the edges of such glyphs differ from those of freshly
-    // rendered ones by a shade, and a picture's hash with them. Every glyph is rendered afresh instead.
+    // contents depend on what was drawn before and when; the edges of such glyphs differ from those of
+    // freshly rendered ones by a shade, and a picture's hash with them. Every glyph is rendered afresh
+    // instead.
     qputenv("QT_NO_FT_CACHE", "1");
     drelm::app::DrelmApplication application(argc, argv);
     drelm::app::PrepareApplication(application);
@@ -243,6 +248,6 @@ int main(int argc, char* argv[]) {
     if (command == QLatin1String("compare"))
         return drelm::corpus::compare(arguments);
     QTextStream(stderr) << "usage: drelm_corpus record <folder> [--jobs N] [--only NAME]... [--keep FOLDER]\n"
-                            "       drelm_corpus compare <before> <after>\n";
+                           "       drelm_corpus compare <before> <after>\n";
     return 2;
 }

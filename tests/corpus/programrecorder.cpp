@@ -10,6 +10,7 @@
 #include "support/standinmailer.h"
 #include "support/tempsettings.h"
 
+#include <memory>
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
@@ -27,7 +28,6 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
-#include <memory>
 
 namespace drelm::corpus {
 
@@ -98,8 +98,8 @@ QString nameOf(const QWidget& widget) {
         return widget.objectName();
     const QWidget* parent = widget.parentWidget();
     const qsizetype place = parent == nullptr ? 0 : parent->children().indexOf(&widget);
-    return u"%1/%2#%3"_s.arg(parent == nullptr ? QString() : nameOf(*parent),
-                             QLatin1String(widget.metaObject()->className()))
+    return u"%1/%2#%3"_s
+        .arg(parent == nullptr ? QString() : nameOf(*parent), QLatin1String(widget.metaObject()->className()))
         .arg(place);
 }
 
@@ -116,7 +116,8 @@ std::optional<QString> shownText(const QWidget& widget) {
         text = combo->currentText();
     else if (const auto* notes = qobject_cast<const QPlainTextEdit*>(&widget))
         text = notes->toPlainText();
-    else if (const auto* box = qobject_cast<const QAbstractButton*>(&widget); box != nullptr && box->isCheckable())
+    else if (const auto* box = qobject_cast<const QAbstractButton*>(&widget);
+             box != nullptr && box->isCheckable())
         text = box->text() + (box->isChecked() ? u" [on]"_s : u" [off]"_s);
     if (text && !widget.isEnabled())
         *text += u" [greyed]"_s;
@@ -175,7 +176,9 @@ public:
         normaliser_.replace(QDir(request.workFolder).absolutePath(), u"<work>"_s);
         // Each command's file dialog answers with the file chosen for it; one that does not come up leaves
         // nothing behind for the next.
-        fileDialogs_.unscripted = [this](const test::ScriptedFileDialogs::Dialog&) { return std::exchange(chosenFile_, {}); };
+        fileDialogs_.unscripted = [this](const test::ScriptedFileDialogs::Dialog&) {
+            return std::exchange(chosenFile_, {});
+        };
     }
 
     QStringList record() {
@@ -248,20 +251,22 @@ private:
 
     /// Program Setup's "Specify PCC1", set as the user does: its page, the box, Ok.
     void setPcc1Option(bool on) {
-        const WhenShown setupShown([this](const QWidget& window) { return &window == &windows_->setup; },
-                                   [this, on](QWidget& setup) {
-                                       auto* box = setup.findChild<QAbstractButton*>(u"L5"_s);
-                                       auto* pages = setup.findChild<QTabWidget*>(u"PageControl1"_s);
-                                       for (int page = 0; box != nullptr && page < pages->count(); ++page)
-                                           if (pages->widget(page)->isAncestorOf(box))
-                                               QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
-                                                                 pages->tabBar()->tabRect(page).center());
-                                       if (box != nullptr && box->isChecked() != on)
-                                           QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-                                       QTest::mouseClick(setup.findChild<QPushButton*>(u"SelectBtn"_s), Qt::LeftButton);
-                                   });
+        const WhenShown setupShown(
+            [this](const QWidget& window) { return &window == &windows_->setup; },
+            [this, on](QWidget& setup) {
+                auto* box = setup.findChild<QAbstractButton*>(u"L5"_s);
+                auto* pages = setup.findChild<QTabWidget*>(u"PageControl1"_s);
+                for (int page = 0; box != nullptr && page < pages->count(); ++page)
+                    if (pages->widget(page)->isAncestorOf(box))
+                        QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
+                                          pages->tabBar()->tabRect(page).center());
+                if (box != nullptr && box->isChecked() != on)
+                    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+                QTest::mouseClick(setup.findChild<QPushButton*>(u"SelectBtn"_s), Qt::LeftButton);
+            });
         command("dxBarButton1");
-        if (!setupShown.seen || globals_->Options.Pcc1Enabled != on)
+        const auto* box = windows_->setup.findChild<QAbstractButton*>(u"L5"_s);
+        if (!setupShown.seen || windows_->setup.isVisible() || box == nullptr || box->isChecked() != on)
             problems_ << u"Program Setup did not take Specify PCC1 %1"_s.arg(on ? u"on"_s : u"off"_s);
     }
 
@@ -287,9 +292,8 @@ private:
     /// Project Information as it shows right after opening, before the editor is shown; then the editor's
     /// steps 3, 5 and 6.
     void openAndRecord() {
-        BeforeFirstShow informationFirst(windows_->fanform, [this] {
-            write(u"info-opened.txt"_s, projectInformation());
-        });
+        BeforeFirstShow informationFirst(windows_->fanform,
+                                         [this] { write(u"info-opened.txt"_s, projectInformation()); });
         if (!openInEditor(request_.projectFile, [this] {
                 takeMessages(u"open"_s);
                 recordStep3();
@@ -306,7 +310,8 @@ private:
         const WhenShown shown([this](const QWidget& window) { return &window == &windows_->projectInfo; },
                               [&file](QWidget& window) {
                                   addShownTexts(file, window);
-                                  QTest::mouseClick(window.findChild<QPushButton*>(u"CloseButton"_s), Qt::LeftButton);
+                                  QTest::mouseClick(window.findChild<QPushButton*>(u"CloseButton"_s),
+                                                    Qt::LeftButton);
                               });
         command("ProjectInformation");
         if (!shown.seen)
@@ -349,7 +354,8 @@ private:
             int depth = 0;
             for (const QTreeWidgetItem* up = (*walk)->parent(); up != nullptr; up = up->parent())
                 ++depth;
-            file.add(u"tree %1"_s.arg(++row, 3, 10, QChar(u'0')), QString(depth * 2, u' ') + (*walk)->text(0));
+            file.add(u"tree %1"_s.arg(++row, 3, 10, QChar(u'0')),
+                     QString(depth * 2, u' ') + (*walk)->text(0));
             if (depth == 0 || depth == 2)
                 targets.push_back(*walk);
         }
@@ -358,7 +364,8 @@ private:
             const QString prefix = n == 0 ? u"root: "_s : u"system %1: "_s.arg(n, 3, 10, QChar(u'0'));
             tree->scrollToItem(item);
             QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
-            file.add(prefix + u"highlighted"_s, tree->currentItem() == nullptr ? QString() : tree->currentItem()->text(0));
+            file.add(prefix + u"highlighted"_s,
+                     tree->currentItem() == nullptr ? QString() : tree->currentItem()->text(0));
             addShownTexts(file, *page, prefix);
         }
         write(u"step3.txt"_s, file);
@@ -397,7 +404,8 @@ private:
         QDir().mkpath(folder);
         const QString exported = QDir(folder).filePath(u"Report."_s + QLatin1String(choice.extension));
         auto* selector = editorControl<QComboBox>("ExportSelection");
-        const int item = selector == nullptr ? -1 : selector->findText(QLatin1String(choice.item), Qt::MatchStartsWith);
+        const int item =
+            selector == nullptr ? -1 : selector->findText(QLatin1String(choice.item), Qt::MatchStartsWith);
         if (item < 0) {
             problems_ << u"step 6 offers no %1 export"_s.arg(QLatin1String(choice.item));
             return;

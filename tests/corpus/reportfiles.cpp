@@ -38,7 +38,8 @@ QString pixelHash(QImage image, bool firstPage) {
     }
     QCryptographicHash hash(QCryptographicHash::Sha256);
     for (int y = 0; y < image.height(); ++y)
-        hash.addData(QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4));
+        hash.addData(
+            QByteArrayView(reinterpret_cast<const char*>(image.constScanLine(y)), image.width() * 4));
     return QString::fromLatin1(hash.result().toHex());
 }
 
@@ -84,7 +85,8 @@ void AddRtf(CorpusFile& file, const QString& rtf) {
         for (; n < lines.size() && pictureData.match(lines[n]).hasMatch(); ++n)
             data += lines[n].toLatin1();
         --n;
-        file.add(name, u"(picture data: %1 bytes, SHA-256 %2)"_s.arg(data.size() / 2).arg(sha256(QByteArray::fromHex(data))));
+        file.add(name, u"(picture data: %1 bytes, SHA-256 %2)"_s.arg(data.size() / 2)
+                           .arg(sha256(QByteArray::fromHex(data))));
     }
 }
 
@@ -106,8 +108,10 @@ void AddPagePictures(CorpusFile& file, const QString& folder) {
         file.add(u"file"_s, u"(none)"_s);
     for (qsizetype page = 0; page < pages.size(); ++page) {
         const QImage image(QDir(folder).filePath(pages[page]));
-        file.add(u"page %1"_s.arg(page + 1, 3, 10, QChar(u'0')),
-                 u"%1 %2x%3 %4"_s.arg(pages[page]).arg(image.width()).arg(image.height()).arg(pixelHash(image, page == 0)));
+        file.add(u"page %1"_s.arg(page + 1, 3, 10, QChar(u'0')), u"%1 %2x%3 %4"_s.arg(pages[page])
+                                                                     .arg(image.width())
+                                                                     .arg(image.height())
+                                                                     .arg(pixelHash(image, page == 0)));
     }
 }
 

@@ -23,7 +23,8 @@ QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, in
     model::DefineParameterLists(project.Parameters, messages);
     project.ProjectType = 1;
     project.MetricUnits = pickEarly(3) == 0;
-    const std::vector<QString> names{u"Mill %1"_s.arg(n), u"Caf\u00e9 \u201cNord\u201d %1 \u2013 \u20ac"_s.arg(n),
+    const std::vector<QString> names{u"Mill %1"_s.arg(n),
+                                     u"Caf\u00e9 \u201cNord\u201d %1 \u2013 \u20ac"_s.arg(n),
                                      u"\u0141\u00f3d\u017a \u0394 %1"_s.arg(n), QString()};
     project.ProjectRecord.ProjectName = names[pickEarly(names.size())];
     project.ProjectRecord.Contact = pickEarly(2) ? u"Zo\u00eb M\u00fcller"_s : QString();
@@ -47,8 +48,8 @@ QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, in
         system.PowerFactorOrEfficiency = system.ApplicationType == 0 ? 0.88f : 0.95f;
         system.Quantity = static_cast<std::uint16_t>(1 + pickEarly(4));
     }
-    const std::vector<std::pair<QString, QString>> voltages{{u"480"_s, u"1500"_s}, {u"208"_s, u"750"_s},
-                                                             {u"240"_s, u"1000"_s}, {u"230"_s, u"2000"_s}};
+    const std::vector<std::pair<QString, QString>> voltages{
+        {u"480"_s, u"1500"_s}, {u"208"_s, u"750"_s}, {u"240"_s, u"1000"_s}, {u"230"_s, u"2000"_s}};
     const auto& [voltage, kva] = voltages[pickEarly(voltages.size())];
     const bool customPcc1 = pickEarly(3) == 0;
     const bool preExisting = pickEarly(2) == 0;
