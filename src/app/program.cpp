@@ -1,27 +1,16 @@
 #include "program.h"
 
-#include "aboutbox.h"
-#include "clg.h"
-#include "editor/tfanform.h"
-#include "fanformeditor.h"
-#include "failurehandler.h"
-#include "form1.h"
-#include "liminfo.h"
 #include "loading.h"
-#include "multip.h"
 #include "model/drivedatabase.h"
-#include "projectinfo.h"
+#include "programwindows.h"
 #include "sessionend.h"
 #include "shell/qtmessageservice.h"
-#include "shell/screenfit.h"
 #include "shell/update/tupdateavailabledialog.h"
 #include "shell/update/updatesettings.h"
 #include "singleinstance.h"
 
 #include <QFileInfo>
 #include <QDebug>
-#include <QFont>
-#include <QIcon>
 #include <memory>
 #include <QPointer>
 
@@ -57,11 +46,7 @@ void ReportStartFailure(const QString& reason) {
 
 int RunProgram(int argc, char* argv[]) {
     DrelmApplication application(argc, argv);
-    QApplication::setApplicationDisplayName(QLatin1String(ProgramTitle));
-    QApplication::setFont(QFont(QStringLiteral("Liberation Sans"), 9));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/shell/drelm.svg")));
-    QGuiApplication::setDesktopFileName(QStringLiteral("drelm"));
-    shell::KeepWindowsOnScreen(application);
+    PrepareApplication(application);
 
     SingleInstance instance;
     switch (instance.tryLock()) {
@@ -85,22 +70,12 @@ int RunProgram(int argc, char* argv[]) {
     splash->show();
     splash->repaint();
 
-    FailureHandler failures(state.context);
-    TForm1 form1(state.context, failures);
-    TAboutBox about(failures, &form1);
-    editor::TFANFORM fanform(*state.globals, *state.calc, state.messages, form1, &form1);
-    FanFormEditor projectEditor(fanform);
-    failures.setEditor(&projectEditor);
-    const SessionEnd sessionEnd(failures);
-    TCLG logoWindow(state.context, &form1);
-    TMULTIP setup(state.context, logoWindow, &form1);
-    TProjectInfo projectInfo(*state.globals, projectEditor, form1, &form1);
-    TLimInfo limits(*state.calc, &form1);
+    ProgramWindows windows(state.context);
+    const SessionEnd sessionEnd(windows.failures);
     update::TUpdateAvailableDialog& updateWizard = *state.update;
+    TForm1& form1 = windows.form1;
     updateWizard.SetProgramExitRequest([&form1] { form1.close(); });
-    form1.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, splash.data(), [] {
-                          return update::ReadUpdateServerSettings(shell::TReg());
-                      }});
+    windows.wire(splash.data(), [] { return update::ReadUpdateServerSettings(shell::TReg()); });
     form1.show();
     const int exitCode = QApplication::exec();
     delete splash.data();
