@@ -247,6 +247,52 @@ TEST_F(ProgramSetupTest, OkByItsKeyWithTheFocusInALimitFieldStoresTheClampedValu
     EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 50);
 }
 
+// Enter in any field presses Ok, as in the program's other dialogs; in a multi-line field it is a line break.
+TEST_F(ProgramSetupTest, EnterInAFieldPressesOk) {
+    struct Field {
+        int page;
+        const char* name;
+    };
+    int accepted = 0;
+    QObject::connect(&setup, &QDialog::accepted, &setup, [&accepted] { ++accepted; });
+    for (const Field field : {Field{0, "L2"}, Field{1, "L3"}, Field{1, "KW"}, Field{1, "SPECIAL1"},
+                              Field{1, "PCC1RESOLUTION"}, Field{2, "LOGOFILEN"}}) {
+        SCOPED_TRACE(field.name);
+        setup.Load_OPT();
+        showSetup();
+        control<QTabWidget>("PageControl1")->setCurrentIndex(field.page);
+        auto* widget = control<QWidget>(field.name);
+        widget->setFocus();
+        const int before = accepted;
+
+        QTest::keyClick(widget, Qt::Key_Return);
+
+        EXPECT_EQ(accepted, before + 1);
+        EXPECT_FALSE(setup.isVisible());
+    }
+
+    // A value typed into a limit field is stored as leaving the field shows it.
+    showSetup();
+    control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    QLineEdit* limit = control<QLineEdit>("GENERAL1");
+    limit->setFocus();
+    limit->selectAll();
+    QTest::keyClicks(limit, QStringLiteral("7"));
+    QTest::keyClick(limit, Qt::Key_Enter);
+    EXPECT_FALSE(setup.isVisible());
+    EXPECT_EQ(shell::TReg().ReadString(keys::VoltageLimitGeneral), QStringLiteral("7.0"));
+
+    showSetup();
+    control<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    auto* memo = control<QPlainTextEdit>("PRBY");
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+    QTest::keyClicks(memo, QStringLiteral("A. Engineer"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("Works Ltd"));
+    EXPECT_TRUE(setup.isVisible());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("A. Engineer\nWorks Ltd"));
+}
+
 TEST_F(ProgramSetupTest, PowerUnitsAreFixedWhileAProjectIsActive) {
     setup.Load_OPT();
     globals->ProjectActive = true;
@@ -448,6 +494,23 @@ TEST_F(ProgramSetupTest, EscapeInTheLogoWindowGivesUpTheChoiceAsCancelDoes) {
     EXPECT_FALSE(logo.LogoAccepted);
     EXPECT_EQ(logo.LogoFileName, before) << "the report prints the logo chosen before";
     EXPECT_EQ(control<QLineEdit>("LOGOFILEN")->text(), before);
+}
+
+// The logo window has no field: Enter takes the logo it shows, as Ok does.
+TEST_F(ProgramSetupTest, EnterInTheLogoWindowPressesOk) {
+    setup.Load_OPT();
+    showSetup();
+    const QString valid = picture("logo.png", true);
+    control<QLineEdit>("LOGOFILEN")->setText(valid);
+    QTimer::singleShot(0, &logoWindow, [&] {
+        QTest::keyClick(logoWindow.focusWidget() != nullptr ? logoWindow.focusWidget() : &logoWindow,
+                        Qt::Key_Return);
+    });
+    click("VIEWLOGO");
+
+    EXPECT_FALSE(logoWindow.isVisible());
+    EXPECT_TRUE(logo.LogoAccepted);
+    EXPECT_EQ(logo.LogoFileName, valid);
 }
 
 } // namespace
