@@ -392,8 +392,21 @@ void TForm1::offerRecoveredWorkAtStart() {
     }
 }
 
+void TForm1::bringForward() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
 void TForm1::MultiFileTimerTimer() {
     MultiFileTimer.stop();
+    // Before anything else, so that whatever the request then asks shows over the window.
+    if (TakeBringForwardRequest())
+        bringForward();
     // A dialog in progress (Save As, a question) still belongs to the project it was opened for: a request
     // waits, unread, until it is closed.
     if (modalWindowOpen()) {

@@ -93,6 +93,9 @@ public:
     void FormShow();
     void MultiFileTimerTimer();
     void SplashTimer1Timer();
+    /// A later start wants to see the program: the window comes back from the task bar to the front, with
+    /// any dialog open over it.
+    void bringForward();
 
     QTimer MultiFileTimer;
     QTimer SplashTimer1;
