@@ -502,13 +502,16 @@ TEST_F(ProgramSetupTest, EnterInTheLogoWindowPressesOk) {
     showSetup();
     const QString valid = picture("logo.png", true);
     control<QLineEdit>("LOGOFILEN")->setText(valid);
+    bool closedByEnter = false;
     QTimer::singleShot(0, &logoWindow, [&] {
         QTest::keyClick(logoWindow.focusWidget() != nullptr ? logoWindow.focusWidget() : &logoWindow,
                         Qt::Key_Return);
+        closedByEnter = !logoWindow.isVisible();
+        logoWindow.close();
     });
     click("VIEWLOGO");
 
-    EXPECT_FALSE(logoWindow.isVisible());
+    EXPECT_TRUE(closedByEnter);
     EXPECT_TRUE(logo.LogoAccepted);
     EXPECT_EQ(logo.LogoFileName, valid);
 }
