@@ -229,22 +229,32 @@ TEST_F(ProgramSetupTest, TabLeavesTheMultiLineFields) {
     }
 }
 
-// Ok by its key while a limit field still has the focus stores the value as leaving the field shows it,
-// never a limit beyond the range.
-TEST_F(ProgramSetupTest, OkByItsKeyWithTheFocusInALimitFieldStoresTheClampedValue) {
-    setup.Load_OPT();
-    showSetup();
-    control<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    QLineEdit* edit = control<QLineEdit>("SPECIAL1");
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("75"));
-    QTest::keyClick(edit, Qt::Key_O, Qt::AltModifier);
+// Ok by its key or by Enter while a limit field still has the focus stores the value as leaving the field
+// shows it, never a limit beyond the range.
+TEST_F(ProgramSetupTest, OkByItsKeyOrEnterWithTheFocusInALimitFieldStoresTheClampedValue) {
+    struct Press {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+    };
+    for (const auto& [name, key, modifier] :
+         {Press{"Alt+O", Qt::Key_O, Qt::AltModifier}, Press{"Enter", Qt::Key_Enter, Qt::NoModifier}}) {
+        SCOPED_TRACE(name);
+        shell::TReg().WriteString(keys::VoltageLimitSpecial, QStringLiteral("3.0"));
+        setup.Load_OPT();
+        showSetup();
+        control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        QLineEdit* edit = control<QLineEdit>("SPECIAL1");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("75"));
+        QTest::keyClick(edit, key, modifier);
 
-    // A mnemonic clicks its button a moment later, as the button is shown pressed.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !setup.isVisible(); }, 2000));
-    EXPECT_EQ(shell::TReg().ReadString(keys::VoltageLimitSpecial), QStringLiteral("50.0"));
-    EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 50);
+        // A mnemonic clicks its button a moment later, as the button is shown pressed.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !setup.isVisible(); }, 2000));
+        EXPECT_EQ(shell::TReg().ReadString(keys::VoltageLimitSpecial), QStringLiteral("50.0"));
+        EXPECT_FLOAT_EQ(calc->VoltageLimitSpecial, 50);
+    }
 }
 
 // Enter in any field presses Ok, as in the program's other dialogs; in a multi-line field it is a line break.
@@ -270,17 +280,6 @@ TEST_F(ProgramSetupTest, EnterInAFieldPressesOk) {
         EXPECT_EQ(accepted, before + 1);
         EXPECT_FALSE(setup.isVisible());
     }
-
-    // A value typed into a limit field is stored as leaving the field shows it.
-    showSetup();
-    control<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    QLineEdit* limit = control<QLineEdit>("GENERAL1");
-    limit->setFocus();
-    limit->selectAll();
-    QTest::keyClicks(limit, QStringLiteral("7"));
-    QTest::keyClick(limit, Qt::Key_Enter);
-    EXPECT_FALSE(setup.isVisible());
-    EXPECT_EQ(shell::TReg().ReadString(keys::VoltageLimitGeneral), QStringLiteral("7.0"));
 
     showSetup();
     control<QTabWidget>("PageControl1")->setCurrentIndex(2);
