@@ -57,6 +57,8 @@ void TCLG::FormShow() {
     }
     logo.SavedLogoFileName = logo.LogoFileName;
     logo.LogoAccepted = false;
+    // Enter takes the logo shown, as in the program's other dialogs.
+    ui_->SpeedButton1->setFocus();
 }
 
 void TCLG::loadLogo() {

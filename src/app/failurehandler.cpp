@@ -5,6 +5,8 @@
 #include <exception>
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <utility>
 
@@ -23,6 +25,38 @@ QString asFileName(const QString& name) {
     for (QChar c : name.trimmed())
         fileName += (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control) ? u'_' : c;
     return fileName;
+}
+
+QString projectFileSuffix() {
+    return u'.' + QLatin1String(ProjectExtension);
+}
+
+/// The recovery files of the folder whose project, given by `projectOf` for the base name of the project
+/// they recovered, has not been saved since they were written, newest first. A null project name leaves a
+/// file out.
+QStringList recoveriesNewerThanTheirProject(const QDir& folder,
+                                            const std::function<QString(const QString& base)>& projectOf) {
+    static const QRegularExpression recovery(QStringLiteral("^(.+)\\.recovered(?:-[0-9]+)?") +
+                                             QRegularExpression::escape(projectFileSuffix()) + u'$');
+    QStringList found;
+    for (const QFileInfo& file : folder.entryInfoList({QStringLiteral("*.recovered*") + projectFileSuffix()},
+                                                      QDir::Files, QDir::Time)) {
+        const QRegularExpressionMatch match = recovery.match(file.fileName());
+        if (!match.hasMatch())
+            continue;
+        const QString project = projectOf(match.captured(1));
+        if (project.isNull())
+            continue;
+        const QFileInfo projectFile(project);
+        if (!projectFile.exists() || projectFile.lastModified() <= file.lastModified())
+            found << file.absoluteFilePath();
+    }
+    return found;
+}
+
+/// When the recovery file was written, as the user reads dates.
+QString writtenAt(const QString& fileName) {
+    return QLocale().toString(QFileInfo(fileName).lastModified(), QLocale::ShortFormat);
 }
 
 } // namespace
@@ -48,28 +82,71 @@ void SetFailureHandler(std::function<void(const QString&)> handler) {
     installedHandler() = std::move(handler);
 }
 
+QString RecoveryFolder() {
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
 QString RecoveryFileName(const QString& projectFileName, const QString& projectName) {
-    const QString recovered = QStringLiteral(".recovered.") + QLatin1String(ProjectExtension);
+    QDir folder;
+    QString name;
     if (!projectFileName.isEmpty()) {
         const QFileInfo file(projectFileName);
-        return file.dir().filePath(file.completeBaseName() + recovered);
+        folder = file.dir();
+        name = file.completeBaseName();
+    } else {
+        folder.setPath(RecoveryFolder());
+        folder.mkpath(QStringLiteral("."));
+        name = asFileName(projectName);
+        if (name.isEmpty())
+            name = QStringLiteral("Quelvane Project");
     }
-    QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    if (documents.isEmpty())
-        documents = QDir::homePath();
-    QDir().mkpath(documents);
-    QString name = asFileName(projectName);
-    if (name.isEmpty())
-        name = QStringLiteral("Quelvane Project");
-    return QDir(documents).filePath(name + recovered);
+    QString fileName = folder.filePath(name + QStringLiteral(".recovered") + projectFileSuffix());
+    for (int n = 2; QFileInfo(fileName).exists() || QFileInfo(fileName).isSymLink(); ++n)
+        fileName = folder.filePath(name + QStringLiteral(".recovered-%1").arg(n) + projectFileSuffix());
+    return fileName;
+}
+
+QStringList RecoveredWorkOf(const QString& projectFileName) {
+    const QFileInfo project(projectFileName);
+    return recoveriesNewerThanTheirProject(project.dir(), [&project](const QString& base) {
+        return base == project.completeBaseName() ? project.absoluteFilePath() : QString();
+    });
+}
+
+QStringList RecoveredWorkInRecoveryFolder() {
+    const QDir folder(RecoveryFolder());
+    return recoveriesNewerThanTheirProject(
+        folder, [&folder](const QString& base) { return folder.filePath(base + projectFileSuffix()); });
+}
+
+QString RecoveredWorkOfProjectQuestion(const QString& projectFile, const QString& recovered) {
+    return QStringLiteral(
+               "Changes to %1 that were never saved were recovered when the program ended:\r%2 "
+               "(written %3)\r\rOpen the recovered work?\r\rYes opens it as changes not saved yet; "
+               "Save writes them to %1 and removes the recovered file. No opens %1 as it was last "
+               "saved and leaves the recovered file where it is. Cancel opens nothing.")
+        .arg(QFileInfo(projectFile).fileName(), recovered, writtenAt(recovered));
+}
+
+QString RecoveredWorkAtStartQuestion(const QString& recovered) {
+    return QStringLiteral(
+               "Work that was never saved was recovered when the program ended:\r%1 (written %2)\r\r"
+               "Open it now?\r\rYes opens it as a project with changes not saved yet; Save asks "
+               "where to keep it and removes the recovered file. No leaves the file where it is; it "
+               "is offered again at the next start until it is opened and saved, or deleted.")
+        .arg(recovered, writtenAt(recovered));
 }
 
 FailureHandler::Recovery FailureHandler::WriteRecoveryFile() {
     model::ProjectGlobals& globals = context_.globals;
     if (!globals.ProjectActive || !globals.ProjectModified || editor_ == nullptr)
         return {};
+    const QString projectName = editor_->controls().text(engine::ControlName("ProjectName"));
+    const QString project = globals.ProjectFileName + u'\n' + projectName;
+    const auto earlier = written_.find(project);
     const QString fileName =
-        RecoveryFileName(globals.ProjectFileName, editor_->controls().text(engine::ControlName("ProjectName")));
+        earlier != written_.end() ? earlier->second : RecoveryFileName(globals.ProjectFileName, projectName);
     editor_->Update_Record_Project();
     const auto write = [this, &globals](const QString& target) {
         return model::WriteProjectFile(globals, editor_->projectFields(), [this] { editor_->BuildSystemOrder(); },
@@ -77,14 +154,19 @@ FailureHandler::Recovery FailureHandler::WriteRecoveryFile() {
     };
     const int error = write(fileName);
     if (error == 0)
-        return {fileName, QString()};
+        return written(project, fileName);
     // The project's folder may have gone away or become read-only; the documents folder is the next best.
     if (!globals.ProjectFileName.isEmpty()) {
         const QString inDocuments = RecoveryFileName(QString(), QFileInfo(globals.ProjectFileName).completeBaseName());
         if (write(inDocuments) == 0)
-            return {inDocuments, QString()};
+            return written(project, inDocuments);
     }
     return {QString(), model::ProjectWriteFailureText(fileName, error)};
+}
+
+FailureHandler::Recovery FailureHandler::written(const QString& project, const QString& fileName) {
+    written_[project] = fileName;
+    return {fileName, QString()};
 }
 
 void FailureHandler::HandleApplicationException(const QString& text) {

@@ -3,8 +3,10 @@
 #include "shellcontext.h"
 
 #include <functional>
+#include <map>
 #include <QApplication>
 #include <QString>
+#include <QStringList>
 
 namespace drelm::app {
 
@@ -48,13 +50,33 @@ public:
     Recovery WriteRecoveryFile();
 
 private:
+    Recovery written(const QString& project, const QString& fileName);
+
     ShellContext& context_;
     ProjectEditor* editor_ = nullptr;
     bool handling_ = false;
+    /// The recovery file this run wrote for each project (its file and name): a second end in one run (the
+    /// session manager's request to save, then the signal) writes the newer work over its own file.
+    std::map<QString, QString> written_;
 };
 
-/// "<name>.recovered.DRELMProj" beside the project's file, or in the documents folder for a project never
-/// saved (named after the project, or "Quelvane Project").
+/// Where the recovery files of projects never saved go: the documents folder, else the home folder.
+QString RecoveryFolder();
+
+/// "<name>.recovered.DRELMProj" beside the project's file, or in the recovery folder for a project never
+/// saved (named after the project, or "Quelvane Project"). When that name is taken, "<name>.recovered-2.
+/// DRELMProj" and so on: a recovery never replaces an earlier one, whose work may not have been taken up.
 QString RecoveryFileName(const QString& projectFileName, const QString& projectName);
+
+/// The recovered work of the project file that the project was not saved over since, newest first.
+QStringList RecoveredWorkOf(const QString& projectFileName);
+/// The question whether to open the project file's recovered work in its place.
+QString RecoveredWorkOfProjectQuestion(const QString& projectFileName, const QString& recovered);
+/// The question at start whether to open recovered work of the recovery folder.
+QString RecoveredWorkAtStartQuestion(const QString& recovered);
+
+/// The recovered work in the recovery folder (of projects never saved, and of those whose folder could not
+/// take it), newest first; what a project of its name beside it was saved over since is left out.
+QStringList RecoveredWorkInRecoveryFolder();
 
 } // namespace drelm::app

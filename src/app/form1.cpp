@@ -15,6 +15,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
@@ -375,12 +376,37 @@ void TForm1::SplashTimer1Timer() {
     // background and never holds up the window.
     if (!TimerTerminateApp.isActive() && !std::exchange(updateCheckStarted_, true))
         QTimer::singleShot(0, this, [this] {
+            offerRecoveredWorkAtStart();
             context_.update.CheckForUpdateAuto([this] { STATUSPANEL4->setVisible(true); });
         });
 }
 
+void TForm1::offerRecoveredWorkAtStart() {
+    for (const QString& recovered : RecoveredWorkInRecoveryFolder()) {
+        if (context_.messages.show(MessageType::Confirmation, RecoveredWorkAtStartQuestion(recovered),
+                                   MessageButtons::YesNo) == MessageAnswer::Yes &&
+            model::CheckProjectFile(context_.messages, recovered)) {
+            openProjectFrom(recovered, QString(), false);
+            return;
+        }
+    }
+}
+
+void TForm1::bringForward() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    raise();
+    activateWindow();
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+        dialog->raise();
+        dialog->activateWindow();
+    }
+}
+
 void TForm1::MultiFileTimerTimer() {
     MultiFileTimer.stop();
+    // Before anything else, so that whatever the request then asks shows over the window.
+    if (TakeBringForwardRequest())
+        bringForward();
     // A dialog in progress (Save As, a question) still belongs to the project it was opened for: a request
     // waits, unread, until it is closed.
     if (modalWindowOpen()) {
@@ -398,16 +424,9 @@ void TForm1::MultiFileTimerTimer() {
             fileName = REGIST.ReadString(keys::OpenFileName);
         });
         const QString active = stored.left(1);
-        if (active == u'1' && !fileName.isEmpty() && QFileInfo(fileName).isFile()) {
-            if (!QuerySaveActiveProject()) {
-                MultiFileTimer.start();
-                return;
-            }
-            context_.globals.ProjectActive = false;
-            Openfile(fileName, false);
-            if (windows_.editor != nullptr && windows_.editor->isShowing())
-                windows_.editor->closeWindow();
-        }
+        if (active == u'1' && !fileName.isEmpty() && QFileInfo(fileName).isFile() &&
+            Openfile(fileName, false) && windows_.editor != nullptr && windows_.editor->isShowing())
+            windows_.editor->closeWindow();
     } catch (...) {
         // A request that fails is dropped; polling goes on.
     }
@@ -468,40 +487,78 @@ void TForm1::startFromDefaults() {
 }
 
 void TForm1::OpenfilebuttonClick() {
-    if (!QuerySaveActiveProject())
-        return;
-    // The current project stays as it was when the user cancels the dialog.
+    // The current project stays as it was when the user cancels the dialog; the save question comes once
+    // the chosen file is known to open.
     const QString fileName = context_.fileDialogs.getOpenFileName(
         this, QStringLiteral("Open Tamarel Pelmox Quelvane File"), projectFolder(),
         QStringLiteral("Quelvane Project (*.DRELMProj *.DRX)"));
-    if (fileName.isEmpty())
-        return;
-    context_.globals.ProjectActive = false;
-    Openfile(fileName, true);
+    if (!fileName.isEmpty())
+        Openfile(fileName, true);
 }
 
-void TForm1::Openfile(const QString& FileName, bool ShowEditor) {
+bool TForm1::Openfile(const QString& FileName, bool ShowEditor) {
+    const std::optional<QString> source = fileToOpen(FileName);
+    return source && openProjectFrom(*source, FileName, ShowEditor);
+}
+
+std::optional<QString> TForm1::fileToOpen(const QString& FileName) {
+    // Checked on its own, so that a file that cannot be opened leaves the open project, its changes and its
+    // windows as they were.
+    if (!model::CheckProjectFile(context_.messages, FileName))
+        return std::nullopt;
+    const QStringList recovered = RecoveredWorkOf(FileName);
+    if (recovered.isEmpty())
+        return FileName;
+    switch (context_.messages.show(MessageType::Confirmation,
+                                   RecoveredWorkOfProjectQuestion(FileName, recovered.front()),
+                                   MessageButtons::YesNoCancel)) {
+    case MessageAnswer::Yes:
+        if (model::CheckProjectFile(context_.messages, recovered.front()))
+            return recovered.front();
+        return std::nullopt;
+    case MessageAnswer::No:
+        return FileName;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool TForm1::openProjectFrom(const QString& Source, const QString& FileName, bool ShowEditor) {
     if (!QuerySaveActiveProject())
-        return;
-    model::ProjectGlobals& globals = context_.globals;
-    globals.ProjectActive = false;
-    if (model::LoadProjectFile(globals, *readerHost_, context_.messages, FileName, model::ProjectCheckMode) &&
-        model::LoadProjectFile(globals, *readerHost_, context_.messages, FileName, model::ProjectLoadMode)) {
-        takeLoadedProject(FileName);
+        return false;
+    const bool opened = readIntoProject(Source, FileName);
+    if (opened) {
         if (windows_.editor != nullptr)
             windows_.editor->Transfer_Record_To_System(1);
-        globals.ProjectModified = false;
+        setOpenedChanges(Source, FileName);
         if (ShowEditor && windows_.editor != nullptr)
             windows_.editor->showModal();
-        AddToHistory(FileName);
-    } else {
-        forgetProjectFile();
+        if (!FileName.isEmpty())
+            AddToHistory(FileName);
     }
     UpdateStatusPanels();
+    return opened;
+}
+
+bool TForm1::readIntoProject(const QString& Source, const QString& FileName) {
+    context_.globals.ProjectActive = false;
+    if (!model::LoadProjectFile(context_.globals, *readerHost_, context_.messages, Source,
+                                model::ProjectLoadMode)) {
+        forgetProjectFile();
+        return false;
+    }
+    takeLoadedProject(FileName);
+    return true;
+}
+
+void TForm1::setOpenedChanges(const QString& Source, const QString& FileName) {
+    recoveredFile_ = Source == FileName ? QString() : Source;
+    context_.globals.ProjectModified = !recoveredFile_.isEmpty();
 }
 
 void TForm1::forgetProjectFile() {
     context_.globals.ProjectFileName.clear();
+    recoveredFile_.clear();
     setWindowTitle(QLatin1String(ProgramTitle));
 }
 
@@ -518,6 +575,10 @@ void TForm1::takeLoadedProject(const QString& FileName) {
     if (windows_.editor != nullptr) {
         windows_.editor->Update_System_Counter();
         windows_.editor->projectLoaded();
+    }
+    if (FileName.isEmpty()) {
+        forgetProjectFile();
+        return;
     }
     setProjectCaption(FileName);
     rememberProjectFolder(FileName);
@@ -552,9 +613,6 @@ void TForm1::HistoryClick(int n) {
                                 QStringLiteral("\n\nIt has been removed from the list of recent files."));
         return;
     }
-    if (!QuerySaveActiveProject())
-        return;
-    context_.globals.ProjectActive = false;
     Load_History_File(fileName);
 }
 
@@ -573,14 +631,13 @@ void TForm1::Load_History_File(const QString& FileName) {
         context_.messages.error(QStringLiteral("File does not exist!"));
         return;
     }
-    model::ProjectGlobals& globals = context_.globals;
-    if (model::LoadProjectFile(globals, *readerHost_, context_.messages, FileName, model::ProjectLoadMode)) {
-        takeLoadedProject(FileName);
-        globals.ProjectModified = false;
+    const std::optional<QString> source = fileToOpen(FileName);
+    if (!source || !QuerySaveActiveProject())
+        return;
+    if (readIntoProject(*source, FileName)) {
+        setOpenedChanges(*source, FileName);
         if (windows_.editor != nullptr)
             windows_.editor->showModal();
-    } else {
-        forgetProjectFile();
     }
     UpdateStatusPanels();
 }
@@ -617,8 +674,13 @@ bool TForm1::saveTo(const QString& FileName) {
         },
         context_.messages, FileName);
     // A failed write keeps the project marked as modified, so that nothing is dropped without a question.
-    if (saved)
+    if (saved) {
         globals.ProjectModified = false;
+        // The recovered work is in a project file now; it would only be offered again.
+        if (!recoveredFile_.isEmpty() && QFileInfo(recoveredFile_) != QFileInfo(FileName))
+            QFile::remove(recoveredFile_);
+        recoveredFile_.clear();
+    }
     return saved;
 }
 

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
@@ -78,7 +79,10 @@ public:
     bool QuerySaveActiveProject();
     /// Whether a modal window other than the project editor is open.
     bool modalWindowOpen() const;
-    void Openfile(const QString& FileName, bool ShowEditor);
+    /// Opens the file as the active project; true when it was opened. The file is checked, and its recovered
+    /// work offered, before the open project is asked about: a file that cannot be opened leaves it as it
+    /// was.
+    bool Openfile(const QString& FileName, bool ShowEditor);
     void Load_History_File(const QString& FileName);
     void AddToHistory(const QString& FileName);
     void RefreshHistoryMenu();
@@ -89,6 +93,9 @@ public:
     void FormShow();
     void MultiFileTimerTimer();
     void SplashTimer1Timer();
+    /// A later start wants to see the program: the window comes back from the task bar to the front, with
+    /// any dialog open over it.
+    void bringForward();
 
     QTimer MultiFileTimer;
     QTimer SplashTimer1;
@@ -123,6 +130,19 @@ private:
     void wireLinks(QWidget* window);
     /// Program Setup was confirmed, from wherever it was opened: its options take effect on the open project.
     void optionsChanged();
+    /// The file to read for opening FileName: FileName, or its recovered work when the user takes it; none
+    /// when it cannot be opened (the check has said why) or the user cancels.
+    std::optional<QString> fileToOpen(const QString& FileName);
+    /// Opens the checked Source as the project of FileName (empty for a project never saved), after the
+    /// save question; true when it was opened.
+    bool openProjectFrom(const QString& Source, const QString& FileName, bool ShowEditor);
+    /// Reads Source as the project of FileName; false, with no project active, when the read failed.
+    bool readIntoProject(const QString& Source, const QString& FileName);
+    /// After the transfers into the editor, which mark changes as they fill its fields: a project read from
+    /// its own file has none, one read from recovered work has the changes that were not saved.
+    void setOpenedChanges(const QString& Source, const QString& FileName);
+    /// Offers the recovered work of the recovery folder, once the program is up.
+    void offerRecoveredWorkAtStart();
     /// The project just read becomes the active one (the shared part of opening a file).
     void takeLoadedProject(const QString& FileName);
     void setProjectCaption(const QString& FileName);
@@ -152,6 +172,8 @@ private:
     QLabel* STATUSPANEL4 = nullptr;
     QMenu* DocumentPopupMenu = nullptr;
     bool shownBefore_ = false;
+    /// The recovered work the open project was read from; removed once that work is saved.
+    QString recoveredFile_;
 };
 
 /// The command-line arguments after the program's name joined with single blanks.

@@ -111,11 +111,23 @@ void WriteHandOverRequest(const QString& joinedArguments) {
         if (joinedArguments.isEmpty()) {
             handOver.WriteString(shell::options::OpenFileActive, QStringLiteral("0"));
             handOver.WriteString(shell::options::OpenFileName, QString());
-            return;
+        } else {
+            handOver.WriteString(shell::options::OpenFileName, joinedArguments);
+            handOver.WriteString(shell::options::OpenFileActive, QStringLiteral("1"));
         }
-        handOver.WriteString(shell::options::OpenFileName, joinedArguments);
-        handOver.WriteString(shell::options::OpenFileActive, QStringLiteral("1"));
+        handOver.WriteString(shell::options::OpenFileBringForward, QStringLiteral("1"));
     });
+}
+
+bool TakeBringForwardRequest() {
+    bool requested = false;
+    WithHandOverLock([&requested] {
+        const shell::TReg handOver;
+        requested = handOver.ReadString(shell::options::OpenFileBringForward) == u'1';
+        if (requested)
+            handOver.WriteString(shell::options::OpenFileBringForward, QStringLiteral("0"));
+    });
+    return requested;
 }
 
 } // namespace drelm::app

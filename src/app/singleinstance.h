@@ -45,8 +45,11 @@ QString InstanceLockFolder();
 
 /// A later start's request to the running instance: the joined command line, or a cancelled request when
 /// it is empty. The file name is written before the flag, so that a reader that sees the flag also sees
-/// the name.
+/// the name. Either way the running instance is asked to come forward: whoever starts the program again
+/// wants to see it.
 void WriteHandOverRequest(const QString& joinedArguments);
+/// Takes a later start's wish that the running instance come forward; true when there was one.
+bool TakeBringForwardRequest();
 
 /// Runs `work` holding the hand-over lock, which the writer of a request and the running instance taking one
 /// both hold: taking a request is a read and a clearing write, and a request written between the two would

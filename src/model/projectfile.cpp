@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <new>
 #include <optional>
 #include <QDate>
@@ -230,6 +231,13 @@ std::int32_t transformerSpecMode(const QString& raw) {
     return static_cast<std::int32_t>(rounded);
 }
 
+/// The line without its leading and trailing blanks, as the reader compares it.
+QString withoutBlanks(QString line) {
+    TrimLeadingBlanks(line);
+    TrimTrailingBlanks(line);
+    return line;
+}
+
 /// One pass over a project file; each line is applied as it is read.
 class ProjectFilePass final {
 public:
@@ -239,6 +247,9 @@ public:
     bool readFile(const QString& FileName);
     /// Shows why the file could not be read; always false.
     bool reportReadError(int code);
+    /// Counts the systems of the rest of the file, so that the message says how many the file holds; always
+    /// false.
+    bool reportTooManySystems(TextFileReader& file, const QString& FileName);
 
     bool powerSeen() const noexcept { return PowerSeen; }
     int systemCounter() const noexcept { return SystemCounter; }
@@ -309,7 +320,7 @@ bool ProjectFilePass::readFile(const QString& FileName) {
             return reportReadError(file.error());
         const Outcome outcome = ParseProjectLine(line);
         if (outcome == Outcome::Stop)
-            return false;
+            return reportTooManySystems(file, FileName);
         if (outcome == Outcome::Error) {
             // Line numbers above 99999 show their first five digits only, as the message has always had it.
             const QString LineText = (QStringLiteral("LINE ") + QString::number(lineNumber)).left(10);
@@ -327,10 +338,27 @@ bool ProjectFilePass::readFile(const QString& FileName) {
     return true;
 }
 
+bool ProjectFilePass::reportTooManySystems(TextFileReader& file, const QString& FileName) {
+    int systems = SystemCounter;
+    QString line;
+    TextFileReader::Status status = TextFileReader::Status::Line;
+    while ((status = file.readLine(line)) == TextFileReader::Status::Line)
+        if (withoutBlanks(line) == ItemEnd)
+            ++systems;
+    if (status == TextFileReader::Status::Error)
+        return reportReadError(file.error());
+    // Without a word the user would not know why nothing happened.
+    messages_.error(
+        QStringLiteral("\"%1\" cannot be opened: it holds %2 systems, and the program holds up to %3 "
+                       "in a project.")
+            .arg(QFileInfo(FileName).absoluteFilePath())
+            .arg(systems)
+            .arg(MaxSystems));
+    return false;
+}
+
 ProjectFilePass::Outcome ProjectFilePass::ParseProjectLine(const QString& line) {
-    QString T = line;
-    TrimLeadingBlanks(T);
-    TrimTrailingBlanks(T);
+    const QString T = withoutBlanks(line);
     if (const std::optional<TCurrentSection> section = sectionOfKeyword(T)) {
         section_ = *section;
         return Outcome::Next;
@@ -475,6 +503,24 @@ ProjectFilePass::Outcome ProjectFilePass::blockEnd() {
 }
 
 } // namespace
+
+namespace {
+
+/// Takes what a pass hands to other windows and keeps none of it.
+class DiscardingReaderHost final : public ProjectReaderHost {
+public:
+    void setNotes(const QString&) override {}
+    void showPowerUnit(bool) override {}
+    void storePowerUnit(bool) override {}
+};
+
+} // namespace
+
+bool CheckProjectFile(MessageService& messages, const QString& FileName) {
+    const auto scratch = std::make_unique<ProjectGlobals>();
+    DiscardingReaderHost host;
+    return LoadProjectFile(*scratch, host, messages, FileName, ProjectCheckMode);
+}
 
 void ClearProjectEdit(TProjectRecord& ProjectEdit) {
     ProjectEdit = TProjectRecord{};

@@ -84,6 +84,11 @@ QString ProjectWriteFailureText(const QString& FileName, int Code);
 bool LoadProjectFile(ProjectGlobals& globals, ProjectReaderHost& host, MessageService& messages,
                      const QString& FileName, std::uint16_t Mode);
 
+/// The check pass over a project file on state of its own: a problem is shown as the pass shows it, and the
+/// open project (its record, notes, power unit and systems) is left as it was. True when the file can be
+/// opened.
+bool CheckProjectFile(MessageService& messages, const QString& FileName);
+
 /// ProjectEdit's start values: empty texts, ProjectType -1 (none given) and the parameter lists' defaults.
 void ClearProjectEdit(TProjectRecord& ProjectEdit);
 

@@ -7,6 +7,7 @@ std::span<const TOptionKey> AllOptionKeys() {
     static constexpr TOptionKey all[] = {
         OpenFileActive,
         OpenFileName,
+        OpenFileBringForward,
         ProgramPath,
         ProgramVersion,
         ProjectFolder,

@@ -24,6 +24,7 @@ using enum OptionEncoding;
 // clang-format off
 inline constexpr TOptionKey OpenFileActive       {"OpenFile", "Active",         Text,    ""};
 inline constexpr TOptionKey OpenFileName         {"OpenFile", "FileName",       Text,    ""};
+inline constexpr TOptionKey OpenFileBringForward {"OpenFile", "BringForward",   Text,    ""};
 inline constexpr TOptionKey ProgramPath          {"PROGRAM",  "PROGRAMPATH",    Text,    ""};
 inline constexpr TOptionKey ProgramVersion       {"PROGRAM",  "PROGRAMVERSION", Text,    ""};
 inline constexpr TOptionKey ProjectFolder        {"PROGRAM",  "PROJECTFOLDER",  Text,    ""};

@@ -28,6 +28,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
@@ -799,6 +800,176 @@ TEST_F(EditorIntegrationTest, AHandOverWaitsWhileAModalDialogIsOpen) {
     EXPECT_FALSE(loadedUnderDialog);
     EXPECT_TRUE(closedByHandOver);
     EXPECT_EQ(globals->ProjectFileName, file);
+}
+
+/// The ways a user opens a file while a project is open.
+enum class OpenWay { OpenCommand, RecentFile, HandOverWhileEditing };
+
+struct OpenWayCase {
+    const char* name;
+    OpenWay way;
+};
+
+class UnopenableFileTest : public EditorIntegrationTest, public ::testing::WithParamInterface<OpenWayCase> {
+protected:
+    /// Opens the file the case's way; false when the editor, open during a hand-over, was closed by it.
+    bool openTheCasesWay(const QString& file) {
+        switch (GetParam().way) {
+        case OpenWay::OpenCommand:
+            fileDialogs.answer({file});
+            action("OpenProject")->trigger();
+            return true;
+        case OpenWay::RecentFile:
+            form.AddToHistory(file);
+            action("HIS1")->trigger();
+            return true;
+        case OpenWay::HandOverWhileEditing: {
+            bool editorStayedOpen = false;
+            closeEditorWhenShown([this, &file, &editorStayedOpen] {
+                requestHandOver(file);
+                form.MultiFileTimerTimer();
+                editorStayedOpen = fanform.isVisible();
+            });
+            action("dxBarLargeButton3")->trigger();
+            return editorStayedOpen;
+        }
+        }
+        return false;
+    }
+};
+
+// A file of more systems than the program holds, opened while a changed project is open, is refused with its
+// reason before anything of the open project is asked or closed.
+TEST_P(UnopenableFileTest, IsRefusedWithItsReasonAndTheOpenProjectStaysAsItWas) {
+    const QString mill = writeProject(QStringLiteral("Mill.DRELMProj"), 2, QStringLiteral("Paper mill"));
+    const QString large = QDir(folder.path()).filePath(QStringLiteral("Large.DRELMProj"));
+    QFile out(large);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(QByteArray("[SYSTEM ITEM START]\r\nAPP=Fan\r\n[SYSTEM ITEM END]\r\n")
+                  .repeated(model::MaxSystems + 1));
+    out.close();
+    fileDialogs.answer({mill});
+    closeEditorWhenShown([this] { typeInto("ProjectName", QStringLiteral("Paper mill rev B")); });
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(globals->ProjectModified);
+
+    EXPECT_TRUE(openTheCasesWay(large)) << "the editor stays open";
+
+    EXPECT_EQ(messages.texts(),
+              std::vector<QString>{QStringLiteral("\"%1\" cannot be opened: it holds 251 systems, "
+                                                  "and the program holds up to 250 in a project.")
+                                       .arg(large)});
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_EQ(globals->ProjectFileName, mill);
+    EXPECT_EQ(globals->SystemCount, 2);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mill.DRELMProj"));
+    EXPECT_EQ(projectEditor.controls().text(engine::ControlName("ProjectName")),
+              QStringLiteral("Paper mill rev B"));
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Paper mill rev B"));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Ways, UnopenableFileTest, ::testing::Values(
+    OpenWayCase{"OpenCommand",          OpenWay::OpenCommand},
+    OpenWayCase{"RecentFile",           OpenWay::RecentFile},
+    OpenWayCase{"HandOverWhileEditing", OpenWay::HandOverWhileEditing}),
+    [](const ::testing::TestParamInfo<OpenWayCase>& way) { return std::string(way.param.name); });
+// clang-format on
+
+// Work recovered when the program ended is offered when its project is opened, as long as the project has not
+// been saved since; Save puts the work into the project and removes the recovered file.
+TEST_F(EditorIntegrationTest, RecoveredWorkIsOfferedWhenItsProjectIsOpened) {
+    const QString mill = writeProject(QStringLiteral("Mill.DRELMProj"), 2, QStringLiteral("Paper mill"));
+    const QString recovered =
+        writeProject(QStringLiteral("Mill.recovered.DRELMProj"), 3, QStringLiteral("Paper mill rev B"));
+    setWritten(mill, 120);
+    setWritten(recovered, 60);
+    const auto openMill = [this, &mill](MessageAnswer answer) {
+        messages.clear();
+        messages.answer({answer});
+        fileDialogs.answer({mill});
+        shownModally = false;
+        closeEditorWhenShown();
+        action("OpenProject")->trigger();
+    };
+    const auto shownName = [this] {
+        return projectEditor.controls().text(engine::ControlName("ProjectName"));
+    };
+
+    openMill(MessageAnswer::Cancel);
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].buttons, model::MessageButtons::YesNoCancel);
+    EXPECT_TRUE(messages.texts()[0].startsWith(
+        QStringLiteral(
+            "Changes to Mill.DRELMProj that were never saved were recovered when the program ended:\r") +
+        recovered))
+        << messages.texts()[0].toStdString();
+    EXPECT_FALSE(globals->ProjectActive) << "Cancel opens nothing";
+    EXPECT_FALSE(shownModally);
+
+    // No opens the project as it was saved and leaves the recovered work for later.
+    openMill(MessageAnswer::No);
+    EXPECT_EQ(shownName(), QStringLiteral("Paper mill"));
+    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_TRUE(QFile::exists(recovered));
+
+    // Yes opens the recovered work as changes to the project not saved yet.
+    openMill(MessageAnswer::Yes);
+    EXPECT_EQ(messages.messages().size(), 1u) << "the open project had no changes to ask about";
+    EXPECT_TRUE(shownModally);
+    EXPECT_EQ(shownName(), QStringLiteral("Paper mill rev B"));
+    EXPECT_EQ(globals->SystemCount, 3);
+    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_EQ(globals->ProjectFileName, mill);
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Mill.DRELMProj"));
+
+    action("saveproject")->trigger();
+    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_EQ(savedSystems(mill).size(), 3);
+    EXPECT_FALSE(QFile::exists(recovered)) << "its work is in the project now";
+
+    // Recovered work that the project was saved over since is not offered.
+    const QString older =
+        writeProject(QStringLiteral("Mill.recovered-2.DRELMProj"), 1, QStringLiteral("Older"));
+    setWritten(older, 60);
+    openMill(MessageAnswer::Yes);
+    EXPECT_TRUE(messages.messages().empty());
+    EXPECT_EQ(shownName(), QStringLiteral("Paper mill rev B"));
+}
+
+// Work of a project never saved, recovered in the documents folder, is offered once the program is up; taken,
+// it is a project with changes not saved yet, whose Save asks where to keep it.
+TEST_F(EditorIntegrationTest, RecoveredWorkOfAProjectNeverSavedIsOfferedAtStart) {
+    const QDir documents(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral(".")));
+    const QString recovered = documents.filePath(QStringLiteral("Unsaved work.recovered.DRELMProj"));
+    ASSERT_TRUE(QFile::rename(
+        writeProject(QStringLiteral("Work.DRELMProj"), 2, QStringLiteral("Unsaved work")), recovered));
+    messages.answer({MessageAnswer::Yes});
+
+    form.FormShow();
+    form.SplashTimer1Timer();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return update.autoChecks == 1; }));
+
+    ASSERT_EQ(messages.messages().size(), 1u);
+    EXPECT_EQ(messages.messages()[0].buttons, model::MessageButtons::YesNo);
+    EXPECT_TRUE(messages.texts()[0].startsWith(
+        QStringLiteral("Work that was never saved was recovered when the program ended:\r") + recovered))
+        << messages.texts()[0].toStdString();
+    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_TRUE(globals->ProjectFileName.isEmpty());
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Unsaved work"));
+    EXPECT_EQ(globals->SystemCount, 2);
+
+    const QString kept = QDir(folder.path()).filePath(QStringLiteral("Kept.DRELMProj"));
+    fileDialogs.answer({kept});
+    action("saveproject")->trigger();
+    EXPECT_EQ(globals->ProjectFileName, kept);
+    EXPECT_EQ(savedSystems(kept).size(), 2);
+    EXPECT_FALSE(QFile::exists(recovered));
 }
 
 TEST_F(EditorIntegrationTest, AProjectHandedOverSavesInItsOwnOrder) {

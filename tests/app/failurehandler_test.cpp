@@ -82,5 +82,30 @@ TEST_F(FailureHandlerTest, AProjectWhoseFolderIsGoneIsRecoveredInTheDocumentsFol
     EXPECT_NE(readProject(recovery.fileName), nullptr);
 }
 
+// The work of an earlier end may not have been taken up yet: a later end of another run writes beside it,
+// while a second end of the same run (the session manager's request to save, then the signal) writes over its
+// own.
+TEST_F(FailureHandlerTest, ALaterRecoveryNeverReplacesAnEarlierOne) {
+    makeModifiedProject(1);
+    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("Plant.DRELMProj"));
+    const QString earlier = QDir(folder.path()).filePath(QStringLiteral("Plant.recovered.DRELMProj"));
+    QFile earlierFile(earlier);
+    ASSERT_TRUE(earlierFile.open(QIODevice::WriteOnly));
+    earlierFile.write("the work of an earlier run");
+    earlierFile.close();
+
+    const QString second = QDir(folder.path()).filePath(QStringLiteral("Plant.recovered-2.DRELMProj"));
+    EXPECT_EQ(failures.WriteRecoveryFile().fileName, second);
+    EXPECT_EQ(failures.WriteRecoveryFile().fileName, second) << "the same run";
+    FailureHandler nextRun(context);
+    nextRun.setEditor(&editor);
+    EXPECT_EQ(nextRun.WriteRecoveryFile().fileName,
+              QDir(folder.path()).filePath(QStringLiteral("Plant.recovered-3.DRELMProj")));
+
+    ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(earlierFile.readAll(), QByteArray("the work of an earlier run"));
+    EXPECT_NE(readProject(second), nullptr);
+}
+
 } // namespace
 } // namespace drelm::app::test

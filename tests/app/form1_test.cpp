@@ -83,7 +83,7 @@ TEST_F(Form1Test, OpenLoadsTheChosenFileAndShowsItInTheEditor) {
     EXPECT_EQ(visibleHistory(), QStringList{file});
 }
 
-TEST_F(Form1Test, AnInvalidFileIsReportedAndLeavesNoActiveProject) {
+TEST_F(Form1Test, AnInvalidFileIsReportedAndLeavesTheOpenProjectAsItWas) {
     const QString previous = writeProject(QStringLiteral("Previous.DRELMProj"), 1);
     const QString broken = QDir(folder.path()).filePath(QStringLiteral("broken.DRELMProj"));
     const QString binary = QDir(folder.path()).filePath(QStringLiteral("picture.DRELMProj"));
@@ -94,24 +94,25 @@ TEST_F(Form1Test, AnInvalidFileIsReportedAndLeavesNoActiveProject) {
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(content);
     }
+    fileDialogs.answer({previous});
+    action("OpenProject")->trigger();
+    globals->ProjectModified = true;
     for (const QString& file : {broken, binary}) {
         SCOPED_TRACE(file.toStdString());
-        fileDialogs.answer({previous});
-        action("OpenProject")->trigger();
         messages.clear();
         editor.shownModal = 0;
         fileDialogs.answer({file});
 
         action("OpenProject")->trigger();
 
-        ASSERT_EQ(messages.messages().size(), 1u) << "the reader reports the problem once";
-        EXPECT_FALSE(globals->ProjectActive);
+        ASSERT_EQ(messages.messages().size(), 1u) << "the reader reports the problem, and nothing is asked";
+        EXPECT_TRUE(globals->ProjectActive);
+        EXPECT_TRUE(globals->ProjectModified);
         EXPECT_EQ(editor.shownModal, 0);
-        EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
+        EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Active"));
         EXPECT_EQ(shell::TReg().ReadString(keys::History1), previous);
-        // The title names no file, as the status bar shows no project.
-        EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
-        EXPECT_TRUE(globals->ProjectFileName.isEmpty());
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Previous.DRELMProj"));
+        EXPECT_EQ(globals->ProjectFileName, previous);
     }
     // A binary file is no project file, not UTF-16 text.
     EXPECT_EQ(messages.texts(), std::vector<QString>{
@@ -120,11 +121,10 @@ TEST_F(Form1Test, AnInvalidFileIsReportedAndLeavesNoActiveProject) {
 
 TEST_F(Form1Test, CancellingTheOpenDialogLeavesTheProjectAsItWas) {
     makeModifiedProject();
-    messages.answer({MessageAnswer::No});
 
     action("OpenProject")->trigger();
 
-    EXPECT_EQ(messages.texts(), std::vector<QString>{SaveQuestion});
+    EXPECT_TRUE(messages.messages().empty()) << "the save question waits for a file that opens";
     EXPECT_TRUE(globals->ProjectActive);
     EXPECT_TRUE(globals->ProjectModified);
 }

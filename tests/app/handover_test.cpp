@@ -215,6 +215,103 @@ TEST_F(ProgramProcessTest, ARelativeNameMeansTheFileInTheFolderItWasTypedIn) {
     EXPECT_TRUE(opened(second)) << "the first instance opened " << value("FHIS/H1").toStdString();
 }
 
+/// The program watched from outside: it tells how its main window stands and each message box it shows, and
+/// takes what the user does outside its windows (see watchedprogram.cpp).
+class WatchedProgramTest : public ProgramProcessTest {
+protected:
+    WatchedProgramTest() { program_ = QStringLiteral(DRELM_WATCHED_PROGRAM); }
+
+    /// Waits until the program tells a line that begins with `start`, passing over the lines before it.
+    static QString told(QProcess& program, const QString& start) {
+        QString found;
+        const bool said = QTest::qWaitFor(
+            [&] {
+                while (program.canReadLine()) {
+                    const QString line = QString::fromUtf8(program.readLine()).trimmed();
+                    if (line.startsWith(start)) {
+                        found = line;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            StartTimeout);
+        EXPECT_TRUE(said) << "the program did not tell \"" << start.toStdString() << '"';
+        return found;
+    }
+
+    /// What the user does outside the program's windows.
+    static void userDoes(QProcess& program, const char* action) {
+        program.write(action);
+        program.write("\n");
+    }
+
+    void minimize(QProcess& program) {
+        userDoes(program, "minimize");
+        told(program, QStringLiteral("window minimized"));
+    }
+};
+
+// Starting the program again, as a user does who cannot find its window, brings it back from the task bar,
+// with or without a file to open.
+TEST_F(WatchedProgramTest, ASecondStartBringsTheMinimizedWindowBack) {
+    QProcess& first = startFirst();
+    minimize(first);
+    runSecond({});
+    EXPECT_EQ(told(first, QStringLiteral("window ")), QStringLiteral("window normal"));
+
+    const QString file = projectFile(QStringLiteral("Plant.DRELMProj"));
+    minimize(first);
+    runSecond({file});
+    EXPECT_EQ(told(first, QStringLiteral("window ")), QStringLiteral("window normal"));
+    EXPECT_TRUE(opened(file));
+}
+
+// The project is changed (recovered work taken at start), the window minimized: a file handed over asks
+// whether to save the changes over the window brought back, not alone on an empty screen.
+TEST_F(WatchedProgramTest, TheSaveQuestionOfAHandOverShowsOverTheWindowBroughtBack) {
+    const QDir documents(QDir(homeFolder()).filePath(QStringLiteral("Documents")));
+    ASSERT_TRUE(documents.mkpath(QStringLiteral(".")));
+    const QString recovered = documents.filePath(QStringLiteral("Unsaved work.recovered.DRELMProj"));
+    ASSERT_TRUE(QFile::rename(projectFile(QStringLiteral("Work.DRELMProj")), recovered));
+    QProcess& first = startFirst();
+    const QString offer = told(first, QStringLiteral("message "));
+    EXPECT_TRUE(
+        offer.startsWith(QStringLiteral("message Work that was never saved was recovered when the program "
+                                        "ended: ") +
+                         recovered))
+        << offer.toStdString();
+    userDoes(first, "press Yes");
+    minimize(first);
+
+    runSecond({projectFile(QStringLiteral("Other.DRELMProj"))});
+
+    EXPECT_EQ(told(first, QStringLiteral("message ")),
+              QStringLiteral("message Save active project? | window normal"));
+    userDoes(first, "press Cancel");
+}
+
+// A file of more systems than the program holds, handed over by a second start, is refused with its reason.
+TEST_F(WatchedProgramTest, AFileOfMoreSystemsThanTheProgramHoldsIsRefusedWithItsReason) {
+    const QString open = projectFile(QStringLiteral("Open.DRELMProj"));
+    const QString large = QDir(filesFolder()).filePath(QStringLiteral("Large.DRELMProj"));
+    QFile file(large);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("[SYSTEM ITEM START]\r\nAPP=Fan\r\n[SYSTEM ITEM END]\r\n").repeated(251));
+    file.close();
+    QProcess& first = startFirst({open});
+    ASSERT_TRUE(opened(open));
+
+    runSecond({large});
+
+    EXPECT_EQ(told(first, QStringLiteral("message ")),
+              QStringLiteral(
+                  "message \"%1\" cannot be opened: it holds 251 systems, and the program holds up to 250 in "
+                  "a project. | window normal")
+                  .arg(large));
+    userDoes(first, "press OK");
+}
+
 /// How a start turns out, given what it finds where the instance lock goes.
 enum class LockOutcome { StartsAsFirst, ReportsAndStops };
 

@@ -229,22 +229,67 @@ TEST_F(ProgramSetupTest, TabLeavesTheMultiLineFields) {
     }
 }
 
-// Ok by its key while a limit field still has the focus stores the value as leaving the field shows it,
-// never a limit beyond the range.
-TEST_F(ProgramSetupTest, OkByItsKeyWithTheFocusInALimitFieldStoresTheClampedValue) {
-    setup.Load_OPT();
-    showSetup();
-    control<QTabWidget>("PageControl1")->setCurrentIndex(1);
-    QLineEdit* edit = control<QLineEdit>("SPECIAL1");
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClicks(edit, QStringLiteral("75"));
-    QTest::keyClick(edit, Qt::Key_O, Qt::AltModifier);
+// Ok by its key or by Enter while a limit field still has the focus stores the value as leaving the field
+// shows it, never a limit beyond the range.
+TEST_F(ProgramSetupTest, OkByItsKeyOrEnterWithTheFocusInALimitFieldStoresTheClampedValue) {
+    struct Press {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+    };
+    for (const auto& [name, key, modifier] :
+         {Press{"Alt+O", Qt::Key_O, Qt::AltModifier}, Press{"Enter", Qt::Key_Enter, Qt::NoModifier}}) {
+        SCOPED_TRACE(name);
+        shell::TReg().WriteString(keys::VoltageLimitSpecial, QStringLiteral("3.0"));
+        setup.Load_OPT();
+        showSetup();
+        control<QTabWidget>("PageControl1")->setCurrentIndex(1);
+        QLineEdit* edit = control<QLineEdit>("SPECIAL1");
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClicks(edit, QStringLiteral("75"));
+        QTest::keyClick(edit, key, modifier);
 
-    // A mnemonic clicks its button a moment later, as the button is shown pressed.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !setup.isVisible(); }, 2000));
-    EXPECT_EQ(shell::TReg().ReadString(keys::VoltageLimitSpecial), QStringLiteral("50.0"));
-    EXPECT_FLOAT_EQ(calc->Limits.Special, 50);
+        // A mnemonic clicks its button a moment later, as the button is shown pressed.
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !setup.isVisible(); }, 2000));
+        EXPECT_EQ(shell::TReg().ReadString(keys::VoltageLimitSpecial), QStringLiteral("50.0"));
+        EXPECT_FLOAT_EQ(calc->Limits.Special, 50);
+    }
+}
+
+// Enter in any field presses Ok, as in the program's other dialogs; in a multi-line field it is a line break.
+TEST_F(ProgramSetupTest, EnterInAFieldPressesOk) {
+    struct Field {
+        int page;
+        const char* name;
+    };
+    int accepted = 0;
+    QObject::connect(&setup, &QDialog::accepted, &setup, [&accepted] { ++accepted; });
+    for (const Field field : {Field{0, "L2"}, Field{1, "L3"}, Field{1, "KW"}, Field{1, "SPECIAL1"},
+                              Field{1, "PCC1RESOLUTION"}, Field{2, "LOGOFILEN"}}) {
+        SCOPED_TRACE(field.name);
+        setup.Load_OPT();
+        showSetup();
+        control<QTabWidget>("PageControl1")->setCurrentIndex(field.page);
+        auto* widget = control<QWidget>(field.name);
+        widget->setFocus();
+        const int before = accepted;
+
+        QTest::keyClick(widget, Qt::Key_Return);
+
+        EXPECT_EQ(accepted, before + 1);
+        EXPECT_FALSE(setup.isVisible());
+    }
+
+    showSetup();
+    control<QTabWidget>("PageControl1")->setCurrentIndex(2);
+    auto* memo = control<QPlainTextEdit>("PRBY");
+    QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+    QTest::keyClicks(memo, QStringLiteral("A. Engineer"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClicks(memo, QStringLiteral("Works Ltd"));
+    EXPECT_TRUE(setup.isVisible());
+    EXPECT_EQ(memo->toPlainText(), QStringLiteral("A. Engineer\nWorks Ltd"));
 }
 
 TEST_F(ProgramSetupTest, PowerUnitsAreFixedWhileAProjectIsActive) {
@@ -448,6 +493,26 @@ TEST_F(ProgramSetupTest, EscapeInTheLogoWindowGivesUpTheChoiceAsCancelDoes) {
     EXPECT_FALSE(logo.LogoAccepted);
     EXPECT_EQ(logo.LogoFileName, before) << "the report prints the logo chosen before";
     EXPECT_EQ(control<QLineEdit>("LOGOFILEN")->text(), before);
+}
+
+// The logo window has no field: Enter takes the logo it shows, as Ok does.
+TEST_F(ProgramSetupTest, EnterInTheLogoWindowPressesOk) {
+    setup.Load_OPT();
+    showSetup();
+    const QString valid = picture("logo.png", true);
+    control<QLineEdit>("LOGOFILEN")->setText(valid);
+    bool closedByEnter = false;
+    QTimer::singleShot(0, &logoWindow, [&] {
+        QTest::keyClick(logoWindow.focusWidget() != nullptr ? logoWindow.focusWidget() : &logoWindow,
+                        Qt::Key_Return);
+        closedByEnter = !logoWindow.isVisible();
+        logoWindow.close();
+    });
+    click("VIEWLOGO");
+
+    EXPECT_TRUE(closedByEnter);
+    EXPECT_TRUE(logo.LogoAccepted);
+    EXPECT_EQ(logo.LogoFileName, valid);
 }
 
 } // namespace

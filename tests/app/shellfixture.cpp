@@ -5,7 +5,9 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -136,6 +138,13 @@ void ShellTest::makeModifiedProject(int systems) {
         globals->SystemRecords[n].Quantity = 1;
     }
     editor.controlsFake[QStringLiteral("ProjectName")].text = QStringLiteral("Unsaved work");
+}
+
+void ShellTest::setWritten(const QString& fileName, int secondsAgo) {
+    QFile file(fileName);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-secondsAgo),
+                                 QFileDevice::FileModificationTime));
 }
 
 QString ShellTest::panel(const char* name) const {

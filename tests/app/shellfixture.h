@@ -10,14 +10,15 @@
 #include "app/projecteditor.h"
 #include "app/projectinfo.h"
 #include "app/tlink.h"
+#include "support/scopedenvironment.h"
 #include "support/scripteddesktop.h"
 #include "support/scriptedfiledialogs.h"
 #include "support/scriptedmessageservice.h"
 
 #include <gtest/gtest.h>
 #include <map>
-#include <QLabel>
 #include <memory>
+#include <QLabel>
 #include <QTemporaryDir>
 #include <string>
 #include <vector>
@@ -113,12 +114,18 @@ protected:
     std::unique_ptr<model::ProjectGlobals> readProject(const QString& fileName);
     /// Makes the project active and modified, with systems, as after the user's work in the editor.
     void makeModifiedProject(int systems = 1);
+    /// Makes the file's last change `secondsAgo` seconds ago.
+    static void setWritten(const QString& fileName, int secondsAgo);
     /// Status panel by object name.
     QString panel(const char* name) const;
     QAction* action(const char* name) const;
     /// Captions of the visible recent-file items, in menu order.
     QStringList visibleHistory() const;
 
+    /// A home of the test's own, so that the documents folder, where recovered work is looked for at start,
+    /// is the test's too.
+    QTemporaryDir testHome;
+    drelm::test::ScopedEnvironment testHomeVariable{"HOME", testHome.path()};
     std::unique_ptr<model::ProjectGlobals> globals;
     model::THarmonicSpectrum systemSpectrum = model::FundamentalOnlySpectrum();
     std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();

@@ -560,14 +560,44 @@ TEST_F(ProjectFileTest, AnOpenBlockAtTheEndIsAConfirmationMessage) {
     EXPECT_EQ(messages.messages()[0].buttons, MessageButtons::Ok);
 }
 
-TEST_F(ProjectFileTest, The251stBlockEndFailsWithoutAMessage) {
+TEST_F(ProjectFileTest, AFileOfMoreSystemsThanTheProgramHoldsFailsAndSaysHowManyItHolds) {
     const QByteArray block = crlfLines({"[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]"});
     globals->SystemCount = 9;
     EXPECT_TRUE(load(block.repeated(MaxSystems)));
     EXPECT_EQ(globals->SystemCount, MaxSystems);
-    EXPECT_FALSE(load(block.repeated(MaxSystems + 1)));
     EXPECT_TRUE(messages.messages().empty());
-    EXPECT_EQ(globals->SystemCount, MaxSystems);
+    // The count goes on past the 251st block, to the end of the file.
+    for (const auto& [blocks, said] : {std::pair{MaxSystems + 1, "251"}, std::pair{MaxSystems + 9, "259"}}) {
+        messages.clear();
+        EXPECT_FALSE(load(block.repeated(blocks)));
+        EXPECT_EQ(messages.texts(),
+                  std::vector<QString>{
+                      QStringLiteral("\"%1\" cannot be opened: it holds %2 systems, and the program "
+                                     "holds up to 250 in a project.")
+                          .arg(folder.path(QStringLiteral("read.DRELMProj")), QLatin1String(said))});
+        EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
+        EXPECT_EQ(globals->SystemCount, MaxSystems);
+    }
+}
+
+TEST_F(ProjectFileTest, TheCheckOfAFileLeavesTheOpenProjectAsItWas) {
+    globals->ProjectEdit.City = QStringLiteral("Springfield");
+    globals->MetricUnits = true;
+    globals->SystemRecords[1].SystemIdentification = QStringLiteral("Open project's pump");
+    const QString good = folder.write(QStringLiteral("good.DRELMProj"),
+                                      crlfLines({"[CITY]", "Shelbyville", "[POWER]", "HP", "[NOTES]", "note",
+                                                 "[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]"}));
+    const QString bad = folder.write(QStringLiteral("bad.DRELMProj"),
+                                     crlfLines({"[CITY]", "Shelbyville", "[SYSTEM ITEM START]", "ATP=99"}));
+
+    EXPECT_TRUE(CheckProjectFile(messages, good));
+    EXPECT_FALSE(CheckProjectFile(messages, bad));
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("SYSTEM TYPE ERROR : LINE 4 !")});
+    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral("Springfield"));
+    EXPECT_TRUE(globals->MetricUnits);
+    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, QStringLiteral("Open project's pump"));
+    EXPECT_EQ(host.notes, QStringLiteral("(never set)"));
 }
 
 TEST_F(ProjectFileTest, AFailedPassKeepsWhatItReadBeforeTheFailingLine) {
