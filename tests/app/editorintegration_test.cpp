@@ -323,6 +323,28 @@ TEST_F(EditorIntegrationTest, AnSvgLogoKeepsItsStyledAndUsedTextsInThePdf) {
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
+// Project Information's Print to File proposes the project's name in the project's folder, as the report's
+// print does, rather than a "print.pdf" in the home folder.
+TEST_F(EditorIntegrationTest, ProjectInformationsPrintToFileProposesTheProjectsFolderAndName) {
+    const QString file = writeProject(QStringLiteral("Plant A.DRELMProj"), 1, QStringLiteral("Paper mill"));
+    fileDialogs.answer({file});
+    closeEditorWhenShown();
+    action("OpenProject")->trigger();
+    drelm::test::PdfPrinterSetup printer(QDir(folder.path()).filePath(QStringLiteral("information.pdf")));
+    editorProjectInfo.setPrinterSetup(printer);
+    QTimer::singleShot(0, &editorProjectInfo, [this] {
+        QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("PrintProj")),
+                          Qt::LeftButton);
+        QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("CloseButton")),
+                          Qt::LeftButton);
+    });
+    action("ProjectInformation")->trigger();
+    EXPECT_EQ(printer.asked, 1);
+    EXPECT_EQ(printer.proposedFile.toStdString(),
+              QDir(folder.path()).filePath(QStringLiteral("Plant A.pdf")).toStdString());
+    EXPECT_EQ(printer.jobName.toStdString(), "Project Information");
+}
+
 // An exported RTF report opens in the desktop's word processor; without one the user learns that the
 // report was written, where, and why it is not shown.
 TEST_F(EditorIntegrationTest, AnRtfReportThatCannotBeShownIsReportedAsWritten) {
