@@ -19,6 +19,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -53,6 +54,21 @@ model::THarmonicSpectrum sixPulseSpectrum() {
     spectrum[19] = 3;
     return spectrum;
 }
+
+/// Lowers Qt's image allocation limit while it lives, so that a small photograph stands for one that Qt
+/// refuses to read whole (a 12000 x 9000 JPEG takes 432 MB decoded) without the test holding such a picture.
+class ImageAllocationLimit final {
+public:
+    explicit ImageAllocationLimit(int megabytes) : before_(QImageReader::allocationLimit()) {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~ImageAllocationLimit() { QImageReader::setAllocationLimit(before_); }
+    ImageAllocationLimit(const ImageAllocationLimit&) = delete;
+    ImageAllocationLimit& operator=(const ImageAllocationLimit&) = delete;
+
+private:
+    int before_;
+};
 
 /// The window's labels that show results.
 bool isResultLabel(const QString& name) {
@@ -168,6 +184,18 @@ protected:
         fanform.setCurrentStep(5);
         fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
         QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
+    }
+
+    /// Opens Program Setup from the main window on its page "Report Layout", runs what the user does there
+    /// and confirms it with Ok.
+    void inProgramSetupsReportLayout(const std::function<void()>& work) {
+        QTimer::singleShot(0, &setup, [this, work] {
+            auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+            work();
+            QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+        });
+        action("dxBarButton1")->trigger();
     }
 
     /// Chooses a combo box's item from the keyboard, as the user does with the arrow keys.
@@ -320,6 +348,49 @@ TEST_F(EditorIntegrationTest, AnSvgLogoKeepsItsStyledAndUsedTextsInThePdf) {
     EXPECT_GT(count(left, red), 200);
     EXPECT_GT(count(right, blue), 200);
     EXPECT_EQ(count(frame.adjusted(-40, -39, 40, 40), blue), count(right, blue)) << "no used text at its definition";
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// A company logo photographed larger than Qt reads whole prints as Program Setup shows it, read at the size
+// its frame prints at; the report used to leave it out without a word.
+TEST_F(EditorIntegrationTest, ALogoTooLargeToReadWholePrintsAsProgramSetupShowsIt) {
+    const ImageAllocationLimit limit(8);
+    const QString photo = QDir(folder.path()).filePath(QStringLiteral("photo.jpg"));
+    QImage picture(3000, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(photo, "JPEG"));
+    ASSERT_TRUE(QImageReader(photo).read().isNull()) << "24 MB decoded: too large to read whole";
+    const QString file = writeProject(QStringLiteral("Plant A.DRELMProj"), 1, QStringLiteral("Paper mill"));
+
+    bool shownInSetup = false;
+    fileDialogs.answer({photo});
+    inProgramSetupsReportLayout([&] {
+        QTimer::singleShot(0, &logoWindow, [this] {
+            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")),
+                              Qt::LeftButton);
+            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton1")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("VIEWLOGO")), Qt::LeftButton);
+        const auto* preview = setup.findChild<QLabel*>(QStringLiteral("Image1"));
+        shownInSetup = preview->isVisible() && !preview->pixmap().isNull();
+    });
+    ASSERT_TRUE(shownInSetup);
+    ASSERT_EQ(logo.LogoFileName, photo);
+
+    const QString exported = openAndExportPdf(file);
+    const drelm::test::ToolRun images = drelm::test::RunTool(
+        QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"), QStringLiteral("1"),
+                                      QStringLiteral("-l"), QStringLiteral("1"), exported});
+    ASSERT_TRUE(images.ok());
+    // The logo's frame, 65.9 mm wide, takes 778 pixels at 300 dpi: the photograph is read that wide.
+    QStringList logoWidths;
+    for (const QString& line : QString::fromUtf8(images.out).split(u'\n').mid(2)) {
+        const QStringList columns = line.simplified().split(u' ');
+        if (columns.size() > 4 && columns[3].toInt() > 1 && columns[4].toInt() > 1)
+            logoWidths << columns[3];
+    }
+    EXPECT_EQ(logoWidths.join(u' ').toStdString(), "778") << images.out.toStdString();
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
