@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -391,6 +392,98 @@ TEST_F(EditorIntegrationTest, ALogoTooLargeToReadWholePrintsAsProgramSetupShowsI
             logoWidths << columns[3];
     }
     EXPECT_EQ(logoWidths.join(u' ').toStdString(), "778") << images.out.toStdString();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// A word longer than its frame, an e-mail address in Program Setup's company address and "prepared by",
+// breaks at the frame's edge and goes on on the next line, in the PDF and in the RTF as a word processor lays
+// it out; a block longer than its frame still ends with its last whole line, in both.
+TEST_F(EditorIntegrationTest, AWordLongerThanItsFrameBreaksAtTheEdgeInEveryFormat) {
+    struct Block {
+        const char* memo;
+        /// The object's frame on page 1, in millimetres from the top left corner.
+        QRectF frameMm;
+        QStringList typed;
+        /// The typed lines the frame holds.
+        qsizetype shown;
+    };
+    const std::vector<Block> blocks{
+        {"CompanyInfo",
+         {13, 33, 66, 29},
+         {QStringLiteral("Acme Engineering Ltd."),
+          QStringLiteral("j.smith.harmonicsdepartment@acmeengineeringconsultants.example.com"),
+          QStringLiteral("Tel 555 1234")},
+         3},
+        // Eight lines fit, of which the address takes two.
+        {"PRBY",
+         {126, 66, 78, 34},
+         {QStringLiteral("Ann Engineer"),
+          QStringLiteral(
+              "ann.engineer.harmonicsdepartment@acmeengineeringconsultantsinternational.example.com"),
+          QStringLiteral("Building 4"), QStringLiteral("Floor 12"), QStringLiteral("Room 1234"),
+          QStringLiteral("Industrial Park Road"), QStringLiteral("Springfield"), QStringLiteral("Last line")},
+         7},
+    };
+    inProgramSetupsReportLayout([&] {
+        for (const Block& block : blocks) {
+            auto* memo = setup.findChild<QPlainTextEdit*>(QLatin1String(block.memo));
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+            for (qsizetype line = 0; line < block.typed.size(); ++line) {
+                if (line > 0)
+                    QTest::keyClick(memo, Qt::Key_Return);
+                QTest::keyClicks(memo, block.typed[line]);
+            }
+        }
+    });
+    const QString file = writeProject(QStringLiteral("Plant A.DRELMProj"), 1, QStringLiteral("Paper mill"));
+    const QDir exports(folder.path());
+    fileDialogs.answer({file, exports.filePath(QStringLiteral("Report.pdf")),
+                        exports.filePath(QStringLiteral("Report.rtf"))});
+    closeEditorWhenShown([this] {
+        fanform.reportPage().setDesktop(reportDesktop);
+        fanform.setCurrentStep(5);
+        for (const int format : {0, 1}) {
+            fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(format);
+            QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {},
+                              QPoint(6, 6));
+        }
+    });
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(exports.mkdir(QStringLiteral("rtf")));
+    const drelm::test::ToolRun conversion = drelm::test::ConvertWithLibreOffice(
+        exports.filePath(QStringLiteral("Report.rtf")), exports.filePath(QStringLiteral("rtf")));
+    ASSERT_TRUE(conversion.started) << "soffice (libreoffice-writer-nogui) is missing";
+
+    for (const QString& pdf : {exports.filePath(QStringLiteral("Report.pdf")),
+                               exports.filePath(QStringLiteral("rtf/Report.pdf"))}) {
+        SCOPED_TRACE(pdf.toStdString());
+        std::vector<drelm::test::PdfWord> words = drelm::test::PdfWords(pdf);
+        ASSERT_FALSE(words.empty());
+        std::sort(words.begin(), words.end(),
+                  [](const drelm::test::PdfWord& a, const drelm::test::PdfWord& b) {
+                      return std::abs(a.yMinMm - b.yMinMm) > 1 ? a.yMinMm < b.yMinMm : a.xMinMm < b.xMinMm;
+                  });
+        for (const Block& block : blocks) {
+            QString printed;
+            for (const drelm::test::PdfWord& word : words) {
+                const QRectF box(QPointF(word.xMinMm, word.yMinMm), QPointF(word.xMaxMm, word.yMaxMm));
+                if (word.page != 1 || !box.intersects(block.frameMm))
+                    continue;
+                printed += word.text;
+                EXPECT_TRUE(block.frameMm.adjusted(-0.3, -0.3, 0.3, 0.3).contains(box))
+                    << block.memo << ": " << word.text.toStdString() << " reaches " << box.right() << ", "
+                    << box.bottom() << " mm";
+            }
+            EXPECT_EQ(printed.toStdString(),
+                      block.typed.mid(0, block.shown).join(QString()).remove(u' ').toStdString())
+                << block.memo;
+        }
+    }
+    QDir().mkpath(PictureFolder());
+    drelm::test::PdfToPng(exports.filePath(QStringLiteral("rtf/Report.pdf")),
+                          QDir(PictureFolder()).filePath(QStringLiteral("long-words-rtf")), 1, 100);
+    drelm::test::PdfToPng(exports.filePath(QStringLiteral("Report.pdf")),
+                          QDir(PictureFolder()).filePath(QStringLiteral("long-words-pdf")), 1, 100);
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
