@@ -14,9 +14,10 @@ namespace drelm::reports {
 /// read at the size its frame prints at, not at its own.
 inline constexpr double PictureReadDotsPerInch = 300.0;
 
-/// Reads a picture at no more pixels than `needed`, on screen or on paper, asks for: a larger one is read
-/// scaled down to cover `needed` with its proportions kept, so that a photograph or a drawing beyond Qt's
-/// image allocation limit still loads, and in the memory it needs. Null when the reader finds no picture.
+/// Reads a picture for a place of `needed` pixels, on screen or on paper: a larger picture is read scaled down
+/// to just cover it with its proportions kept, so that a photograph or a drawing beyond Qt's image allocation
+/// limit still loads, in no more memory than it needs; a smaller one is read as it is. Null when the reader
+/// finds no picture.
 QImage ReadScaledPicture(QImageReader& reader, const QSize& needed);
 
 /// The pixels a frame of `sizeMm` takes at `dotsPerInch`, at least one each way.

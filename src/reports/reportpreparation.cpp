@@ -39,7 +39,7 @@ QString WithLineFeeds(QString text) {
     return text;
 }
 
-/// A text as its frame shows it, and the height its lines take.
+/// A text as its frame shows it and, for a text that grows, the height its lines take.
 struct FittedText {
     QString text;
     double heightMm = 0;
@@ -87,10 +87,8 @@ private:
             needed = neededRect(object, result.text);
         }
         result.heightMm = heightMmOf(needed);
-        if (!grows && result.heightMm > object.rectMm.height() + 1e-6) {
+        if (!grows && result.heightMm > object.rectMm.height() + 1e-6)
             result.text = cutToWholeLines(object, result.text);
-            result.heightMm = heightMm(object, result.text);
-        }
         return result;
     }
 
