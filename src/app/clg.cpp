@@ -1,5 +1,6 @@
 #include "clg.h"
 
+#include "reports/pictureraster.h"
 #include "ui_clg.h"
 
 #include <QFileInfo>
@@ -20,11 +21,7 @@ const char* const LogoFileFilter =
 
 QImage ReadLogoPreview(const QString& fileName, const QSize& shownSize) {
     QImageReader reader(fileName);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > shownSize.width() || size.height() > shownSize.height()) &&
-        reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(size.scaled(shownSize, Qt::KeepAspectRatioByExpanding));
-    return reader.read();
+    return reports::ReadScaledPicture(reader, shownSize);
 }
 
 TCLG::TCLG(ShellContext& context, QWidget* parent)

@@ -42,8 +42,8 @@ private:
 /// Open-dialog filter of the pictures a logo may be.
 extern const char* const LogoFileFilter;
 
-/// The logo picture read for a preview of `shownSize`: a picture larger than that is read at about that size,
-/// so that a drawing declared huge or a large photograph still shows. Null when the file holds no picture.
+/// The logo picture read for a preview of `shownSize`, as the report reads it for its frame (so that what the
+/// preview shows, the report prints). Null when the file holds no picture.
 QImage ReadLogoPreview(const QString& fileName, const QSize& shownSize);
 
 } // namespace drelm::app

@@ -1,6 +1,7 @@
 #include "printwindow.h"
 
 #include "editor/printersetup.h"
+#include "reports/reportprinter.h"
 
 #include <QPainter>
 #include <QPixmap>
@@ -9,8 +10,9 @@
 
 namespace drelm::app {
 
-void PrintWindowImage(QWidget& window, editor::PrinterSetup& printerSetup) {
+void PrintWindowImage(QWidget& window, editor::PrinterSetup& printerSetup, const QString& proposedFile) {
     QPrinter printer(QPrinter::HighResolution);
+    reports::ProposePrintFile(printer, window.windowTitle(), proposedFile);
     if (!printerSetup.choosePrinter(printer, &window))
         return;
     const QPixmap picture = window.grab();

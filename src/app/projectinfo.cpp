@@ -2,6 +2,7 @@
 
 #include "printwindow.h"
 #include "projecteditor.h"
+#include "reports/reportnames.h"
 #include "ui_projectinfo.h"
 
 #include <QLabel>
@@ -28,7 +29,9 @@ TProjectInfo::TProjectInfo(const model::ProjectGlobals& globals, ProjectEditor& 
     : QDialog(parent), ui_(std::make_unique<Ui::ProjectInfo>()), globals_(globals), editor_(editor) {
     ui_->setupUi(this);
     connect(ui_->CloseButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui_->PrintProj, &QPushButton::clicked, this, [this] { PrintWindowImage(*this, *printerSetup_); });
+    connect(ui_->PrintProj, &QPushButton::clicked, this, [this] {
+        PrintWindowImage(*this, *printerSetup_, reports::PrintFileProposal(globals_.ProjectFileName));
+    });
     connect(ui_->HelpButton, &QPushButton::clicked, this,
             [&host] { host.HelpCommand(QStringLiteral("Project_Information")); });
 }

@@ -339,10 +339,7 @@ void ReportPageController::PrintReport() {
 
 void ReportPageController::printReport(const reports::PreparedReport& report) {
     QPrinter printer(QPrinter::HighResolution);
-    const QString& projectFile = form_.globals().ProjectFileName;
-    reports::SetUpReportPrinter(
-        printer, report,
-        QDir(reports::ExportFolder(projectFile)).filePath(reports::ExportBaseName(projectFile) + u".pdf"_s));
+    reports::SetUpReportPrinter(printer, report, reports::PrintFileProposal(form_.globals().ProjectFileName));
     if (!desktop_->printerSetup().choosePrinter(printer, dialogParent()))
         return;
     const QString failure = reports::PrintPreparedReport(report, printer);

@@ -1,6 +1,7 @@
 #include "pictureraster.h"
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <cmath>
@@ -9,6 +10,21 @@ namespace drelm::reports {
 
 namespace {
 constexpr double MmPerInch = 25.4;
+}
+
+QImage ReadScaledPicture(QImageReader& reader, const QSize& needed) {
+    const QSize size = reader.size();
+    const QSize covering = size.scaled(needed, Qt::KeepAspectRatioByExpanding);
+    // Never larger: a picture smaller than needed is read as it is.
+    if (size.isValid() && !needed.isEmpty() && covering.width() < size.width())
+        reader.setScaledSize(covering);
+    return reader.read();
+}
+
+QSize PixelsOf(const QSizeF& sizeMm, double dotsPerInch) {
+    const QSizeF pixels = sizeMm * (dotsPerInch / MmPerInch);
+    return {std::max(1, static_cast<int>(std::lround(pixels.width()))),
+            std::max(1, static_cast<int>(std::lround(pixels.height())))};
 }
 
 QRectF PictureTargetRect(const QRectF& frame, const QSize& pictureSize, bool keepAspect) {
@@ -26,12 +42,10 @@ QImage PictureRaster(const PreparedObject& picture, double dotsPerInch) {
     QSvgRenderer renderer(picture.svg);
     if (!renderer.isValid())
         return {};
-    const QSizeF frame = picture.rectMm.size() * (dotsPerInch / MmPerInch);
-    QSizeF size = frame;
+    QSizeF sizeMm = picture.rectMm.size();
     if (picture.keepAspect && !renderer.defaultSize().isEmpty())
-        size = QSizeF(renderer.defaultSize()).scaled(frame, Qt::KeepAspectRatio);
-    const QSize pixels(std::max(1, static_cast<int>(std::lround(size.width()))),
-                       std::max(1, static_cast<int>(std::lround(size.height()))));
+        sizeMm = QSizeF(renderer.defaultSize()).scaled(sizeMm, Qt::KeepAspectRatio);
+    const QSize pixels = PixelsOf(sizeMm, dotsPerInch);
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);

@@ -26,6 +26,11 @@ QString ExportFolder(const QString& ProjectFileName) {
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
+QString PrintFileProposal(const QString& ProjectFileName) {
+    return QDir(ExportFolder(ProjectFileName))
+        .filePath(ExportBaseName(ProjectFileName) + QStringLiteral(".pdf"));
+}
+
 QString SafeFileName(const QString& name) {
     QString safe;
     for (const QChar c : name) {

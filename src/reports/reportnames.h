@@ -12,6 +12,10 @@ QString ExportBaseName(const QString& ProjectFileName);
 /// documents folder, else the home folder; never the folder the program happened to be started in.
 QString ExportFolder(const QString& ProjectFileName);
 
+/// The file that Print to File proposes for a print of the project (the report, Project Information): the
+/// export's name with ".pdf" in the export's folder.
+QString PrintFileProposal(const QString& ProjectFileName);
+
 /// The name with only ASCII letters, digits, "-", "_" and "." (each run of other characters one "_", no
 /// leading "." or "-"), which no mail program's command line or shell takes apart; "Quelvane_Project" when
 /// nothing is left.

@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLocale>
 #include <QPainter>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 namespace drelm::reports {
@@ -38,6 +39,12 @@ QString WithLineFeeds(QString text) {
     return text;
 }
 
+/// A text as its frame shows it and, for a text that grows, the height its lines take.
+struct FittedText {
+    QString text;
+    double heightMm = 0;
+};
+
 /// Texts measured at the PDF's resolution, so that they fit where they are printed: the heights of texts
 /// that grow, and the lines of fixed frames.
 class TextMeasure {
@@ -49,37 +56,80 @@ public:
         painter_.begin(&device_);
     }
 
-    double heightMm(const PreparedObject& object) { return heightMm(object, object.text); }
-
-    /// The text up to the end of its last line that the frame holds whole, at least its first line: a text
-    /// longer than its frame is cut between two lines, not through one, and the same in every target.
-    QString wholeLines(const PreparedObject& object) {
+    /// The object's text as its frame shows it, the same in every target: a word wider than the frame is
+    /// broken at the frame's edge and goes on on the next line; a frame that does not grow ends the text with
+    /// the last line it holds whole (at least the first), so that a long block is cut between two lines,
+    /// never through one.
+    const FittedText& fit(const PreparedObject& object, bool grows) {
         // Most texts recur on every page (headers, notes, footers) or in every system's cells.
         const ReportFont& font = object.font;
         const QString key = QStringLiteral("%1\x1f%2\x1f%3\x1f%4\x1f%5\x1f%6")
                                 .arg(object.text, font.family)
                                 .arg(font.pointSize)
                                 .arg(int(font.bold) | int(font.italic) << 1 | int(font.underline) << 2 |
-                                     int(object.wordWrap) << 3)
+                                     int(object.wordWrap) << 3 | int(grows) << 4)
                                 .arg(object.rectMm.width())
                                 .arg(object.rectMm.height());
         const auto known = fitted_.constFind(key);
         if (known != fitted_.cend())
             return *known;
-        return *fitted_.insert(key, cutToWholeLines(object));
+        return *fitted_.insert(key, fitted(object, grows));
     }
 
 private:
     static constexpr double PixelsPerMm = 1200 / 25.4;
 
-    QString cutToWholeLines(const PreparedObject& object) {
+    FittedText fitted(const PreparedObject& object, bool grows) {
+        FittedText result{object.text, 0};
+        QRectF needed = neededRect(object, result.text);
+        if (object.wordWrap && needed.width() > textWidth(object)) {
+            result.text = withLongWordsBroken(object);
+            needed = neededRect(object, result.text);
+        }
+        result.heightMm = heightMmOf(needed);
+        if (!grows && result.heightMm > object.rectMm.height() + 1e-6)
+            result.text = cutToWholeLines(object, result.text);
+        return result;
+    }
+
+    /// The text with a line feed where a word wider than the frame reaches its edge. The break goes into the
+    /// text rather than being left to each target, so that a word processor, which breaks such a word where
+    /// its own measures say, breaks it here too.
+    QString withLongWordsBroken(const PreparedObject& object) {
+        QStringList paragraphs = object.text.split(u'\n');
+        for (QString& paragraph : paragraphs)
+            paragraph = withLongWordsBroken(object, paragraph);
+        return paragraphs.join(u'\n');
+    }
+    QString withLongWordsBroken(const PreparedObject& object, const QString& paragraph) {
+        QTextLayout layout(paragraph, font(object), &device_);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, paragraph);
+        QString broken;
+        qsizetype taken = 0;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(textWidth(object));
+            // A line that ends where the text offers no break ends inside a word that did not fit.
+            const qsizetype end = line.textStart() + line.textLength();
+            breaks.setPosition(end);
+            if (end < paragraph.size() && !breaks.isAtBoundary()) {
+                broken += paragraph.mid(taken, end - taken) + u'\n';
+                taken = end;
+            }
+        }
+        layout.endLayout();
+        return broken + paragraph.mid(taken);
+    }
+
+    QString cutToWholeLines(const PreparedObject& object, const QString& text) {
         const double room = object.rectMm.height() + 1e-6;
-        if (heightMm(object) <= room)
-            return object.text;
         QString kept;
         bool firstLine = true;
         qsizetype paragraphStart = 0;
-        for (const QString& paragraph : object.text.split(u'\n')) {
+        for (const QString& paragraph : text.split(u'\n')) {
             QTextLayout layout(paragraph, font(object), &device_);
             QTextOption option;
             option.setWrapMode(object.wordWrap ? QTextOption::WordWrap : QTextOption::ManualWrap);
@@ -87,7 +137,7 @@ private:
             layout.beginLayout();
             for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(textWidth(object));
-                QString lines = object.text.left(paragraphStart + line.textStart() + line.textLength());
+                QString lines = text.left(paragraphStart + line.textStart() + line.textLength());
                 while (!lines.isEmpty() && lines.back().isSpace())
                     lines.chop(1);
                 if (!firstLine && heightMm(object, lines) > room)
@@ -113,16 +163,21 @@ private:
     static double textWidth(const PreparedObject& object) {
         return (object.rectMm.width() - 2 * TextInsetXMm) * PixelsPerMm;
     }
-    double heightMm(const PreparedObject& object, const QString& text) {
-        const QFontMetricsF& metrics = metricsOf(object);
-        const QRectF needed = metrics.boundingRect(QRectF(0, 0, textWidth(object), 1e6),
-                                                   object.wordWrap ? Qt::TextWordWrap : 0, text);
+    /// The room the text's lines take, in device units: wider than the frame when a word is.
+    QRectF neededRect(const PreparedObject& object, const QString& text) {
+        return metricsOf(object).boundingRect(QRectF(0, 0, textWidth(object), 1e6),
+                                              object.wordWrap ? Qt::TextWordWrap : 0, text);
+    }
+    static double heightMmOf(const QRectF& needed) {
         return needed.height() / PixelsPerMm + 2 * TextInsetYMm;
+    }
+    double heightMm(const PreparedObject& object, const QString& text) {
+        return heightMmOf(neededRect(object, text));
     }
 
     QImage device_;
     QPainter painter_;
-    QHash<QString, QString> fitted_;
+    QHash<QString, FittedText> fitted_;
     QHash<QString, QFontMetricsF> metrics_;
 };
 
@@ -205,10 +260,10 @@ private:
             if (std::any_of(parts.begin(), parts.end(), [](const TextPart& part) { return part.totalPages; }))
                 deferred_.push_back({prepared_.pages.size() - 1, prepared_.pages.back().objects.size(),
                                      std::move(parts)});
+            const FittedText& fitted = measure_.fit(result, object.growToText);
+            result.text = fitted.text;
             if (object.growToText)
-                result.rectMm.setHeight(std::max(result.rectMm.height(), measure_.heightMm(result)));
-            else
-                result.text = measure_.wholeLines(result);
+                result.rectMm.setHeight(std::max(result.rectMm.height(), fitted.heightMm));
             break;
         }
         case ObjectKind::Picture:

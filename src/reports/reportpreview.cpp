@@ -142,6 +142,14 @@ void ReportPreview::keyPressEvent(QKeyEvent* event) {
     case Qt::Key_PageUp: showPage(page_ - 1); break;
     case Qt::Key_Home: showPage(0); break;
     case Qt::Key_End: showPage(static_cast<int>(report_.pages.size()) - 1); break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // The page box has gone to the page typed; the default button (Print...) is for Enter elsewhere, so
+        // that a second Enter does not print the whole report.
+        if (ui_->spnPage->hasFocus())
+            break;
+        QDialog::keyPressEvent(event);
+        return;
     default: QDialog::keyPressEvent(event); return;
     }
 }

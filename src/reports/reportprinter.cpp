@@ -29,17 +29,21 @@ QString refused(const QPrinter& printer) {
 
 } // namespace
 
-void SetUpReportPrinter(QPrinter& printer, const PreparedReport& report, const QString& proposedFile) {
-    printer.setPageSize(QPageSize(QPageSize::Letter));
-    printer.setPageOrientation(QPageLayout::Portrait);
+void ProposePrintFile(QPrinter& printer, const QString& jobName, const QString& proposedFile) {
     // CUPS names the job after the document; without a name a queue shows none and cups-pdf names its file
     // after nothing.
-    printer.setDocName(report.title);
+    printer.setDocName(jobName);
     // The print dialog proposes the printer's file for Print to File; the file name alone would turn the
     // printer into a PDF file, so the desktop's printer is taken up again where there is one. The dialog
     // clears the file when the user prints on a printer.
     printer.setOutputFileName(proposedFile);
     printer.setOutputFormat(QPrinter::NativeFormat);
+}
+
+void SetUpReportPrinter(QPrinter& printer, const PreparedReport& report, const QString& proposedFile) {
+    printer.setPageSize(QPageSize(QPageSize::Letter));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    ProposePrintFile(printer, report.title, proposedFile);
 }
 
 QString PrintPreparedReport(const PreparedReport& report, QPrinter& printer) {

@@ -1,7 +1,11 @@
 #include "reporttemplate.h"
 
+#include "pictureraster.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -200,7 +204,10 @@ bool TemplateObject::loadPicture(const QString& fileName) {
         image = {};
         return true;
     }
-    QImage raster = QImage::fromData(content);
+    QBuffer buffer;
+    buffer.setData(content);
+    QImageReader reader(&buffer);
+    QImage raster = ReadScaledPicture(reader, PixelsOf(rectMm.size(), PictureReadDotsPerInch));
     if (raster.isNull())
         return false;
     image = std::move(raster);

@@ -40,7 +40,8 @@ struct TemplateObject {
     QColor lineColour = Qt::black;
 
     /// Replaces the picture by the file's content: an SVG document when the file is one, a raster image
-    /// otherwise. False, with the picture unchanged, when the file cannot be read or is no picture.
+    /// otherwise, read at no more pixels than the frame prints at. False, with the picture unchanged, when
+    /// the file cannot be read or is no picture.
     bool loadPicture(const QString& fileName);
     void setLiteralText(const QString& value) {
         text = value;

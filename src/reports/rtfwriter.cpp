@@ -19,6 +19,11 @@ constexpr double PictureDotsPerInch = 150.0;
 int twips(double mm) { return static_cast<int>(std::lround(mm * TwipsPerMm)); }
 int emu(double mm) { return static_cast<int>(std::lround(mm * EmuPerMm)); }
 
+/// RTF sizes a font in half points only, and 13 pixels are 9.75 points. Rounded down, a word processor's text
+/// is never wider than the report's: each line the report broke fits its box there too, so the word processor
+/// breaks no line of its own, which would push the last line of a full box out of it.
+int halfPoints(double points) { return static_cast<int>(std::floor(points * 2 + 1e-6)); }
+
 QByteArray number(int value) { return QByteArray::number(value); }
 
 // Shape colours are 0x00BBGGRR.
@@ -129,8 +134,8 @@ void writeText(const PreparedObject& object, const QSizeF& pageMm, RtfTables& ta
     }
     const ReportFont& font = object.font;
     out += "{\\shptxt\\pard\\plain" + alignment(object.horizontalAlign) + "\\sb0\\sa0\\f" +
-           number(tables.font(font.family)) + "\\fs" + number(static_cast<int>(std::lround(font.pointSize * 2))) +
-           "\\cf" + number(tables.colour(font.colour));
+           number(tables.font(font.family)) + "\\fs" + number(halfPoints(font.pointSize)) + "\\cf" +
+           number(tables.colour(font.colour));
     if (font.bold)
         out += "\\b";
     if (font.italic)

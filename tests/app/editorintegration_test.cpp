@@ -20,9 +20,11 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -54,6 +56,21 @@ model::THarmonicSpectrum sixPulseSpectrum() {
     spectrum[19] = 3;
     return spectrum;
 }
+
+/// Lowers Qt's image allocation limit while it lives, so that a small photograph stands for one that Qt
+/// refuses to read whole (a 12000 x 9000 JPEG takes 432 MB decoded) without the test holding such a picture.
+class ImageAllocationLimit final {
+public:
+    explicit ImageAllocationLimit(int megabytes) : before_(QImageReader::allocationLimit()) {
+        QImageReader::setAllocationLimit(megabytes);
+    }
+    ~ImageAllocationLimit() { QImageReader::setAllocationLimit(before_); }
+    ImageAllocationLimit(const ImageAllocationLimit&) = delete;
+    ImageAllocationLimit& operator=(const ImageAllocationLimit&) = delete;
+
+private:
+    int before_;
+};
 
 /// The window's labels that show results.
 bool isResultLabel(const QString& name) {
@@ -169,6 +186,18 @@ protected:
         fanform.setCurrentStep(5);
         fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
         QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
+    }
+
+    /// Opens Program Setup from the main window on its page "Report Layout", runs what the user does there
+    /// and confirms it with Ok.
+    void inProgramSetupsReportLayout(const std::function<void()>& work) {
+        QTimer::singleShot(0, &setup, [this, work] {
+            auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+            work();
+            QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+        });
+        action("dxBarButton1")->trigger();
     }
 
     /// Chooses a combo box's item from the keyboard, as the user does with the arrow keys.
@@ -322,6 +351,163 @@ TEST_F(EditorIntegrationTest, AnSvgLogoKeepsItsStyledAndUsedTextsInThePdf) {
     EXPECT_GT(count(right, blue), 200);
     EXPECT_EQ(count(frame.adjusted(-40, -39, 40, 40), blue), count(right, blue)) << "no used text at its definition";
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// A company logo photographed larger than Qt reads whole prints as Program Setup shows it, read at the size
+// its frame prints at; the report used to leave it out without a word.
+TEST_F(EditorIntegrationTest, ALogoTooLargeToReadWholePrintsAsProgramSetupShowsIt) {
+    const ImageAllocationLimit limit(8);
+    const QString photo = QDir(folder.path()).filePath(QStringLiteral("photo.jpg"));
+    QImage picture(3000, 2000, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    ASSERT_TRUE(picture.save(photo, "JPEG"));
+    ASSERT_TRUE(QImageReader(photo).read().isNull()) << "24 MB decoded: too large to read whole";
+    const QString file = writeProject(QStringLiteral("Plant A.DRELMProj"), 1, QStringLiteral("Paper mill"));
+
+    bool shownInSetup = false;
+    fileDialogs.answer({photo});
+    inProgramSetupsReportLayout([&] {
+        QTimer::singleShot(0, &logoWindow, [this] {
+            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")),
+                              Qt::LeftButton);
+            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton1")),
+                              Qt::LeftButton);
+        });
+        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("VIEWLOGO")), Qt::LeftButton);
+        const auto* preview = setup.findChild<QLabel*>(QStringLiteral("Image1"));
+        shownInSetup = preview->isVisible() && !preview->pixmap().isNull();
+    });
+    ASSERT_TRUE(shownInSetup);
+    ASSERT_EQ(logo.LogoFileName, photo);
+
+    const QString exported = openAndExportPdf(file);
+    const drelm::test::ToolRun images = drelm::test::RunTool(
+        QStringLiteral("pdfimages"), {QStringLiteral("-list"), QStringLiteral("-f"), QStringLiteral("1"),
+                                      QStringLiteral("-l"), QStringLiteral("1"), exported});
+    ASSERT_TRUE(images.ok());
+    // The logo's frame, 65.9 mm wide, takes 778 pixels at 300 dpi: the photograph is read that wide.
+    QStringList logoWidths;
+    for (const QString& line : QString::fromUtf8(images.out).split(u'\n').mid(2)) {
+        const QStringList columns = line.simplified().split(u' ');
+        if (columns.size() > 4 && columns[3].toInt() > 1 && columns[4].toInt() > 1)
+            logoWidths << columns[3];
+    }
+    EXPECT_EQ(logoWidths.join(u' ').toStdString(), "778") << images.out.toStdString();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// A word longer than its frame, an e-mail address in Program Setup's company address and "prepared by",
+// breaks at the frame's edge and goes on on the next line, in the PDF and in the RTF as a word processor lays
+// it out; a block longer than its frame still ends with its last whole line, in both.
+TEST_F(EditorIntegrationTest, AWordLongerThanItsFrameBreaksAtTheEdgeInEveryFormat) {
+    struct Block {
+        const char* memo;
+        /// The object's frame on page 1, in millimetres from the top left corner.
+        QRectF frameMm;
+        QStringList typed;
+        /// The typed lines the frame holds.
+        qsizetype shown;
+    };
+    const std::vector<Block> blocks{
+        {"CompanyInfo",
+         {13, 33, 66, 29},
+         {QStringLiteral("Acme Engineering Ltd."),
+          QStringLiteral("j.smith.harmonicsdepartment@acmeengineeringconsultants.example.com"),
+          QStringLiteral("Tel 555 1234")},
+         3},
+        // Eight lines fit, of which the address takes two.
+        {"PRBY",
+         {126, 66, 78, 34},
+         {QStringLiteral("Ann Engineer"),
+          QStringLiteral(
+              "ann.engineer.harmonicsdepartment@acmeengineeringconsultantsinternational.example.com"),
+          QStringLiteral("Building 4"), QStringLiteral("Floor 12"), QStringLiteral("Room 1234"),
+          QStringLiteral("Industrial Park Road"), QStringLiteral("Springfield"), QStringLiteral("Last line")},
+         7},
+    };
+    inProgramSetupsReportLayout([&] {
+        for (const Block& block : blocks) {
+            auto* memo = setup.findChild<QPlainTextEdit*>(QLatin1String(block.memo));
+            QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+            for (qsizetype line = 0; line < block.typed.size(); ++line) {
+                if (line > 0)
+                    QTest::keyClick(memo, Qt::Key_Return);
+                QTest::keyClicks(memo, block.typed[line]);
+            }
+        }
+    });
+    const QString file = writeProject(QStringLiteral("Plant A.DRELMProj"), 1, QStringLiteral("Paper mill"));
+    const QDir exports(folder.path());
+    fileDialogs.answer({file, exports.filePath(QStringLiteral("Report.pdf")),
+                        exports.filePath(QStringLiteral("Report.rtf"))});
+    closeEditorWhenShown([this] {
+        fanform.reportPage().setDesktop(reportDesktop);
+        fanform.setCurrentStep(5);
+        for (const int format : {0, 1}) {
+            fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(format);
+            QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {},
+                              QPoint(6, 6));
+        }
+    });
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(exports.mkdir(QStringLiteral("rtf")));
+    const drelm::test::ToolRun conversion = drelm::test::ConvertWithLibreOffice(
+        exports.filePath(QStringLiteral("Report.rtf")), exports.filePath(QStringLiteral("rtf")));
+    ASSERT_TRUE(conversion.started) << "soffice (libreoffice-writer-nogui) is missing";
+
+    for (const QString& pdf : {exports.filePath(QStringLiteral("Report.pdf")),
+                               exports.filePath(QStringLiteral("rtf/Report.pdf"))}) {
+        SCOPED_TRACE(pdf.toStdString());
+        std::vector<drelm::test::PdfWord> words = drelm::test::PdfWords(pdf);
+        ASSERT_FALSE(words.empty());
+        std::sort(words.begin(), words.end(),
+                  [](const drelm::test::PdfWord& a, const drelm::test::PdfWord& b) {
+                      return std::abs(a.yMinMm - b.yMinMm) > 1 ? a.yMinMm < b.yMinMm : a.xMinMm < b.xMinMm;
+                  });
+        for (const Block& block : blocks) {
+            QString printed;
+            for (const drelm::test::PdfWord& word : words) {
+                const QRectF box(QPointF(word.xMinMm, word.yMinMm), QPointF(word.xMaxMm, word.yMaxMm));
+                if (word.page != 1 || !box.intersects(block.frameMm))
+                    continue;
+                printed += word.text;
+                EXPECT_TRUE(block.frameMm.adjusted(-0.3, -0.3, 0.3, 0.3).contains(box))
+                    << block.memo << ": " << word.text.toStdString() << " reaches " << box.right() << ", "
+                    << box.bottom() << " mm";
+            }
+            EXPECT_EQ(printed.toStdString(),
+                      block.typed.mid(0, block.shown).join(QString()).remove(u' ').toStdString())
+                << block.memo;
+        }
+    }
+    QDir().mkpath(PictureFolder());
+    drelm::test::PdfToPng(exports.filePath(QStringLiteral("rtf/Report.pdf")),
+                          QDir(PictureFolder()).filePath(QStringLiteral("long-words-rtf")), 1, 100);
+    drelm::test::PdfToPng(exports.filePath(QStringLiteral("Report.pdf")),
+                          QDir(PictureFolder()).filePath(QStringLiteral("long-words-pdf")), 1, 100);
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// Project Information's Print to File proposes the project's name in the project's folder, as the report's
+// print does, rather than a "print.pdf" in the home folder.
+TEST_F(EditorIntegrationTest, ProjectInformationsPrintToFileProposesTheProjectsFolderAndName) {
+    const QString file = writeProject(QStringLiteral("Plant A.DRELMProj"), 1, QStringLiteral("Paper mill"));
+    fileDialogs.answer({file});
+    closeEditorWhenShown();
+    action("OpenProject")->trigger();
+    drelm::test::PdfPrinterSetup printer(QDir(folder.path()).filePath(QStringLiteral("information.pdf")));
+    editorProjectInfo.setPrinterSetup(printer);
+    QTimer::singleShot(0, &editorProjectInfo, [this] {
+        QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("PrintProj")),
+                          Qt::LeftButton);
+        QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("CloseButton")),
+                          Qt::LeftButton);
+    });
+    action("ProjectInformation")->trigger();
+    EXPECT_EQ(printer.asked, 1);
+    EXPECT_EQ(printer.proposedFile.toStdString(),
+              QDir(folder.path()).filePath(QStringLiteral("Plant A.pdf")).toStdString());
+    EXPECT_EQ(printer.jobName.toStdString(), "Project Information");
 }
 
 // An exported RTF report opens in the desktop's word processor; without one the user learns that the

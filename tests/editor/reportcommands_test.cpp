@@ -33,6 +33,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -480,6 +481,38 @@ TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsOrExportsThem) {
     EXPECT_EQ(PdfPageCount(printed()), ThreeSystemPages);
     EXPECT_EQ(PdfPageCount(folder.filePath(u"From preview.pdf"_s)), ThreeSystemPages);
     EXPECT_TRUE(messages.texts().empty());
+}
+
+// Enter in the preview's page box goes to the page typed and no further: a second Enter does not print the
+// report. Elsewhere Enter still runs the default button, Print...
+TEST_F(ReportCommandsTest, EnterInThePreviewsPageBoxOnlyGoesToThePage) {
+    openThreeSystemProject();
+    int pageShown = -1;
+    int printDialogsAfterThePageBox = -1;
+    const WhenShownModally<reports::ReportPreview> previewShown([&](reports::ReportPreview& preview) {
+        auto* pageBox = preview.findChild<QSpinBox*>(u"spnPage"_s);
+        preview.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
+        QTest::mouseClick(pageBox, Qt::LeftButton, {}, QPoint(8, pageBox->height() / 2));
+        EXPECT_TRUE(pageBox->hasFocus());
+        QTest::keyClick(pageBox, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(pageBox, u"3"_s);
+        QTest::keyClick(pageBox, Qt::Key_Return);
+        QTest::keyClick(pageBox, Qt::Key_Return);
+        pageShown = preview.currentPage();
+        printDialogsAfterThePageBox = desktop.printer.asked;
+        EXPECT_TRUE(pageBox->hasFocus()) << "the page box keeps the focus for the next page number";
+
+        QTest::keyClick(pageBox, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        preview.reject();
+    });
+    click("URL");
+    ASSERT_TRUE(previewShown.seen);
+    EXPECT_EQ(pageShown, 2);
+    EXPECT_EQ(printDialogsAfterThePageBox, 0);
+    EXPECT_EQ(desktop.printer.asked, 1) << "Enter outside the page box prints";
+    EXPECT_EQ(PdfPageCount(printed()), ThreeSystemPages);
 }
 
 // The export proposes the project's name, in the project's folder while it is there, else in the user's

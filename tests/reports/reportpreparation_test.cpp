@@ -136,6 +136,35 @@ TEST(PrepareReport, HiddenObjectsAreLeftOutAndGrowingTextsTakeTheirHeight) {
     EXPECT_EQ(events.firsts, 0) << "without a data set the pages run once";
 }
 
+// A word wider than its frame (a long system identification) breaks at the frame's edge and goes on on the
+// next line, with a line feed that every target breaks at; a frame that does not grow keeps its whole lines,
+// and a text that must not wrap keeps the word whole.
+TEST(PrepareReport, AWordWiderThanItsFrameBreaksAtTheEdge) {
+    const QString word = u"PUMPSTATIONNORTHWEST0042BOOSTERASSEMBLY"_s;
+    ReportTemplate report;
+    TemplateObject grows = Text(u"grows"_s, u"ID "_s + word + u" end"_s, {5, 5, 30, 5});
+    grows.growToText = true;
+    TemplateObject oneLine = grows;
+    oneLine.name = u"oneLine"_s;
+    oneLine.growToText = false;
+    TemplateObject unwrapped = oneLine;
+    unwrapped.name = u"unwrapped"_s;
+    unwrapped.wordWrap = false;
+    report.pages.push_back(Page(u"Only"_s, {grows, oneLine, unwrapped}));
+    ScriptedEvents events;
+    const PreparedPage page = PrepareReport(report, events).pages.at(0);
+
+    const QString broken = TextOf(page, u"grows"_s);
+    EXPECT_EQ(QString(broken).remove(u'\n'), grows.text) << "nothing but a line feed added";
+    const qsizetype lineFeed = broken.indexOf(u'\n');
+    ASSERT_GT(lineFeed, 3);
+    EXPECT_TRUE(broken[lineFeed - 1].isLetterOrNumber() && broken[lineFeed + 1].isLetterOrNumber())
+        << "in the word";
+    EXPECT_GT(page.objects[0].rectMm.height(), 3 * 4.0) << "ID, then the word over two lines";
+    EXPECT_EQ(TextOf(page, u"oneLine"_s), u"ID"_s);
+    EXPECT_EQ(TextOf(page, u"unwrapped"_s), grows.text);
+}
+
 TEST(ReportTemplate, ParseErrorsNameTheirCause) {
     const auto noPictures = [](const QString&, TemplateObject&) { return false; };
     // clang-format off
