@@ -4,7 +4,7 @@
 // makes a folder of that name instead of a file.
 #include "fuzzsupport.h"
 #include "model/drivedatabase.h"
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 
 #include <filesystem>
 #include <fstream>
@@ -40,7 +40,7 @@ void makeEntry(const std::filesystem::path& folder, QByteArray part) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace drelm::model;
     static const QTemporaryDir top;
-    static const auto globals = std::make_unique<ProjectGlobals>();
+    static const auto globals = std::make_unique<ProgramState>();
     drelm::fuzz::SilentMessageService messages;
 
     const std::filesystem::path folder = std::filesystem::path(top.path().toStdString()) / "program";

@@ -2,7 +2,7 @@
 // the parser state that one file hands to the next is fuzzed too.
 #include "fuzzsupport.h"
 #include "model/drivedatabase.h"
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 
 #include <cstring>
 #include <memory>
@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace drelm::model;
     static const QTemporaryDir folder;
-    static const auto globals = std::make_unique<ProjectGlobals>();
+    static const auto globals = std::make_unique<ProgramState>();
     drelm::fuzz::SilentMessageService messages;
 
     const void* nul = std::memchr(data, 0, size);

@@ -1,83 +1,64 @@
-// Reads any bytes as a project file, in both modes; a file that read without a problem is written again and
-// must read back without a problem too. Two known exceptions, both kept as the file format has them: a block
-// without "MHP=" or "MEF=" reads with a power or efficiency of 0, which the writer writes as it is and the
-// reader refuses; and a text
-// field cut to its capacity may end up holding a section keyword (say a zip code "[SYSTEM ITEM START] x" cut
-// to 20 characters), which the writer writes unchanged and the reader then takes for the keyword.
+// Reads any bytes as a project file. A file that reads without a problem is opened as the program opens it
+// and saved; the saved file must read back without a problem, and saving what it reads back must write the
+// same file again, so that a project does not change from save to save. Known exceptions, each kept as the
+// file format has them: a block without "MHP=" or "MEF=" reads with a power or efficiency of 0, which the
+// writer writes as it is and the reader refuses; a text field cut to its capacity may end up holding a
+// section keyword (say a zip code "[SYSTEM ITEM START] x" cut to 20 characters), which the writer writes
+// unchanged and the reader then takes for the keyword; a text of blanks only is written and read back as no
+// text, and a system name cut to end in a blank loses the blank, as the reader trims the lines of a block.
 #include "fuzzsupport.h"
 #include "model/projectfile.h"
-#include "model/units.h"
 
-#include <memory>
-#include <QDir>
 #include <QTemporaryDir>
 
 namespace {
 
 using namespace drelm::model;
 
-class NotesHost final : public ProjectReaderHost {
-public:
-    void setNotes(const QString& text) override { notes = text; }
-    void showPowerUnit(bool) override {}
-    void storePowerUnit(bool) override {}
-
-    QString notes;
-};
-
-/// The editor's fields as the editor would show the values just read.
-TProjectEditorFields fieldsOf(const TProjectRecord& edit, const QString& notes) {
-    TProjectEditorFields fields;
-    fields.KVA_ISC = edit.TransformerSpecMode;
-    fields.A101 = FloatToFixed(0, edit.UtilityKva);
-    fields.A102 = FloatToFixed(0, edit.UtilityVoltage);
-    fields.A103 = FloatToFixed(2, edit.UtilityImpedance);
-    fields.A104 = FloatToFixed(0, edit.UtilityIsc);
-    fields.A105 = FloatToFixed(0, edit.UserKva);
-    fields.A106D = FloatToFixed(0, edit.UserVoltage);
-    fields.A107 = FloatToFixed(2, edit.UserImpedance);
-    fields.A108 = FloatToFixed(0, edit.UserIsc);
-    fields.A111D = FloatToFixed(0, edit.SourceFrequency);
-    fields.A114 = FloatToFixed(1, edit.ExistingVthd);
-    fields.A115 = FloatToFixed(1, edit.ExistingIthd);
-    fields.A116 = FloatToFixed(0, edit.ExistingIrms);
-    fields.NotesDummy = notes;
-    return fields;
-}
-
-bool everyPowerGiven(const ProjectGlobals& globals) {
-    for (int n = 1; n <= globals.SystemCount; ++n) {
-        if (globals.SystemRecords[n].PowerHP == 0.0f || globals.SystemRecords[n].PowerFactorOrEfficiency == 0.0f)
+bool everyPowerGiven(const ProjectData& project) {
+    for (const ProjectSystem& system : project.Systems)
+        if (system.Record.PowerHP == 0.0f || system.Record.PowerFactorOrEfficiency == 0.0f)
             return false;
-    }
     return true;
 }
 
-/// Whether no text field, with its blanks trimmed, looks like a section keyword.
-bool noTextLooksLikeAKeyword(const TProjectRecord& edit) {
+/// Whether every text reads back as it is written: none, with its blanks trimmed, looks like a section
+/// keyword or is empty without being empty, and no system name ends in a blank.
+bool everyTextReadsBack(const ProjectData& project) {
+    const TProjectRecord& record = project.Record;
     for (const QString& text :
-         {edit.ProjectName.text(), edit.Contact.text(), edit.Company.text(), edit.Title.text(),
-          edit.Address.text(), edit.City.text(), edit.State.text(), edit.Zip.text(), edit.Country.text(),
-          edit.AreaCode.text(), edit.Telephone.text(), edit.Fax.text(), edit.Email.text(),
-          edit.UtilityName.text()}) {
+         {record.ProjectName.text(), record.Contact.text(), record.Company.text(), record.Title.text(),
+          record.Address.text(), record.City.text(), record.State.text(), record.Zip.text(),
+          record.Country.text(), record.AreaCode.text(), record.Telephone.text(), record.Fax.text(),
+          record.Email.text(), record.UtilityName.text()}) {
         const QString trimmed = text.trimmed();
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']'))
+        if ((trimmed.startsWith(u'[') && trimmed.endsWith(u']')) || (trimmed.isEmpty() && !text.isEmpty()))
             return false;
     }
+    for (const ProjectSystem& system : project.Systems)
+        if (system.Record.SystemIdentification.text().endsWith(u' '))
+            return false;
     return true;
 }
 
-void writeAndReadBack(ProjectGlobals& globals, NotesHost& host, MessageService& messages,
-                      const QString& file) {
-    globals.ProjectRecord = globals.ProjectEdit;
-    globals.ProjectType = 1;
-    for (int n = 1; n <= MaxSystems; ++n)
-        globals.ReportSystemList[n] = n <= globals.SystemCount ? n : 0;
-    if (!SaveProjectFile(
-            globals, fieldsOf(globals.ProjectEdit, host.notes), [] {}, messages, file))
+/// The file without its date line, which is the day's.
+QByteArray withoutDate(const QString& fileName) {
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
         __builtin_trap();
-    if (!LoadProjectFile(globals, host, messages, file, ProjectLoadMode))
+    QByteArray bytes = file.readAll();
+    const qsizetype date = bytes.indexOf("DATE       : ");
+    return date < 0 ? bytes : bytes.remove(date, bytes.indexOf("\r\n", date) - date);
+}
+
+/// Saves the project as the program saves an opened one and reads the file back.
+ProjectData savedAndRead(const ProjectData& project, MessageService& messages, const QString& file) {
+    if (!SaveProjectFile(project, messages, file))
         __builtin_trap();
+    std::optional<ProjectData> read = ReadProjectFile(messages, file);
+    if (!read)
+        __builtin_trap();
+    return ArrangedAsOpened(*std::move(read));
 }
 
 } // namespace
@@ -85,15 +66,23 @@ void writeAndReadBack(ProjectGlobals& globals, NotesHost& host, MessageService& 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const QTemporaryDir folder;
     static const QString input = folder.filePath(QStringLiteral("input.DRELMProj"));
-    static const QString written = folder.filePath(QStringLiteral("written.DRELMProj"));
-    static const auto globals = std::make_unique<ProjectGlobals>();
+    static const QString first = folder.filePath(QStringLiteral("first.DRELMProj"));
+    static const QString second = folder.filePath(QStringLiteral("second.DRELMProj"));
     drelm::fuzz::SilentMessageService messages;
-    NotesHost host;
 
     drelm::fuzz::writeInput(input, data, size);
-    if (LoadProjectFile(*globals, host, messages, input, ProjectCheckMode) &&
-        LoadProjectFile(*globals, host, messages, input, ProjectLoadMode) && everyPowerGiven(*globals) &&
-        noTextLooksLikeAKeyword(globals->ProjectEdit))
-        writeAndReadBack(*globals, host, messages, written);
+    const bool checked = CheckProjectFile(messages, input);
+    const std::optional<ProjectData> read = ReadProjectFile(messages, input);
+    if (checked != read.has_value())
+        __builtin_trap();
+    if (!read)
+        return 0;
+    const ProjectData opened = ArrangedAsOpened(*read);
+    if (!everyPowerGiven(opened) || !everyTextReadsBack(opened))
+        return 0;
+    const ProjectData reopened = savedAndRead(opened, messages, first);
+    savedAndRead(reopened, messages, second);
+    if (withoutDate(first) != withoutDate(second))
+        __builtin_trap();
     return 0;
 }

@@ -2,7 +2,7 @@
 
 #include "model/drivedatabase.h"
 #include "model/messageservice.h"
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -21,13 +21,13 @@ public:
 void BM_LoadShippedDriveDatabase(benchmark::State& state) {
     SilentMessages messages;
     for (auto _ : state) {
-        auto globals = std::make_unique<drelm::model::ProjectGlobals>();
-        globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
-        drelm::model::LoadDriveDatabase(*globals, messages);
-        if (!globals->Drives.DriveDatabaseLoaded) {
+        auto program = std::make_unique<drelm::model::ProgramState>();
+        program->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
+        drelm::model::LoadDriveDatabase(*program, messages);
+        if (!program->Drives.DriveDatabaseLoaded) {
             state.SkipWithError("the shipped database did not load");
         }
-        benchmark::DoNotOptimize(globals->Drives.DriveTable.DriveCount());
+        benchmark::DoNotOptimize(program->Drives.DriveTable.DriveCount());
     }
 }
 BENCHMARK(BM_LoadShippedDriveDatabase)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,8 @@
 // The editor's reaction to one accepted edit in a project of 250 systems: from leaving the customer
-// transformer's kVA edit to the last result label written. Goal: under 50 ms.
+// transformer's kVA field to the last result label written. Goal: 8 ms.
 
-#include "support/quietwindows.h"
-#include "editor/tfanform.h"
-#include "engine/harmcalc.h"
-#include "model/parameterlists.h"
 #include "model/units.h"
+#include "support/editorwindow.h"
 
 #include <benchmark/benchmark.h>
 #include <QLineEdit>
@@ -16,7 +13,7 @@ namespace {
 constexpr float Ratings[] = {5, 10, 20, 30, 50, 75, 100};
 
 /// Six-pulse, twelve- and eighteen-pulse drives of each rating at 480 V.
-void fillDrives(model::TDriveTable& table) {
+void fillDrives(model::ProgramState& program) {
     for (const std::int32_t type : {1, 2, 10, 11})
         for (const float rating : Ratings) {
             model::TDriveRecord drive;
@@ -25,50 +22,42 @@ void fillDrives(model::TDriveTable& table) {
             drive.Voltage = 480;
             drive.ApplicationType = type;
             drive.Isc = 30000;
-            drive.Spectrum = model::FundamentalOnlySpectrum();
             drive.Spectrum[5] = type < 10 ? 35.0f : 3.0f;
             drive.Spectrum[7] = type < 10 ? 20.0f : 2.0f;
             drive.Spectrum[11] = 8;
             drive.Spectrum[13] = 5;
-            table.append(drive);
+            program.Drives.DriveTable.append(drive);
         }
 }
 
 /// 250 systems of every kind and rating.
-void fillSystems(model::ProjectGlobals& globals) {
+model::ProjectData projectOf250Systems() {
     const std::int32_t types[] = {0, 1, 2, 10, 11};
+    model::ProjectData project = model::NewProjectData(false);
     for (int n = 1; n <= model::MaxSystems; ++n) {
-        model::TSystemRecord& record = globals.SystemRecords[n];
+        model::TSystemRecord record;
         record.ApplicationType = types[n % 5];
         record.PowerHP = Ratings[n % 7];
         record.PowerkW = static_cast<float>(model::HpToKw(record.PowerHP));
         record.PowerFactorOrEfficiency = 0.93f;
         record.Quantity = 1;
+        project.Systems.push_back({n, record});
     }
-    globals.SystemCount = model::MaxSystems;
+    return model::ArrangedAsOpened(std::move(project));
 }
 
 void AcceptedEditWith250Systems(benchmark::State& state) {
-    bench::QuietMessages messages;
-    bench::QuietHost host;
-    auto globals = std::make_unique<model::ProjectGlobals>();
-    auto calc = std::make_unique<engine::HarmCalc>();
-    model::ResetProjectGlobals(*globals);
-    model::DefineParameterLists(globals->Parameters, messages);
-    globals->ProjectType = 1;
-    globals->Options.Pcc1Enabled = true;
-    fillDrives(globals->Drives.DriveTable);
-    fillSystems(*globals);
-    TFANFORM form(*globals, *calc, messages, host);
-    form.show();
-    auto* userKva = form.control<QLineEdit>("A105");
+    bench::EditorWindow editor(fillDrives, projectOf250Systems());
+    auto* userKva = editor.form->findChild<QLineEdit*>(QStringLiteral("A105"));
     bool larger = false;
     for (auto _ : state) {
+        userKva->setFocus(Qt::TabFocusReason);
         userKva->setText(larger ? QStringLiteral("2500") : QStringLiteral("2000"));
         larger = !larger;
-        form.CheckRange(userKva);
+        editor.form->leaveFieldBeingEdited();
     }
-    form.close();
+    if (editor.project().record().UserKva != (larger ? 2000.0f : 2500.0f))
+        state.SkipWithError("the edit did not reach the project");
 }
 BENCHMARK(AcceptedEditWith250Systems)->Unit(benchmark::kMillisecond);
 

@@ -1,10 +1,11 @@
-// Reading the largest project file and drive database file the readers accept: the time of one load and, as
-// counters, the peak memory a load adds to the process (measured once in a child process of its own).
+// Reading the largest project file and drive database file the readers accept, and saving that project again:
+// the time of one load or save and, as counters, the peak memory a load adds to the process (measured once in
+// a child process of its own).
 
 #include "model/drivedatabase.h"
 #include "model/messageservice.h"
+#include "model/programstate.h"
 #include "model/projectfile.h"
-#include "model/projectglobals.h"
 
 #include <benchmark/benchmark.h>
 #include <functional>
@@ -23,13 +24,6 @@ class SilentMessages final : public MessageService {
 public:
     MessageAnswer show(MessageType, const QString&, MessageButtons) override { return MessageAnswer::Ok; }
     void endProgram() override {}
-};
-
-class NoHost final : public ProjectReaderHost {
-public:
-    void setNotes(const QString&) override {}
-    void showPowerUnit(bool) override {}
-    void storePowerUnit(bool) override {}
 };
 
 /// Fills content with lines up to just below the limit.
@@ -57,14 +51,23 @@ QByteArray largestProject() {
 QByteArray largestDatabase() {
     QByteArray content;
     for (int n = 1; n <= TDriveTable::Capacity; ++n) {
-        content += "[DRIVE-START]\r\nMDL=M" + QByteArray::number(n) + "\r\nSID=1\r\nHPR=" +
-                   QByteArray::number(n % 500 + 1) + "\r\nVLT=480\r\nISC=10000\r\n";
+        content += "[DRIVE-START]\r\nMDL=M" + QByteArray::number(n) +
+                   "\r\nSID=1\r\nHPR=" + QByteArray::number(n % 500 + 1) + "\r\nVLT=480\r\nISC=10000\r\n";
         for (int h = 2; h <= HarmonicCount; ++h)
             content += "H" + QByteArray::number(h).rightJustified(2, '0') + "=1.5\r\n";
         content += "[DRIVE-END]\r\n";
     }
     fillTo(content, DriveDatabaseFileSizeLimit, "// " + QByteArray(75, 'c') + "\r\n");
     return content;
+}
+
+/// The content as a file of that name in the folder; the benchmark is skipped when it cannot be written.
+QString writtenFile(benchmark::State& state, const QTemporaryDir& folder, const char* name,
+                    const QByteArray& content) {
+    QFile out(folder.filePath(QLatin1String(name)));
+    if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size())
+        state.SkipWithError("cannot write the file");
+    return out.fileName();
 }
 
 /// The resident memory of this process in kB.
@@ -88,7 +91,7 @@ double peakMemoryAddedMb(const std::function<void()>& load) {
         ::close(channel[0]);
         const long start = residentKb();
         load();
-        rusage usage {};
+        rusage usage{};
         ::getrusage(RUSAGE_SELF, &usage);
         const long added = usage.ru_maxrss - start;
         const bool written = ::write(channel[1], &added, sizeof added) == static_cast<ssize_t>(sizeof added);
@@ -96,7 +99,8 @@ double peakMemoryAddedMb(const std::function<void()>& load) {
     }
     ::close(channel[1]);
     long added = -1024;
-    const bool read = child > 0 && ::read(channel[0], &added, sizeof added) == static_cast<ssize_t>(sizeof added);
+    const bool read =
+        child > 0 && ::read(channel[0], &added, sizeof added) == static_cast<ssize_t>(sizeof added);
     ::close(channel[0]);
     int status = 0;
     if (child > 0)
@@ -106,16 +110,10 @@ double peakMemoryAddedMb(const std::function<void()>& load) {
 
 void BM_LoadLargestProjectFile(benchmark::State& state) {
     const QTemporaryDir folder;
-    const QString file = folder.filePath(QStringLiteral("largest.DRELMProj"));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(largestProject()) < 0)
-        state.SkipWithError("cannot write the project file");
-    out.close();
+    const QString file = writtenFile(state, folder, "largest.DRELMProj", largestProject());
     SilentMessages messages;
-    NoHost host;
     const auto load = [&] {
-        auto globals = std::make_unique<ProjectGlobals>();
-        if (!LoadProjectFile(*globals, host, messages, file, ProjectLoadMode))
+        if (!ReadProjectFile(messages, file))
             state.SkipWithError("the largest project file did not load");
     };
     // Measured first, before the timed loads leave freed memory in the heap for the next load to reuse.
@@ -128,24 +126,36 @@ BENCHMARK(BM_LoadLargestProjectFile)->Unit(benchmark::kMillisecond);
 
 void BM_LoadLargestDriveDatabaseFile(benchmark::State& state) {
     const QTemporaryDir folder;
-    QFile out(folder.filePath(QStringLiteral("largest.DRELM")));
-    if (!out.open(QIODevice::WriteOnly) || out.write(largestDatabase()) < 0)
-        state.SkipWithError("cannot write the database file");
-    out.close();
+    const QString file = writtenFile(state, folder, "largest.DRELM", largestDatabase());
     SilentMessages messages;
     const auto load = [&] {
-        auto globals = std::make_unique<ProjectGlobals>();
-        globals->ProgramDir = folder.path();
-        LoadDriveDatabase(*globals, messages);
-        if (!globals->Drives.DriveDatabaseLoaded)
+        auto program = std::make_unique<ProgramState>();
+        program->ProgramDir = folder.path();
+        LoadDriveDatabase(*program, messages);
+        if (!program->Drives.DriveDatabaseLoaded)
             state.SkipWithError("the largest database file did not load");
     };
     state.counters["peak_added_MB"] = peakMemoryAddedMb(load);
     for (auto _ : state)
         load();
-    state.counters["file_MB"] = static_cast<double>(out.size()) / (1 << 20);
+    state.counters["file_MB"] = static_cast<double>(QFile(file).size()) / (1 << 20);
 }
 BENCHMARK(BM_LoadLargestDriveDatabaseFile)->Unit(benchmark::kMillisecond);
+
+/// Saving the largest project file as it was read: every block and the notes written and the file replaced.
+void BM_SaveLargestProjectFile(benchmark::State& state) {
+    const QTemporaryDir folder;
+    SilentMessages messages;
+    const std::optional<ProjectData> project =
+        ReadProjectFile(messages, writtenFile(state, folder, "largest.DRELMProj", largestProject()));
+    if (!project)
+        state.SkipWithError("the largest project file did not load");
+    const QString saved = folder.filePath(QStringLiteral("saved.DRELMProj"));
+    for (auto _ : state)
+        if (project && WriteProjectFile(*project, saved) != 0)
+            state.SkipWithError("the project could not be saved");
+}
+BENCHMARK(BM_SaveLargestProjectFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,33 +1,28 @@
-// The report of a 250-system project as a user waits for it: the real editor window prepares it (every system
-// loaded, calculated and its four charts drawn by the editor's own chart code), then the PDF is written; and
-// separately the time until the preview shows its first page. Beside them the floor: the same prepared pages
-// drawn with bare QPainter calls. Counters: the pages, the PDF's size, the process's memory before, at its
-// peak and after (MB).
+// The report of a 250-system project as a user waits for it: prepared from the project and its results (every
+// system's pages and its four charts drawn from them), then the PDF is written; and separately the time until
+// the preview shows its first page. Beside them the floor: the same prepared pages drawn with bare QPainter
+// calls; and the calculation of the results the report is prepared from. Counters: the pages, the PDF's size,
+// the process's memory before, at its peak and after (MB).
 //
-// Goals: the whole report within 5 s and 10 MB, within 3x of the floor; the preview's first page within 2 s;
-// at most about 150 MB at the peak and back to within 20 MB of the start afterwards.
+// Goals: the whole report within 5 s and 10 MB, within 1.2x of the floor; the preview's first page within 2
+// s; at most about 150 MB at the peak and back to within 20 MB of the start afterwards.
 
-#include "support/quietwindows.h"
-#include "editor/reportpage.h"
-#include "editor/systemlist.h"
-#include "editor/tfanform.h"
+#include "engine/calculation.h"
 #include "model/drivedatabase.h"
-#include "model/parameterlists.h"
 #include "model/units.h"
 #include "reports/energyreport.h"
 #include "reports/pdfwriter.h"
 #include "reports/reportpreview.h"
 #include "reports/svgpicture.h"
+#include "support/quietwindows.h"
 
 #include <benchmark/benchmark.h>
-#include <memory>
-#include <QAbstractButton>
 #include <QApplication>
-#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 using namespace Qt::Literals::StringLiterals;
@@ -70,68 +65,66 @@ private:
     double before_;
 };
 
-/// The editor window over the shipped drive database with `Systems` six-pulse systems of 5 HP, every report
-/// page and chart chosen, shown on the report step.
-class Editor {
+/// A project of `Systems` six-pulse systems of 5 HP over the shipped drive database, with both points of
+/// coupling, so that every system prints its PCC1 charts too, and every report page and chart chosen.
+class Project {
 public:
-    Editor() {
-        model::ResetProjectGlobals(*globals);
-        model::DefineParameterLists(globals->Parameters, messages);
-        globals->ProjectType = 1;
-        // Both points of coupling, so that every system prints its PCC1 charts too.
-        globals->Options.Pcc1Enabled = true;
-        globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
-        model::LoadDriveDatabase(*globals, messages);
+    Project() {
+        model::ProgramState loaded;
+        model::ResetProgramState(loaded);
+        loaded.ProgramDir = QStringLiteral(DRELM_DATA_DIR);
+        bench::QuietMessages messages;
+        model::LoadDriveDatabase(loaded, messages);
+        drives = loaded.Drives.DriveTable;
         for (int n = 1; n <= Systems; ++n) {
-            model::TSystemRecord& record = globals->SystemRecords[n];
+            model::TSystemRecord record;
             record.SystemIdentification = u"Conveyor %1"_s.arg(n);
             record.ApplicationType = model::apptype::SixPulse;
             record.PowerHP = 5;
             record.PowerkW = static_cast<float>(model::HpToKw(5));
             record.PowerFactorOrEfficiency = 0.95f;
             record.Quantity = 1;
+            data.Systems.push_back({n, record});
         }
-        globals->SystemCount = Systems;
-        globals->ProjectActive = true;
-        form = std::make_unique<editor::TFANFORM>(*globals, *calc, messages, host);
-        form->show();
-        for (const char* option : {"PAGE_R2", "PAGE_R2B", "PAGE_R2C", "G1", "G2", "G3", "G4", "G5", "G6"})
-            form->control<QAbstractButton>(option)->setChecked(true);
-        form->RecalculateProject();
-        form->setCurrentStep(5);
-        QApplication::processEvents();
+        options.Pcc1Enabled = true;
+        results = calculate();
     }
 
-    /// The report as the editor's report commands prepare it.
-    PreparedReport prepare() {
-        ReportRunState& state = form->reportPage().reportState();
-        state = ReportRunState{};
-        form->systemList().BuildSystemOrder();
-        return PrepareEnergyReport({form->context(), *form, state, {}, pictures.path(), {}});
+    engine::ProjectResults calculate() { return engine::CalculateProject(data, {drives, index}, {}); }
+
+    /// The report as the report commands prepare it.
+    PreparedReport prepare() const {
+        return PrepareEnergyReport({data, results, options, {}, {}, {}, {}, {}});
     }
 
-    std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();
-    std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
-    bench::QuietMessages messages{model::MessageAnswer::Yes};
-    bench::QuietHost host;
-    std::unique_ptr<editor::TFANFORM> form;
-    QTemporaryDir pictures;
+    /// Of the first systems alone.
+    PreparedReport prepare(int systems) const {
+        engine::ProjectResults first = results;
+        first.Systems.resize(static_cast<std::size_t>(systems));
+        return PrepareEnergyReport({data, first, options, {}, {}, {}, {}, {}});
+    }
+
+    model::ProjectData data = model::NewProjectData(false);
+    model::TDriveTable drives;
+    engine::DriveIndex index;
+    engine::ProjectResults results;
+    model::TProgramOptions options;
 };
 
-/// Made once and never destroyed: the window must not outlive the application, which ends before statics do.
-Editor& SharedEditor() {
-    static Editor* editor = new Editor;
-    return *editor;
+/// Made once, for every benchmark.
+Project& SharedProject() {
+    static Project project;
+    return project;
 }
 
 void BM_FullReportToPdf(benchmark::State& state) {
-    Editor& editor = SharedEditor();
+    const Project& project = SharedProject();
     QTemporaryDir folder;
     const QString path = folder.filePath(u"report.pdf"_s);
     for (auto _ : state) {
         const MemoryCounters memory;
         {
-            const PreparedReport report = editor.prepare();
+            const PreparedReport report = project.prepare();
             if (!WritePdfFile(report, path).isEmpty())
                 state.SkipWithError("the PDF could not be written");
             state.counters["pages"] = static_cast<double>(report.pages.size());
@@ -144,11 +137,11 @@ void BM_FullReportToPdf(benchmark::State& state) {
 BENCHMARK(BM_FullReportToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_PreviewFirstPage(benchmark::State& state) {
-    Editor& editor = SharedEditor();
+    const Project& project = SharedProject();
     for (auto _ : state) {
         const MemoryCounters memory;
         {
-            ReportPreview preview(editor.prepare(), nullptr, editor.form.get());
+            ReportPreview preview(project.prepare(), nullptr);
             preview.show();
             preview.grab();
             state.PauseTiming();
@@ -163,10 +156,12 @@ BENCHMARK(BM_PreviewFirstPage)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// The same pages with QPainter calls written out by hand: fonts made once, texts, lines and SVG charts at
 /// their places (their texts drawn as text, as the report draws them); no template, preparation or renderer.
+/// The file is saved as the report's is, whole or not at all, so that a busy disk slows both alike.
 void BM_BareQPainterToPdf(benchmark::State& state) {
-    const PreparedReport report = SharedEditor().prepare();
+    const PreparedReport report = SharedProject().prepare();
+    QTemporaryDir folder;
     for (auto _ : state) {
-        QBuffer pdf;
+        QSaveFile pdf(folder.filePath(u"bare.pdf"_s));
         pdf.open(QIODevice::WriteOnly);
         QPdfWriter writer(&pdf);
         writer.setResolution(PdfResolution);
@@ -197,28 +192,36 @@ void BM_BareQPainterToPdf(benchmark::State& state) {
             }
         }
         painter.end();
-        state.counters["PDF_MB"] = static_cast<double>(pdf.size()) / (1024 * 1024);
+        if (!pdf.commit())
+            state.SkipWithError("the PDF could not be written");
+        state.counters["PDF_MB"] = static_cast<double>(QFileInfo(pdf.fileName()).size()) / (1024 * 1024);
     }
 }
 BENCHMARK(BM_BareQPainterToPdf)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 /// A one-system report (5 pages) to PDF: its size is what an e-mail of a small project carries.
 void BM_OneSystemReportSize(benchmark::State& state) {
-    Editor& editor = SharedEditor();
-    const int count = editor.globals->SystemCount;
-    editor.globals->SystemCount = 1;
+    const Project& project = SharedProject();
     QTemporaryDir folder;
     const QString path = folder.filePath(u"one.pdf"_s);
     for (auto _ : state) {
-        const PreparedReport report = editor.prepare();
+        const PreparedReport report = project.prepare(1);
         if (!WritePdfFile(report, path).isEmpty())
             state.SkipWithError("the PDF could not be written");
         state.counters["pages"] = static_cast<double>(report.pages.size());
         state.counters["PDF_KB"] = static_cast<double>(QFileInfo(path).size()) / 1024;
     }
-    editor.globals->SystemCount = count;
 }
 BENCHMARK(BM_OneSystemReportSize)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+/// The results the report is prepared from, calculated from the project: kept up to date as the project
+/// changes, they are there before any report is asked for.
+void BM_CalculateResults(benchmark::State& state) {
+    Project& project = SharedProject();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(project.calculate());
+}
+BENCHMARK(BM_CalculateResults)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 } // namespace drelm::reports

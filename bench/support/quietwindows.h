@@ -8,8 +8,11 @@ namespace drelm::bench {
 /// Shows nothing and answers every message with the same button.
 class QuietMessages final : public model::MessageService {
 public:
-    explicit QuietMessages(model::MessageAnswer answer = model::MessageAnswer::Ok) noexcept : answer_(answer) {}
-    model::MessageAnswer show(model::MessageType, const QString&, model::MessageButtons) override { return answer_; }
+    explicit QuietMessages(model::MessageAnswer answer = model::MessageAnswer::Ok) noexcept
+        : answer_(answer) {}
+    model::MessageAnswer show(model::MessageType, const QString&, model::MessageButtons) override {
+        return answer_;
+    }
     void endProgram() override {}
 
 private:
@@ -24,7 +27,6 @@ public:
     void SaveCommand() override {}
     void SaveAsCommand() override {}
     void ShowLimits() override {}
-    void GlobalFailure(const QString&) override {}
 };
 
 } // namespace drelm::bench

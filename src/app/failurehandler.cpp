@@ -1,5 +1,6 @@
 #include "failurehandler.h"
 
+#include "model/projectfile.h"
 #include "projecteditor.h"
 
 #include <exception>
@@ -139,26 +140,25 @@ QString RecoveredWorkAtStartQuestion(const QString& recovered) {
 }
 
 FailureHandler::Recovery FailureHandler::WriteRecoveryFile() {
-    model::ProjectGlobals& globals = context_.globals;
-    if (!globals.ProjectActive || !globals.ProjectModified || editor_ == nullptr)
+    // The value being typed is part of the work.
+    if (editor_ != nullptr)
+        editor_->leaveFieldBeingEdited();
+    const model::Project& open = context_.session.project;
+    if (!open.isActive() || !open.isModified())
         return {};
-    const QString projectName = editor_->controls().text(engine::ControlName("ProjectName"));
-    const QString project = globals.ProjectFileName + u'\n' + projectName;
+    const QString projectName = open.record().ProjectName;
+    const QString project = open.fileName() + u'\n' + projectName;
     const auto earlier = written_.find(project);
     const QString fileName =
-        earlier != written_.end() ? earlier->second : RecoveryFileName(globals.ProjectFileName, projectName);
-    editor_->Update_Record_Project();
-    const auto write = [this, &globals](const QString& target) {
-        return model::WriteProjectFile(globals, editor_->projectFields(), [this] { editor_->BuildSystemOrder(); },
-                                       target);
-    };
-    const int error = write(fileName);
+        earlier != written_.end() ? earlier->second : RecoveryFileName(open.fileName(), projectName);
+    const model::ProjectData work = engine::AsCalculated(open.data(), context_.session.calculated.results());
+    const int error = model::WriteProjectFile(work, fileName);
     if (error == 0)
         return written(project, fileName);
     // The project's folder may have gone away or become read-only; the documents folder is the next best.
-    if (!globals.ProjectFileName.isEmpty()) {
-        const QString inDocuments = RecoveryFileName(QString(), QFileInfo(globals.ProjectFileName).completeBaseName());
-        if (write(inDocuments) == 0)
+    if (!open.fileName().isEmpty()) {
+        const QString inDocuments = RecoveryFileName(QString(), QFileInfo(open.fileName()).completeBaseName());
+        if (model::WriteProjectFile(work, inDocuments) == 0)
             return written(project, inDocuments);
     }
     return {QString(), model::ProjectWriteFailureText(fileName, error)};

@@ -16,19 +16,9 @@ public:
     void showModal() override;
     bool isShowing() const override;
     void closeWindow() override;
-    void Transfer_Record_To_Project() override;
-    void StartNewProject() override;
-    void Update_Record_Project() override;
-    void Transfer_Record_To_System(int system) override;
-    void Update_System_Counter() override;
-    void projectLoaded() override;
-    void optionsChanged() override;
     const QWindow* window() const override;
     void Show_System_Page() override;
-    model::TProjectEditorFields projectFields() const override;
-    void BuildSystemOrder() override;
-    void setNotes(const QString& notes) override;
-    engine::EditorControls& controls() override;
+    void leaveFieldBeingEdited() override;
 
 private:
     editor::TFANFORM& form_;

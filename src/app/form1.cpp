@@ -10,6 +10,8 @@
 #include "tlink.h"
 #include "ui_form1.h"
 
+#include "engine/resulttexts.h"
+
 #include <array>
 #include <cmath>
 #include <QCloseEvent>
@@ -121,28 +123,8 @@ QString FindCalculator() {
     return {};
 }
 
-/// The project reader's host: notes to the editor, the power unit to Program Setup and the settings.
-class TForm1::ReaderHost final : public model::ProjectReaderHost {
-public:
-    explicit ReaderHost(TForm1& form) : form_(form) {}
-
-    void setNotes(const QString& notes) override {
-        if (form_.windows_.editor != nullptr)
-            form_.windows_.editor->setNotes(notes);
-    }
-    void showPowerUnit(bool metricUnits) override {
-        if (form_.windows_.setup != nullptr)
-            form_.windows_.setup->showPowerUnit(metricUnits);
-    }
-    void storePowerUnit(bool metricUnits) override { form_.REGIST.WriteBool(keys::MetricUnits, metricUnits); }
-
-private:
-    TForm1& form_;
-};
-
 TForm1::TForm1(ShellContext& context, FailureHandler& failures, QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), context_(context), failures_(failures),
-      readerHost_(std::make_unique<ReaderHost>(*this)) {
+    : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), context_(context), failures_(failures) {
     ui_->setupUi(this);
     REGIST.Path = QString::fromLatin1(shell::BaseKey);
     model::DefineParameterLists(context_.globals.Parameters, context_.messages);
@@ -176,6 +158,12 @@ TForm1::TForm1(ShellContext& context, FailureHandler& failures, QWidget* parent)
     });
     connectCommands();
     wireLinks(this);
+    const model::Project& project = context_.session.project;
+    connect(&project, &model::Project::stateChanged, this, &TForm1::UpdateStatusPanels);
+    connect(&project, &model::Project::changed, this, [this](model::Project::Part part) {
+        if (part == model::Project::Part::Texts || part == model::Project::Part::Whole)
+            UpdateStatusPanels();
+    });
 }
 
 TForm1::~TForm1() = default;
@@ -184,14 +172,8 @@ void TForm1::setWindows(const ShellWindows& windows) {
     windows_ = windows;
     wireLinks(windows_.about);
     wireLinks(windows_.setup);
-    if (windows_.setup != nullptr)
-        connect(windows_.setup, &QDialog::accepted, this, &TForm1::optionsChanged, Qt::UniqueConnection);
 }
 
-void TForm1::optionsChanged() {
-    if (windows_.editor != nullptr)
-        windows_.editor->optionsChanged();
-}
 
 void TForm1::wireLinks(QWidget* window) {
     if (window == nullptr)
@@ -204,9 +186,6 @@ void TForm1::openOnDesktop(const QUrl& target) {
     shell::OpenOrReport(context_.desktop, context_.messages, target);
 }
 
-model::ProjectReaderHost& TForm1::readerHost() noexcept {
-    return *readerHost_;
-}
 
 void TForm1::createStatusPanels() {
     const auto panel = [this](const char* name, int width) {
@@ -329,7 +308,7 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::FormShow() {
-    model::ProjectGlobals& globals = context_.globals;
+    model::ProgramState& globals = context_.globals;
     setWindowTitle(QLatin1String(ProgramTitle));
     ui_->FeedbackLink1->setURL(feedbackUrl());
     REGIST.WriteString(keys::ProgramPath, globals.ProgramDir);
@@ -442,8 +421,11 @@ bool TForm1::modalWindowOpen() const {
 }
 
 bool TForm1::QuerySaveActiveProject() {
-    const model::ProjectGlobals& globals = context_.globals;
-    if (!globals.ProjectActive || !globals.ProjectModified)
+    // A number still being typed in the editor is a change too: leaving its field gives it to the project.
+    if (windows_.editor != nullptr)
+        windows_.editor->leaveFieldBeingEdited();
+    const model::Project& project = context_.session.project;
+    if (!project.isActive() || !project.isModified())
         return true;
     switch (context_.messages.show(MessageType::Confirmation, QStringLiteral("Save active project?"),
                                    MessageButtons::YesNoCancel)) {
@@ -461,30 +443,13 @@ void TForm1::NewProjectClick() {
     if (!QuerySaveActiveProject())
         return;
     forgetProjectFile();
-    model::ProjectGlobals& globals = context_.globals;
-    startFromDefaults();
-    globals.ProjectLoaded = false;
-    globals.ProjectActive = true;
-    globals.ProjectModified = false;
+    // A new project starts from the defaults, in the power unit Program Setup keeps for new projects.
+    context_.session.project.startNew(context_.session.settings.options().MetricUnits);
     if (windows_.editor != nullptr)
         windows_.editor->showModal();
     UpdateStatusPanels();
 }
 
-void TForm1::startFromDefaults() {
-    // The editor keeps the last project's texts, supply data and pre-existing load in its pages; without
-    // this a new project would carry them into its results and its file.
-    model::ProjectGlobals& globals = context_.globals;
-    model::ClearProjectEdit(globals.ProjectEdit);
-    globals.ProjectEdit.ProjectType = 1;
-    globals.ProjectRecord = globals.ProjectEdit;
-    globals.ProjectType = 1;
-    globals.SystemCount = 0;
-    globals.CurrentSystem = 0;
-    globals.ReportSystemList.fill(0);
-    if (windows_.editor != nullptr)
-        windows_.editor->StartNewProject();
-}
 
 void TForm1::OpenfilebuttonClick() {
     // The current project stays as it was when the user cancels the dialog; the save question comes once
@@ -528,9 +493,7 @@ bool TForm1::openProjectFrom(const QString& Source, const QString& FileName, boo
         return false;
     const bool opened = readIntoProject(Source, FileName);
     if (opened) {
-        if (windows_.editor != nullptr)
-            windows_.editor->Transfer_Record_To_System(1);
-        setOpenedChanges(Source, FileName);
+        tellMissingDrives();
         if (ShowEditor && windows_.editor != nullptr)
             windows_.editor->showModal();
         if (!FileName.isEmpty())
@@ -541,41 +504,36 @@ bool TForm1::openProjectFrom(const QString& Source, const QString& FileName, boo
 }
 
 bool TForm1::readIntoProject(const QString& Source, const QString& FileName) {
-    context_.globals.ProjectActive = false;
-    if (!model::LoadProjectFile(context_.globals, *readerHost_, context_.messages, Source,
-                                model::ProjectLoadMode)) {
-        forgetProjectFile();
+    std::optional<model::ProjectData> read = model::ReadProjectFile(context_.messages, Source);
+    if (!read)
         return false;
-    }
-    takeLoadedProject(FileName);
+    takeLoadedProject(std::move(*read), FileName);
+    // Recovered work opens as the project's changes not saved yet.
+    recoveredFile_ = Source == FileName ? QString() : Source;
+    if (!recoveredFile_.isEmpty())
+        context_.session.project.markModified();
     return true;
 }
 
-void TForm1::setOpenedChanges(const QString& Source, const QString& FileName) {
-    recoveredFile_ = Source == FileName ? QString() : Source;
-    context_.globals.ProjectModified = !recoveredFile_.isEmpty();
+void TForm1::tellMissingDrives() {
+    const QString notice = engine::MissingDrivesNotice(context_.session.calculated.results(),
+                                                       context_.session.project.data().MetricUnits);
+    if (!notice.isEmpty())
+        context_.messages.warning(notice);
 }
 
 void TForm1::forgetProjectFile() {
-    context_.globals.ProjectFileName.clear();
     recoveredFile_.clear();
     setWindowTitle(QLatin1String(ProgramTitle));
 }
 
-void TForm1::takeLoadedProject(const QString& FileName) {
-    model::ProjectGlobals& globals = context_.globals;
-    globals.ProjectActive = true;
-    globals.ProjectFileName = FileName;
-    globals.ProjectLoaded = true;
-    globals.ProjectType = 1;
-    if (windows_.editor != nullptr)
-        windows_.editor->Transfer_Record_To_Project();
-    globals.ProjectType = 1;
-    globals.SystemCount = std::min(globals.SystemCount, MaxProjectSystems);
-    if (windows_.editor != nullptr) {
-        windows_.editor->Update_System_Counter();
-        windows_.editor->projectLoaded();
-    }
+void TForm1::takeLoadedProject(model::ProjectData read, const QString& FileName) {
+    // The project's power unit is the one Program Setup shows, and the one of the next new project.
+    REGIST.WriteBool(keys::MetricUnits, read.MetricUnits);
+    model::TProgramOptions options = context_.session.settings.options();
+    options.MetricUnits = read.MetricUnits;
+    context_.session.settings.setOptions(options);
+    context_.session.project.open(model::ArrangedAsOpened(std::move(read)), FileName);
     if (FileName.isEmpty()) {
         forgetProjectFile();
         return;
@@ -585,9 +543,8 @@ void TForm1::takeLoadedProject(const QString& FileName) {
 }
 
 QString TForm1::projectFolder() const {
-    for (const QString& folder : {context_.globals.ProjectFileName.isEmpty()
-                                      ? QString()
-                                      : QFileInfo(context_.globals.ProjectFileName).absolutePath(),
+    const QString& projectFile = context_.session.project.fileName();
+    for (const QString& folder : {projectFile.isEmpty() ? QString() : QFileInfo(projectFile).absolutePath(),
                                   REGIST.ReadString(keys::ProjectFolder)})
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             return folder;
@@ -634,48 +591,34 @@ void TForm1::Load_History_File(const QString& FileName) {
     const std::optional<QString> source = fileToOpen(FileName);
     if (!source || !QuerySaveActiveProject())
         return;
-    if (readIntoProject(*source, FileName)) {
-        setOpenedChanges(*source, FileName);
-        if (windows_.editor != nullptr)
-            windows_.editor->showModal();
-    }
+    if (readIntoProject(*source, FileName) && windows_.editor != nullptr)
+        windows_.editor->showModal();
     UpdateStatusPanels();
 }
 
 bool TForm1::btnSaveClick() {
-    const model::ProjectGlobals& globals = context_.globals;
-    if (!globals.ProjectActive) {
+    const model::Project& project = context_.session.project;
+    if (!project.isActive()) {
         context_.messages.information(NoActiveProjectText);
         return false;
     }
-    if (globals.SystemCount == 0) {
+    if (project.systemCount() == 0) {
         context_.messages.show(MessageType::Confirmation, QStringLiteral("This project does not contain any systems!"),
                                MessageButtons::Ok);
         return false;
     }
-    const bool saved = globals.ProjectFileName.isEmpty() ? SaveAsClick() : saveTo(globals.ProjectFileName);
+    const bool saved = project.fileName().isEmpty() ? SaveAsClick() : saveTo(project.fileName());
     UpdateStatusPanels();
     return saved;
 }
 
 bool TForm1::saveTo(const QString& FileName) {
-    model::ProjectGlobals& globals = context_.globals;
-    model::TProjectEditorFields fields;
-    if (windows_.editor != nullptr) {
-        // Typing a text recalculates nothing, so the record may not hold the latest texts yet.
-        windows_.editor->Update_Record_Project();
-        fields = windows_.editor->projectFields();
-    }
-    const bool saved = model::SaveProjectFile(
-        globals, fields,
-        [this] {
-            if (windows_.editor != nullptr)
-                windows_.editor->BuildSystemOrder();
-        },
-        context_.messages, FileName);
+    model::Project& project = context_.session.project;
+    const bool saved = model::SaveProjectFile(engine::AsCalculated(project.data(), context_.session.calculated.results()),
+                                              context_.messages, FileName);
     // A failed write keeps the project marked as modified, so that nothing is dropped without a question.
     if (saved) {
-        globals.ProjectModified = false;
+        project.saved(FileName);
         // The recovered work is in a project file now; it would only be offered again.
         if (!recoveredFile_.isEmpty() && QFileInfo(recoveredFile_) != QFileInfo(FileName))
             QFile::remove(recoveredFile_);
@@ -685,12 +628,12 @@ bool TForm1::saveTo(const QString& FileName) {
 }
 
 bool TForm1::SaveAsClick() {
-    model::ProjectGlobals& globals = context_.globals;
-    if (!globals.ProjectActive) {
+    const model::Project& project = context_.session.project;
+    if (!project.isActive()) {
         context_.messages.information(NoActiveProjectText);
         return false;
     }
-    if (globals.SystemCount == 0) {
+    if (project.systemCount() == 0) {
         const MessageAnswer answer = context_.messages.show(
             MessageType::Confirmation,
             QStringLiteral("This project does not contain any systems, would you like to add a system to the "
@@ -701,8 +644,8 @@ bool TForm1::SaveAsClick() {
         return false;
     }
     QString proposed = QStringLiteral("Quelvane Project");
-    if (!globals.ProjectFileName.isEmpty()) {
-        proposed = fileNamePart(globals.ProjectFileName);
+    if (!project.fileName().isEmpty()) {
+        proposed = fileNamePart(project.fileName());
         if (const qsizetype dot = extensionDot(proposed); dot >= 0)
             proposed.truncate(dot);
     }
@@ -725,7 +668,6 @@ bool TForm1::SaveAsClick() {
         if (replace && saveTo(chosen)) {
             rememberProjectFolder(chosen);
             AddToHistory(chosen);
-            globals.ProjectFileName = chosen;
             // The caption names the file that Save now writes to, as it does after Open.
             setProjectCaption(chosen);
             saved = true;
@@ -739,11 +681,7 @@ void TForm1::closeprojectClick() {
     if (!QuerySaveActiveProject())
         return;
     forgetProjectFile();
-    model::ProjectGlobals& globals = context_.globals;
-    globals.ProjectActive = false;
-    if (windows_.editor != nullptr)
-        windows_.editor->controls().setText(engine::ControlName("ProjectName"), QString());
-    globals.ProjectModified = false;
+    context_.session.project.close();
     UpdateStatusPanels();
 }
 
@@ -756,8 +694,8 @@ void TForm1::offerNewProject() {
 }
 
 void TForm1::ActiveProjectClick() {
-    if (context_.globals.ProjectActive) {
-        context_.globals.ProjectLoaded = true;
+    if (context_.session.project.isActive()) {
+        context_.session.project.setLoaded(true);
         if (windows_.editor != nullptr)
             windows_.editor->showModal();
     } else {
@@ -767,7 +705,7 @@ void TForm1::ActiveProjectClick() {
 }
 
 void TForm1::ProjectInfoClick() {
-    if (context_.globals.ProjectActive) {
+    if (context_.session.project.isActive()) {
         if (windows_.projectInfo != nullptr)
             windows_.projectInfo->exec();
     } else {
@@ -833,7 +771,7 @@ void TForm1::GetHelp(const QString& topic) {
 }
 
 void TForm1::AddToHistory(const QString& FileName) {
-    model::ProjectGlobals& globals = context_.globals;
+    model::ProgramState& globals = context_.globals;
     for (int n = model::HistoryFileCount; n > 1; --n)
         globals.HistoryFiles[n] = globals.HistoryFiles[n - 1];
     globals.HistoryFiles[1] = FileName;
@@ -864,12 +802,13 @@ void TForm1::SetHistoryItem(int n, const QString& FileName) {
 }
 
 QString TForm1::projectName() const {
-    return windows_.editor != nullptr ? windows_.editor->controls().text(engine::ControlName("ProjectName"))
-                                      : QString();
+    // A closed project keeps its values until the next New or Open, but no longer its name on show.
+    const model::Project& project = context_.session.project;
+    return project.isActive() ? project.record().ProjectName.text() : QString();
 }
 
 void TForm1::UpdateStatusPanels() {
-    const bool active = context_.globals.ProjectActive;
+    const bool active = context_.session.project.isActive();
     StatusPanel3->setText(active ? QStringLiteral("Active") : QStringLiteral("Not Active"));
     StatusPanel3->setStyleSheet(active ? QStringLiteral("color: red;") : QStringLiteral("color: black;"));
     StatusPanel2->setText(active ? QStringLiteral("Project Type: Multi System Project")
@@ -909,8 +848,5 @@ void TForm1::ShowProgramSetupPreferences() {
         windows_.setup->ShowOnPage(TMULTIP::PreferencesPage);
 }
 
-void TForm1::GlobalFailure(const QString& text) {
-    failures_.HandleApplicationException(text);
-}
 
 } // namespace drelm::app

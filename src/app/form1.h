@@ -53,7 +53,6 @@ public:
 
     /// Hands over the other windows; the main window is created first, so they come afterwards.
     void setWindows(const ShellWindows& windows);
-    model::ProjectReaderHost& readerHost() noexcept;
 
     // The project commands.
     void NewProjectClick();
@@ -86,7 +85,7 @@ public:
     void Load_History_File(const QString& FileName);
     void AddToHistory(const QString& FileName);
     void RefreshHistoryMenu();
-    void UpdateStatusPanels() override;
+    void UpdateStatusPanels();
     void FormResize();
 
     /// The start-up sequence of the first showing.
@@ -109,7 +108,6 @@ public:
     void SaveCommand() override;
     void SaveAsCommand() override;
     void ShowLimits() override;
-    void GlobalFailure(const QString& text) override;
     void ShowProgramSetupReportLayout() override;
     void ShowProgramSetupPreferences() override;
     std::optional<QString> CurrentLogoFileName() override { return context_.logo.LogoFileName; }
@@ -120,38 +118,33 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class ReaderHost;
-
     void connectCommands();
     void createStatusPanels();
     void SetHistoryItem(int n, const QString& FileName);
     void placeLinksAboveBanner(int width, int height);
     /// The window's links open their targets through the main window.
     void wireLinks(QWidget* window);
-    /// Program Setup was confirmed, from wherever it was opened: its options take effect on the open project.
-    void optionsChanged();
     /// The file to read for opening FileName: FileName, or its recovered work when the user takes it; none
     /// when it cannot be opened (the check has said why) or the user cancels.
     std::optional<QString> fileToOpen(const QString& FileName);
     /// Opens the checked Source as the project of FileName (empty for a project never saved), after the
     /// save question; true when it was opened.
     bool openProjectFrom(const QString& Source, const QString& FileName, bool ShowEditor);
-    /// Reads Source as the project of FileName; false, with no project active, when the read failed.
+    /// Reads Source as the project of FileName: a project read from its own file has no changes, one read
+    /// from recovered work has the changes that were not saved. False, the open project as it was, when the
+    /// read failed.
     bool readIntoProject(const QString& Source, const QString& FileName);
-    /// After the transfers into the editor, which mark changes as they fill its fields: a project read from
-    /// its own file has none, one read from recovered work has the changes that were not saved.
-    void setOpenedChanges(const QString& Source, const QString& FileName);
+    /// Names the systems of the opened project that no drive of the database matches, and what their results use.
+    void tellMissingDrives();
     /// Offers the recovered work of the recovery folder, once the program is up.
     void offerRecoveredWorkAtStart();
-    /// The project just read becomes the active one (the shared part of opening a file).
-    void takeLoadedProject(const QString& FileName);
+    /// The project just read becomes the open one (the shared part of opening a file).
+    void takeLoadedProject(model::ProjectData read, const QString& FileName);
     void setProjectCaption(const QString& FileName);
     /// Where the project file dialogs start: the current project's folder, else the folder last used for
     /// projects, else the user's documents folder. Never the program's own folder, which an update replaces.
     QString projectFolder() const;
     void rememberProjectFolder(const QString& FileName);
-    /// The project's texts, supply data, pre-existing load, notes and systems as a new project has them.
-    void startFromDefaults();
     /// Removes recent file n from the list and the settings; the later ones move up.
     void dropFromHistory(int n);
     /// No file named in the title or kept as the project's: after New, Close or a file that could not be read.
@@ -165,7 +158,6 @@ private:
     ShellContext& context_;
     FailureHandler& failures_;
     ShellWindows windows_;
-    std::unique_ptr<ReaderHost> readerHost_;
     QLabel* StatusPanel1 = nullptr;
     QLabel* StatusPanel2 = nullptr;
     QLabel* StatusPanel3 = nullptr;

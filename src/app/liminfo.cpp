@@ -17,8 +17,8 @@ QString limitText(float percent) {
 
 } // namespace
 
-TLimInfo::TLimInfo(const engine::HarmCalc& calc, QWidget* parent)
-    : QDialog(parent), ui_(std::make_unique<Ui::LimInfo>()), calc_(calc) {
+TLimInfo::TLimInfo(const model::ProgramSettings& settings, QWidget* parent)
+    : QDialog(parent), ui_(std::make_unique<Ui::LimInfo>()), settings_(settings) {
     ui_->setupUi(this);
     connect(ui_->CloseButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(ui_->PrintProj, &QPushButton::clicked, this, [this] {
@@ -36,9 +36,10 @@ void TLimInfo::showEvent(QShowEvent* event) {
 }
 
 void TLimInfo::FormShow() {
-    ui_->Special_Limit->setText(limitText(calc_.Limits.Special));
-    ui_->General_Limit->setText(limitText(calc_.Limits.General));
-    ui_->Dedicated_Limit->setText(limitText(calc_.Limits.Dedicated));
+    const model::VoltageLimits& limits = settings_.options().Limits;
+    ui_->Special_Limit->setText(limitText(limits.Special));
+    ui_->General_Limit->setText(limitText(limits.General));
+    ui_->Dedicated_Limit->setText(limitText(limits.Dedicated));
 }
 
 } // namespace drelm::app

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/harmcalc.h"
+#include "model/programoptions.h"
 
 #include <memory>
 #include <QDialog>
@@ -16,7 +16,7 @@ class TLimInfo final : public QDialog {
     Q_OBJECT
 
 public:
-    TLimInfo(const engine::HarmCalc& calc, QWidget* parent = nullptr);
+    TLimInfo(const model::ProgramSettings& settings, QWidget* parent = nullptr);
     ~TLimInfo() override;
 
     void FormShow();
@@ -26,7 +26,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::LimInfo> ui_;
-    const engine::HarmCalc& calc_;
+    const model::ProgramSettings& settings_;
 };
 
 } // namespace drelm::app

@@ -73,41 +73,22 @@ TMULTIP::TMULTIP(ShellContext& context, TCLG& logoWindow, QWidget* parent)
 TMULTIP::~TMULTIP() = default;
 
 void TMULTIP::Load_OPT() {
-    model::TProgramOptions& options = context_.globals.Options;
-    context_.logo.LogoFileName = REGIST.ReadString(keys::LogoFileName);
-    ui_->LOGOFILEN->setText(context_.logo.LogoFileName);
+    model::TProgramOptions options = context_.session.settings.options();
     options.ShowWelcomeMessage = REGIST.ReadBool(keys::ShowWelcomeMessage);
     options.ShowIntroScreen = REGIST.ReadBool(keys::ShowIntroScreen);
     options.GraphsInAmpsVolts = REGIST.ReadBool(keys::GraphsInAmpsVolts);
     options.GraphsIncludeFundamental = REGIST.ReadBool(keys::GraphsIncludeFund);
     options.Pcc1Enabled = REGIST.ReadBool(keys::Pcc1Enabled);
-    ui_->L6->setChecked(REGIST.ReadBool(keys::HiddenL6));
     options.ShowTransformerLoad = REGIST.ReadBool(keys::ShowTransformerLoad);
-    ui_->L50->setChecked(context_.update.UpdateNotification());
-    ui_->PRBY->setPlainText(REGIST.ReadString(keys::PreparedBy));
-    ui_->CompanyInfo->setPlainText(REGIST.ReadString(keys::CompanyInfo));
-    const bool metric = REGIST.ReadBool(keys::MetricUnits);
-    showPowerUnit(metric);
-    context_.globals.MetricUnits = metric;
-    readVoltageLimits();
-    showVoltageLimits();
+    options.MetricUnits = REGIST.ReadBool(keys::MetricUnits);
+    options.Limits = {ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitSpecial), 3),
+                      ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitGeneral), 5),
+                      ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitDedicated), 10)};
     options.Pcc1Resolution = resolutionIndex(REGIST.ReadInteger(keys::Pcc1Resolution));
     options.Pcc2Resolution = resolutionIndex(REGIST.ReadInteger(keys::Pcc2Resolution));
-    ui_->PCC1RESOLUTION->setCurrentIndex(options.Pcc1Resolution);
-    ui_->PCC2RESOLUTION->setCurrentIndex(options.Pcc2Resolution);
-}
-
-void TMULTIP::readVoltageLimits() {
-    engine::HarmCalc& calc = context_.calc;
-    calc.Limits.Special = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitSpecial), 3);
-    calc.Limits.General = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitGeneral), 5);
-    calc.Limits.Dedicated = ParseVoltageLimit(REGIST.ReadString(keys::VoltageLimitDedicated), 10);
-}
-
-void TMULTIP::showVoltageLimits() {
-    ui_->SPECIAL1->setText(oneDecimal(context_.calc.Limits.Special));
-    ui_->GENERAL1->setText(oneDecimal(context_.calc.Limits.General));
-    ui_->DEDICATED1->setText(oneDecimal(context_.calc.Limits.Dedicated));
+    context_.session.settings.setOptions(options);
+    context_.logo.LogoFileName = REGIST.ReadString(keys::LogoFileName);
+    FormShow();
 }
 
 void TMULTIP::showEvent(QShowEvent* event) {
@@ -117,17 +98,24 @@ void TMULTIP::showEvent(QShowEvent* event) {
 }
 
 void TMULTIP::FormShow() {
-    const model::TProgramOptions& options = context_.globals.Options;
-    const bool noProject = !context_.globals.ProjectActive;
+    // Every field shows what is stored, whatever a Cancel left in it.
+    const model::TProgramOptions& options = context_.session.settings.options();
+    const bool noProject = !context_.session.project.isActive();
     ui_->KW->setEnabled(noProject);
     ui_->HP->setEnabled(noProject);
+    showPowerUnit(options.MetricUnits);
     ui_->L1->setChecked(options.ShowWelcomeMessage);
     ui_->L2->setChecked(options.ShowIntroScreen);
     ui_->L3->setChecked(options.GraphsInAmpsVolts);
     ui_->L4->setChecked(options.GraphsIncludeFundamental);
     ui_->L5->setChecked(options.Pcc1Enabled);
+    ui_->L6->setChecked(REGIST.ReadBool(keys::HiddenL6));
     ui_->L7->setChecked(options.ShowTransformerLoad);
-    showVoltageLimits();
+    ui_->SPECIAL1->setText(oneDecimal(options.Limits.Special));
+    ui_->GENERAL1->setText(oneDecimal(options.Limits.General));
+    ui_->DEDICATED1->setText(oneDecimal(options.Limits.Dedicated));
+    ui_->PCC1RESOLUTION->setCurrentIndex(options.Pcc1Resolution);
+    ui_->PCC2RESOLUTION->setCurrentIndex(options.Pcc2Resolution);
     ui_->LOGOFILEN->setText(context_.logo.LogoFileName);
     ui_->LOGOFILEN->setToolTip(context_.logo.LogoFileName);
     showLogoPreview();
@@ -154,7 +142,6 @@ void TMULTIP::SaveButtonClick() {
 }
 
 void TMULTIP::Save_Opt() {
-    model::TProgramOptions& options = context_.globals.Options;
     REGIST.WriteString(keys::LogoFileName, ui_->LOGOFILEN->text());
     context_.logo.LogoFileName = ui_->LOGOFILEN->text();
     REGIST.WriteString(keys::PreparedBy, ui_->PRBY->toPlainText());
@@ -173,9 +160,8 @@ void TMULTIP::Save_Opt() {
     REGIST.WriteString(keys::VoltageLimitDedicated, ui_->DEDICATED1->text());
     REGIST.WriteInteger(keys::Pcc1Resolution, ui_->PCC1RESOLUTION->currentIndex());
     REGIST.WriteInteger(keys::Pcc2Resolution, ui_->PCC2RESOLUTION->currentIndex());
-    readVoltageLimits();
     REGIST.WriteBool(keys::MetricUnits, ui_->KW->isChecked());
-    context_.globals.MetricUnits = ui_->KW->isChecked();
+    model::TProgramOptions options = context_.session.settings.options();
     options.ShowWelcomeMessage = ui_->L1->isChecked();
     options.ShowIntroScreen = ui_->L2->isChecked();
     options.GraphsInAmpsVolts = ui_->L3->isChecked();
@@ -184,6 +170,11 @@ void TMULTIP::Save_Opt() {
     options.ShowTransformerLoad = ui_->L7->isChecked();
     options.Pcc1Resolution = ui_->PCC1RESOLUTION->currentIndex();
     options.Pcc2Resolution = ui_->PCC2RESOLUTION->currentIndex();
+    options.MetricUnits = ui_->KW->isChecked();
+    options.Limits = {ParseVoltageLimit(ui_->SPECIAL1->text(), options.Limits.Special),
+                      ParseVoltageLimit(ui_->GENERAL1->text(), options.Limits.General),
+                      ParseVoltageLimit(ui_->DEDICATED1->text(), options.Limits.Dedicated)};
+    context_.session.settings.setOptions(options);
 }
 
 void TMULTIP::showPowerUnit(bool metricUnits) {

@@ -23,7 +23,7 @@ public:
     TMULTIP(ShellContext& context, TCLG& logoWindow, QWidget* parent = nullptr);
     ~TMULTIP() override;
 
-    /// Reads every option into the program's state and the dialog's controls.
+    /// Reads every option into the program's settings and the dialog's controls.
     void Load_OPT();
     /// Stores the controls and takes them into the program's state.
     void Save_Opt();
@@ -34,8 +34,6 @@ public:
     static constexpr int ReportLayoutPage = 2;
     /// Shows the dialog modally on one of its pages.
     void ShowOnPage(int page);
-    /// The project reader's power unit: both radios cleared, then kW or HP set.
-    void showPowerUnit(bool metricUnits);
 
     shell::TReg REGIST;
 
@@ -44,8 +42,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void readVoltageLimits();
-    void showVoltageLimits();
+    /// Both radios cleared, then kW or HP set.
+    void showPowerUnit(bool metricUnits);
     /// The edit's value clamped to 0..50 and shown with one decimal.
     void SPECIAL1Exit(QLineEdit& edit);
     void VIEVLogo();

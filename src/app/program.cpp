@@ -20,17 +20,17 @@ namespace {
 
 /// Everything the program keeps for its whole run, in the order it is built.
 struct ProgramState {
-    std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();
-    std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
+    std::unique_ptr<model::ProgramState> globals = std::make_unique<model::ProgramState>();
     shell::QtMessageService messages;
+    editor::ProjectSession session{*globals, messages};
     shell::QtFileDialogService fileDialogs;
     std::unique_ptr<update::TUpdateAvailableDialog> update = update::CreateUpdateWizard(messages);
     TLogoState logo;
     shell::XdgDesktopService desktop;
-    ShellContext context{*globals, *calc, messages, fileDialogs, *update, logo, desktop};
+    ShellContext context{*globals, session, messages, fileDialogs, *update, logo, desktop};
 };
 
-void computeStartFile(model::ProjectGlobals& globals, const QStringList& arguments) {
+void computeStartFile(model::ProgramState& globals, const QStringList& arguments) {
     globals.StartFileName = CommandLineFileName(arguments);
     globals.OpenStartFile = !globals.StartFileName.isEmpty() && QFileInfo::exists(globals.StartFileName);
 }
@@ -62,7 +62,7 @@ int RunProgram(int argc, char* argv[]) {
 
     update::FinishInterruptedUpdate(QCoreApplication::applicationDirPath(), update::DefaultStagingFolder());
     ProgramState state;
-    model::ResetProjectGlobals(*state.globals);
+    model::ResetProgramState(*state.globals);
     model::LoadDriveDatabase(*state.globals, state.messages);
 
     QPointer<TLOADING> splash = new TLOADING;

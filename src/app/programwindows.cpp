@@ -19,9 +19,11 @@ void PrepareApplication(QApplication& application) {
 
 ProgramWindows::ProgramWindows(ShellContext& context)
     : failures(context), form1(context, failures), about(failures, &form1),
-      fanform(context.globals, context.calc, context.messages, form1, &form1), projectEditor(fanform),
-      logoWindow(context, &form1), setup(context, logoWindow, &form1),
-      projectInfo(context.globals, projectEditor, form1, &form1), limits(context.calc, &form1) {
+      fanform({context.globals, context.session.project, context.session.settings, context.session.calculated,
+               context.messages, form1},
+              &form1),
+      projectEditor(fanform), logoWindow(context, &form1), setup(context, logoWindow, &form1),
+      projectInfo(context, form1, &form1), limits(context.session.settings, &form1) {
     failures.setEditor(&projectEditor);
 }
 

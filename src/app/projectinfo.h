@@ -2,7 +2,7 @@
 
 #include "editor/editorhost.h"
 #include "editor/printersetup.h"
-#include "model/projectglobals.h"
+#include "shellcontext.h"
 
 #include <memory>
 #include <QDialog>
@@ -13,15 +13,12 @@ class ProjectInfo;
 
 namespace drelm::app {
 
-class ProjectEditor;
-
-/// The active project's names and totals as the editor shows them, read-only.
+/// The active project's names and results, read-only.
 class TProjectInfo final : public QDialog {
     Q_OBJECT
 
 public:
-    TProjectInfo(const model::ProjectGlobals& globals, ProjectEditor& editor, editor::EditorHost& host,
-                 QWidget* parent = nullptr);
+    TProjectInfo(ShellContext& context, editor::EditorHost& host, QWidget* parent = nullptr);
     ~TProjectInfo() override;
 
     void FormShow();
@@ -33,8 +30,7 @@ protected:
 
 private:
     std::unique_ptr<Ui::ProjectInfo> ui_;
-    const model::ProjectGlobals& globals_;
-    ProjectEditor& editor_;
+    ShellContext& context_;
     editor::QtPrinterSetup platformPrinterSetup_;
     editor::PrinterSetup* printerSetup_ = &platformPrinterSetup_;
 };

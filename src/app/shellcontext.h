@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/harmcalc.h"
+#include "editor/projectsession.h"
 #include "model/messageservice.h"
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 #include "shell/desktopservice.h"
 #include "shell/filedialogservice.h"
 #include "shell/updateservice.h"
@@ -24,8 +24,10 @@ struct TLogoState {
 
 /// What every shell window works with: the program's state and the services that tests replace.
 struct ShellContext {
-    model::ProjectGlobals& globals;
-    engine::HarmCalc& calc;
+    /// The program's state: its folders, recent files, number separators, parameter lists and drive database.
+    model::ProgramState& globals;
+    /// The open project, the options and the results.
+    editor::ProjectSession& session;
     model::MessageService& messages;
     shell::FileDialogService& fileDialogs;
     shell::UpdateService& update;

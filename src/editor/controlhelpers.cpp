@@ -1,5 +1,6 @@
 #include "controlhelpers.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
 #include <QWidget>
@@ -50,6 +51,16 @@ void ShowWithParentColor(QWidget* Shape, bool Show) {
     }
     Shape->setAutoFillBackground(true);
     Shape->raise();
+}
+
+void SetFontColour(QWidget* Control, const QColor& Colour) {
+    const QPalette::ColorRole role = qobject_cast<QLabel*>(Control) ? QPalette::WindowText : QPalette::Text;
+    QPalette palette = Control->palette();
+    if (palette.color(QPalette::Active, role) == Colour)
+        return;
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(group, role, Colour);
+    Control->setPalette(palette);
 }
 
 void PlaceBeside(QWidget* Anchor, QWidget* Moved, int Gap) {

@@ -1,5 +1,6 @@
 #pragma once
 
+class QColor;
 class QWidget;
 
 namespace drelm::editor {
@@ -12,6 +13,8 @@ void SetControlsEnabled(QWidget* Container, bool Disable);
 /// so that it hides the controls beneath it.
 void ShowWithParentColor(QWidget* Shape, bool Show);
 
+/// The colour of a label's text (the text of an edit), unless it has that colour already.
+void SetFontColour(QWidget* Control, const QColor& Colour);
 /// Keeps `Moved` `Gap` pixels beside `Anchor`: to its right when `Moved` starts at or right of the anchor's
 /// left edge, to its left otherwise.
 void PlaceBeside(QWidget* Anchor, QWidget* Moved, int Gap);

@@ -19,14 +19,10 @@ public:
     virtual void SaveAsCommand() = 0;
     /// Shows the limits window modally.
     virtual void ShowLimits() = 0;
-    /// A failure no calculation step reports itself: the program's global failure handler takes it.
-    virtual void GlobalFailure(const QString& text) = 0;
     /// Shows Program Setup modally on its report layout page (the prepared-by block).
     virtual void ShowProgramSetupReportLayout() {}
     /// Shows Program Setup modally on its first page (Preferences).
     virtual void ShowProgramSetupPreferences() {}
-    /// Refreshes the main window's status panels, which show the project name.
-    virtual void UpdateStatusPanels() {}
     /// The company logo the report shows, when the program holds a choice of its own (Program Setup's logo
     /// window keeps one for the running program even when the setup is cancelled); otherwise the stored one.
     virtual std::optional<QString> CurrentLogoFileName() { return std::nullopt; }

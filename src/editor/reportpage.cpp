@@ -13,13 +13,16 @@
 #include "shell/desktopservice.h"
 #include "shell/filedialogservice.h"
 #include "shell/optionkeys.h"
-#include "systemlist.h"
-#include "systemsoverview.h"
+#include "spectrumchart.h"
 #include "spectrumcharts.h"
+#include "systemsoverview.h"
 #include "tfanform.h"
 #include "toolkitevents.h"
+#include "ui_fanform.h"
+#include "ui_step3.h"
 #include "ui_step6.h"
 
+#include <algorithm>
 #include <array>
 #include <exception>
 #include <optional>
@@ -41,20 +44,30 @@ using namespace Qt::Literals::StringLiterals;
 
 using shell::TOptionKey;
 
-const std::array<std::pair<const char*, const TOptionKey*>, 10> ReportChoices{{
-    {"G1", &shell::options::ReportChart1},
-    {"G2", &shell::options::ReportChart2},
-    {"G3", &shell::options::ReportChart3},
-    {"G4", &shell::options::ReportChart4},
-    {"G5", &shell::options::ReportChart5},
-    {"G6", &shell::options::ReportChart6},
-    {"PAGE_R1", &shell::options::ReportSummaryOnly},
-    {"PAGE_R2", &shell::options::ReportFull},
-    {"PAGE_R2B", &shell::options::ReportSystemData},
-    {"PAGE_R2C", &shell::options::ReportChartPages},
-}};
+/// The step's choices with the options they are kept in.
+std::array<std::pair<QAbstractButton*, const TOptionKey*>, 10> StoredChoices(const Ui::Step6& ui) {
+    return {{{ui.G1, &shell::options::ReportChart1},
+             {ui.G2, &shell::options::ReportChart2},
+             {ui.G3, &shell::options::ReportChart3},
+             {ui.G4, &shell::options::ReportChart4},
+             {ui.G5, &shell::options::ReportChart5},
+             {ui.G6, &shell::options::ReportChart6},
+             {ui.PAGE_R1, &shell::options::ReportSummaryOnly},
+             {ui.PAGE_R2, &shell::options::ReportFull},
+             {ui.PAGE_R2B, &shell::options::ReportSystemData},
+             {ui.PAGE_R2C, &shell::options::ReportChartPages}}};
+}
 
-constexpr std::array<const char*, 4> SystemGraphs{"G3", "G4", "G5", "G6"};
+/// The choices that only a full report has.
+std::array<QAbstractButton*, 8> FullReportChoices(const Ui::Step6& ui) {
+    return {ui.PAGE_R2B, ui.PAGE_R2C, ui.G1, ui.G2, ui.G3, ui.G4, ui.G5, ui.G6};
+}
+
+template <typename Choices>
+void SetEnabled(const Choices& choices, bool enabled) {
+    for (QAbstractButton* choice : choices)
+        choice->setEnabled(enabled);
+}
 
 /// The pictures beside the preview and print links answer a click as the links do.
 class PictureClick final : public QObject {
@@ -132,7 +145,7 @@ void setPicture(QLabel* label, const char* themeName, QStyle::StandardPixmap fal
 ReportPageController::ReportPageController(TFANFORM& form)
     : form_(form), ui_(std::make_unique<Ui::Step6>()),
       platformDesktop_(std::make_unique<PlatformReportDesktop>(&form)), desktop_(platformDesktop_.get()) {
-    ui_->setupUi(form_.control("Step6"));
+    ui_->setupUi(form_.frame().Step6);
     setPicture(ui_->Image1, "document-print-preview", QStyle::SP_FileDialogContentsView);
     setPicture(ui_->Image2, "document-print", QStyle::SP_DialogApplyButton);
     setPicture(ui_->Image4, "document-export", QStyle::SP_DialogSaveButton);
@@ -150,8 +163,7 @@ void ReportPageController::connectControls() {
     onClick(ui_->EditReportButton, [this] { EditReportButtonClick(); });
     new PictureClick(ui_->Image1, [this] { PreviewReport(); });
     new PictureClick(ui_->Image2, [this] { PrintReport(); });
-    if (auto* printProject = form_.control<QAbstractButton>("PrintButton"))
-        onClick(printProject, [this] { PrintButtonClick(); });
+    onClick(form_.overview().PrintButton, [this] { PrintButtonClick(); });
 
     onCheckClick(ui_->PAGE_R1, [this] { PAGE_R1Click(); });
     onCheckClick(ui_->PAGE_R2, [this] { PAGE_R2Click(); });
@@ -162,85 +174,74 @@ void ReportPageController::connectControls() {
 }
 
 void ReportPageController::LoadReportOptions() {
-    for (const auto& [name, key] : ReportChoices)
-        setChecked(name, form_.REGIST().ReadBool(*key));
+    for (const auto& [choice, key] : StoredChoices(*ui_))
+        choice->setChecked(form_.REGIST().ReadBool(*key));
     PAGE_R1Click();
     PAGE_R2Click();
 }
 
 void ReportPageController::SaveReportOptions() {
-    for (const auto& [name, key] : ReportChoices)
-        form_.REGIST().WriteBool(*key, checked(name));
+    for (const auto& [choice, key] : StoredChoices(*ui_))
+        form_.REGIST().WriteBool(*key, choice->isChecked());
 }
 
-bool ReportPageController::checked(const char* name) const {
-    const auto* box = form_.control<QAbstractButton>(name);
-    return box != nullptr && box->isChecked();
-}
-
-void ReportPageController::setChecked(const char* name, bool on) {
-    if (auto* box = form_.control<QAbstractButton>(name))
-        box->setChecked(on);
-}
-
-void ReportPageController::setEnabled(std::initializer_list<const char*> names, bool enabled) {
-    for (const char* name : names)
-        if (auto* control = form_.control(name))
-            control->setEnabled(enabled);
+std::array<QAbstractButton*, 4> ReportPageController::systemGraphs() const {
+    // The first two are the PCC1 graphs.
+    return {ui_->G3, ui_->G4, ui_->G5, ui_->G6};
 }
 
 bool ReportPageController::anySystemGraph() const {
-    // The first two are the PCC1 graphs.
-    for (std::size_t k = pcc1Shown() ? 0 : 2; k < SystemGraphs.size(); ++k)
-        if (checked(SystemGraphs[k]))
-            return true;
-    return false;
+    const std::array<QAbstractButton*, 4> graphs = systemGraphs();
+    return std::any_of(graphs.begin() + (pcc1Shown() ? 0 : 2), graphs.end(),
+                       [](const QAbstractButton* graph) { return graph->isChecked(); });
 }
 
-bool ReportPageController::pcc1Shown() const { return form_.globals().Options.Pcc1Enabled; }
+void ReportPageController::checkEverySystemGraph() {
+    for (QAbstractButton* graph : systemGraphs())
+        graph->setChecked(true);
+}
+
+bool ReportPageController::pcc1Shown() const { return form_.options().Pcc1Enabled; }
 
 void ReportPageController::ShowPcc1Choices() {
     // Without PCC1 the report prints no PCC1 charts; the choices keep their ticks for when it is back.
-    setEnabled({SystemGraphs[0], SystemGraphs[1]}, checked("PAGE_R2") && pcc1Shown());
+    SetEnabled(std::array{ui_->G3, ui_->G4}, ui_->PAGE_R2->isChecked() && pcc1Shown());
 }
 
 void ReportPageController::PAGE_R1Click() {
-    if (checked("PAGE_R1"))
-        setEnabled({"PAGE_R2B", "PAGE_R2C", "G1", "G2", "G3", "G4", "G5", "G6"}, false);
+    if (ui_->PAGE_R1->isChecked())
+        SetEnabled(FullReportChoices(*ui_), false);
 }
 
 void ReportPageController::PAGE_R2Click() {
-    if (checked("PAGE_R2"))
-        setEnabled({"PAGE_R2B", "PAGE_R2C", "G1", "G2", "G3", "G4", "G5", "G6"}, true);
+    if (ui_->PAGE_R2->isChecked())
+        SetEnabled(FullReportChoices(*ui_), true);
     ShowPcc1Choices();
 }
 
 void ReportPageController::PAGE_R2BClick() {
-    if (checked("PAGE_R2B") || checked("PAGE_R2C"))
+    if (ui_->PAGE_R2B->isChecked() || ui_->PAGE_R2C->isChecked())
         return;
-    for (const char* graph : SystemGraphs)
-        setChecked(graph, true);
-    setChecked("PAGE_R2C", true);
+    checkEverySystemGraph();
+    ui_->PAGE_R2C->setChecked(true);
     form_.messages().information(QStringLiteral("Atleast one report section has to be selected!"));
 }
 
 void ReportPageController::PAGE_R2CClick() {
-    if (!checked("PAGE_R2B") && !checked("PAGE_R2C")) {
-        setChecked("PAGE_R2B", true);
+    if (!ui_->PAGE_R2B->isChecked() && !ui_->PAGE_R2C->isChecked()) {
+        ui_->PAGE_R2B->setChecked(true);
         form_.messages().information(QStringLiteral("Atleast one report section has to be selected!"));
         return;
     }
-    if (checked("PAGE_R2C") && !anySystemGraph())
-        for (const char* graph : SystemGraphs)
-            setChecked(graph, true);
+    if (ui_->PAGE_R2C->isChecked() && !anySystemGraph())
+        checkEverySystemGraph();
 }
 
-void ReportPageController::G3Click() { setChecked("PAGE_R2C", anySystemGraph()); }
+void ReportPageController::G3Click() { ui_->PAGE_R2C->setChecked(anySystemGraph()); }
 
 bool ReportPageController::Guards(Command command) {
-    model::ProjectGlobals& g = form_.globals();
-    reportState_.TotalGraphsPagePrinted = false;
-    if (!g.ProjectActive) {
+    const model::Project& project = form_.project();
+    if (!project.isActive()) {
         const bool withFullStop = command == Command::Preview || command == Command::Export;
         form_.messages().information(
             QStringLiteral("There is currently no active project, click on New under the File menu to start a "
@@ -248,20 +249,35 @@ bool ReportPageController::Guards(Command command) {
             (withFullStop ? QStringLiteral(".!") : QStringLiteral("!")));
         return false;
     }
-    if (command != Command::Export) {
-        reportState_.ReportRecordsPrinted = 0;
-        reportState_.ReportCachedSystem = -1;
-    }
-    if (g.SystemCount == 0) {
+    if (project.systemCount() == 0) {
         form_.messages().information(QStringLiteral("Project does not contain any systems!"));
         return false;
     }
-    if (const auto* errorText = form_.control<QLabel>("ErrorMessage"); errorText && errorText->text().size() > 10) {
-        form_.messages().error(errorText->text());
+    if (const QString& error = form_.results().TransformerError; error.size() > 10) {
+        form_.messages().error(error);
         return false;
     }
-    form_.systemList().BuildSystemOrder();
     return true;
+}
+
+reports::ReportChoices ReportPageController::reportChoices() const {
+    const Ui::Step6& ui = *ui_;
+    return {ui.PAGE_R1->isChecked(), ui.PAGE_R2B->isChecked(), ui.PAGE_R2C->isChecked(),
+            ui.G1->isChecked(),      ui.G2->isChecked(),       ui.G3->isChecked(),
+            ui.G4->isChecked(),      ui.G5->isChecked(),       ui.G6->isChecked()};
+}
+
+std::array<bool, reports::ChartPictureCount> ReportPageController::chartMarks() const {
+    const SpectrumCharts& charts = form_.systemsOverview().charts();
+    // In the order of the picture files.
+    const SpectrumCharts::Chart shown[reports::ChartPictureCount] = {
+        SpectrumCharts::ProjectCurrentPcc2, SpectrumCharts::ProjectVoltagePcc2,
+        SpectrumCharts::SystemCurrentPcc1,  SpectrumCharts::SystemVoltagePcc1,
+        SpectrumCharts::SystemCurrentPcc2,  SpectrumCharts::SystemVoltagePcc2};
+    std::array<bool, reports::ChartPictureCount> marks{};
+    for (std::size_t k = 0; k < marks.size(); ++k)
+        marks[k] = charts.valuesShown(shown[k]);
+    return marks;
 }
 
 void ReportPageController::runKeepingTitle(const std::function<void()>& command) {
@@ -276,17 +292,14 @@ QWidget* ReportPageController::dialogParent() const {
     return modal != nullptr ? modal : &form_;
 }
 
-std::optional<reports::PreparedReport> ReportPageController::prepare(const char* waitLabel) {
-    const WaitLabelShown wait(waitLabel != nullptr ? form_.control(waitLabel) : nullptr);
-    const reports::TempFolderResult pictures = reports::PrivateTempFolder();
-    if (!pictures.ok())
-        form_.messages().warning(u"The report's charts are left out: "_s + pictures.error);
+std::optional<reports::PreparedReport> ReportPageController::prepare(QWidget* waitLabel) {
+    const WaitLabelShown wait(waitLabel);
     reports::ReportSetupTexts setup = reports::ReadReportSetupTexts(form_.REGIST());
     if (const std::optional<QString> logo = form_.host().CurrentLogoFileName())
         setup.LogoFileName = *logo;
     // A large project takes a while: the user sees which system is being prepared and may stop, and the
     // dialog, modal over the editor, keeps the editor's commands out of the preparation's way.
-    QProgressDialog progress(u"Preparing the report..."_s, u"Stop"_s, 0, form_.globals().SystemCount, dialogParent());
+    QProgressDialog progress(u"Preparing the report..."_s, u"Stop"_s, 0, form_.project().systemCount(), dialogParent());
     progress.setWindowTitle(u"Report"_s);
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(0);
@@ -303,7 +316,8 @@ std::optional<reports::PreparedReport> ReportPageController::prepare(const char*
         return !progress.wasCanceled();
     };
     reports::PreparedReport report =
-        reports::PrepareEnergyReport({form_.context(), form_, reportState_, setup, pictures.path, next});
+        reports::PrepareEnergyReport({form_.project().data(), form_.results(), form_.options(), form_.separators(),
+                                      reportChoices(), chartMarks(), setup, next});
     if (progress.wasCanceled())
         return std::nullopt;
     return report;
@@ -314,7 +328,7 @@ void ReportPageController::PreviewReport() {
     if (!Guards(Command::Preview))
         return;
     try {
-        std::optional<reports::PreparedReport> report = prepare("WaitLabel01");
+        std::optional<reports::PreparedReport> report = prepare(ui_->WaitLabel01);
         if (!report)
             return;
         reports::ReportPreview preview(std::move(*report), this, &form_);
@@ -329,7 +343,7 @@ void ReportPageController::PrintReport() {
     if (!Guards(Command::Print))
         return;
     try {
-        if (const std::optional<reports::PreparedReport> report = prepare("WaitLabel02"))
+        if (const std::optional<reports::PreparedReport> report = prepare(ui_->WaitLabel02))
             printReport(*report);
     } catch (const std::exception& failure) {
         // A report that silently does not print looks like a printed one.
@@ -339,7 +353,7 @@ void ReportPageController::PrintReport() {
 
 void ReportPageController::printReport(const reports::PreparedReport& report) {
     QPrinter printer(QPrinter::HighResolution);
-    reports::SetUpReportPrinter(printer, report, reports::PrintFileProposal(form_.globals().ProjectFileName));
+    reports::SetUpReportPrinter(printer, report, reports::PrintFileProposal(form_.project().fileName()));
     if (!desktop_->printerSetup().choosePrinter(printer, dialogParent()))
         return;
     const QString failure = reports::PrintPreparedReport(report, printer);
@@ -372,7 +386,7 @@ void ReportPageController::exportReport(const reports::PreparedReport& report) {
     try {
         reports::ExportServices services{desktop_->files(), form_.messages(), desktop_->exportOptions(),
                                          [this](const QString& path) { openWrittenFile(path); }, dialogParent()};
-        const QString& projectFile = form_.globals().ProjectFileName;
+        const QString& projectFile = form_.project().fileName();
         outcome = reports::RunReportExport(report, static_cast<reports::ExportFormat>(index),
                                            reports::ExportBaseName(projectFile), services,
                                            reports::ExportFolder(projectFile));
@@ -409,7 +423,7 @@ void ReportPageController::EmailbuttonClick() {
         if (!Guards(Command::Email))
             return;
         try {
-            EMAILREPORT().setRecipient(form_.controls().text(engine::ControlName("EmailFor")));
+            EMAILREPORT().setRecipient(form_.project().record().Email);
             EMAILREPORT().setSubject(u"Quelvane Report"_s);
             EMAILREPORT().exec();
         } catch (const std::exception&) {
@@ -423,9 +437,9 @@ QString ReportPageController::CreateReportAttachment() {
     const reports::TempFolderResult folder = reports::PrivateTempFolder();
     if (!folder.ok())
         return {};
-    const QString path = reports::ReportAttachmentPath(folder.path, form_.globals().ProjectFileName);
+    const QString path = reports::ReportAttachmentPath(folder.path, form_.project().fileName());
     try {
-        const std::optional<reports::PreparedReport> report = prepare("WaitLabel04");
+        const std::optional<reports::PreparedReport> report = prepare(ui_->WaitLabel04);
         if (report && reports::WritePdfFile(*report, path).isEmpty())
             return path;
     } catch (const std::exception&) {
@@ -441,9 +455,10 @@ void ReportPageController::PrintButtonClick() {
 void ReportPageController::EditReportButtonClick() {
     form_.host().ShowProgramSetupPreferences();
     form_.PageControl1Change();
-    SetControlsEnabled(form_.control("pnlStep2HidePcc1"), !form_.globals().Options.Pcc1Enabled);
-    ShowPcc1Choices();
-    form_.systemsOverview().charts().ApplyAllValueCombos();
 }
+
+QAbstractButton* ReportPageController::saveButton() const { return ui_->BitBtn15; }
+
+QAbstractButton* ReportPageController::saveAsButton() const { return ui_->SaveButton; }
 
 } // namespace drelm::editor

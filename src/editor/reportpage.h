@@ -2,8 +2,10 @@
 
 #include "reports/emailreport.h"
 #include "reports/energyreport.h"
+#include "reports/reportpreparation.h"
 #include "reports/reportpreview.h"
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -51,7 +53,6 @@ public:
 
     /// Replaces the platform's dialogs (tests answer them); the desktop must outlive the window.
     void setDesktop(ReportDesktop& desktop) noexcept { desktop_ = &desktop; }
-    reports::ReportRunState& reportState() noexcept { return reportState_; }
     /// The e-mail window, made once and kept with its texts.
     reports::TEMAILREPORT& EMAILREPORT();
 
@@ -76,6 +77,13 @@ public:
     void EmailbuttonClick();
     void PrintButtonClick();
     void EditReportButtonClick();
+    /// Step 6's Save and Save As buttons.
+    QAbstractButton* saveButton() const;
+    QAbstractButton* saveAsButton() const;
+
+    /// The report with the options as they stand, while the wait label (when named) and the progress are
+    /// shown; nothing when the user stopped it.
+    std::optional<reports::PreparedReport> prepare(QWidget* waitLabel = nullptr);
 
     // The preview window's buttons and the e-mail window's attachment.
     void printReport(const reports::PreparedReport& report) override;
@@ -88,17 +96,18 @@ private:
 
     void connectControls();
     bool Guards(Command command);
-    /// The report with the options as they stand, while the wait label (when named) and the progress are
-    /// shown; nothing when the user stopped it.
-    std::optional<reports::PreparedReport> prepare(const char* waitLabel);
+    reports::ReportChoices reportChoices() const;
+    /// Whether each chart picture shows the values of its bars: as the chart it is drawn from shows them.
+    std::array<bool, reports::ChartPictureCount> chartMarks() const;
     void showExportFailure(const QString& reason);
     /// Opens a written file; when the desktop cannot, says that the file was written and why it is not shown.
     void openWrittenFile(const QString& path);
     /// The window the print and export dialogs open over.
     QWidget* dialogParent() const;
-    bool checked(const char* name) const;
-    void setChecked(const char* name, bool on);
-    void setEnabled(std::initializer_list<const char*> names, bool enabled);
+    /// A report choice of the page (`PAGE_R1`, `G3` ...).
+    /// The system pages' graph choices, the PCC1 graphs first.
+    std::array<QAbstractButton*, 4> systemGraphs() const;
+    void checkEverySystemGraph();
     /// Any per-system graph the report would show is ticked.
     bool anySystemGraph() const;
     bool pcc1Shown() const;
@@ -108,7 +117,6 @@ private:
     std::unique_ptr<Ui::Step6> ui_;
     std::unique_ptr<ReportDesktop> platformDesktop_;
     ReportDesktop* desktop_;
-    reports::ReportRunState reportState_;
     std::unique_ptr<reports::TEMAILREPORT> EMAILREPORT_;
 };
 

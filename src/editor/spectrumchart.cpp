@@ -1,22 +1,18 @@
 #include "spectrumchart.h"
 
-#include "chartpicture.h"
-#include "model/units.h"
+#include "reports/chartpicture.h"
 
 #include <algorithm>
 #include <cmath>
 #include <QBarSeries>
 #include <QBarSet>
-#include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
+#include <QCategoryAxis>
 #include <QFontMetricsF>
 #include <QGraphicsLayout>
 #include <QGraphicsSimpleTextItem>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPrinter>
-#include <QCategoryAxis>
 #include <QValueAxis>
 
 namespace drelm::editor {
@@ -37,42 +33,7 @@ QLinearGradient barGradient(const QColor& color) {
     return gradient;
 }
 
-/// The mask of the value axis's labels for a step of 1, 2 or 5 times a power of ten: thousands separators and
-/// the decimals of that power, so that each label names its grid line's value, however small the step.
-QString ValueAxisLabelMask(double step) {
-    // A chart of values that are not finite has a step that is not either; its axis has no labels to format.
-    const double power = std::floor(std::log10(step) + 1e-9);
-    const int decimals = std::isfinite(power) ? static_cast<int>(std::clamp(-power, 0.0, 60.0)) : 0;
-    return decimals == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(decimals, u'#');
-}
-
 } // namespace
-
-QString ValueFormatForResolution(int resolution) {
-    switch (resolution) {
-    case 1:
-        return QStringLiteral("#,##0.0");
-    case 2:
-        return QStringLiteral("#,##0.00");
-    case 3:
-        return QStringLiteral("#,##0.000");
-    default:
-        return QStringLiteral("#,##0");
-    }
-}
-
-QString FormatWithMask(const QString& mask, double value, const model::TNumberSeparators& separators) {
-    const qsizetype point = mask.indexOf(u'.');
-    const QStringView places = point < 0 ? QStringView() : QStringView(mask).mid(point + 1);
-    const int decimals = static_cast<int>(places.size());
-    const int fixedDecimals = static_cast<int>(places.count(u'0'));
-    QString text = model::DoubleToLocalThousands(separators, decimals, value);
-    for (int optional = decimals - fixedDecimals; optional > 0 && text.endsWith(u'0'); --optional)
-        text.chop(1);
-    if (text.endsWith(separators.DecimalSep))
-        text.chop(1);
-    return text;
-}
 
 SpectrumChart::SpectrumChart(QWidget* parent) : QChartView(parent) {
     setRenderHint(QPainter::Antialiasing);
@@ -90,7 +51,7 @@ SpectrumChart::SpectrumChart(QWidget* parent) : QChartView(parent) {
     series_->append(bars_);
     series_->setBarWidth(0.6);
     chart->addSeries(series_);
-    setBarColor(QColor(0x1f, 0x5f, 0xbf));
+    setBarColor(reports::SpectrumBarColour({}));
 
     // The bar at index h is order h; index 0 stays an empty bar so that the axis counts orders.
     auto* orderAxis = new QValueAxis(chart);
@@ -149,14 +110,13 @@ QString SpectrumChart::valueAxisTitle() const {
 }
 
 void SpectrumChart::setBarColor(const QColor& color) {
-    barColor_ = color;
     bars_->setColor(color);
     bars_->setBrush(barGradient(color));
     bars_->setBorderColor(color.darker(140));
 }
 
 void SpectrumChart::clearPoints() {
-    values_.clear();
+    points_.reset();
     drawBars();
     placeMarks();
     if (automaticMaximum_)
@@ -164,11 +124,7 @@ void SpectrumChart::clearPoints() {
 }
 
 void SpectrumChart::setPoints(const model::THarmonicSpectrum& values) {
-    values_.clear();
-    values_.reserve(Orders + 1);
-    values_ << 0.0;
-    for (int h = 1; h <= Orders; ++h)
-        values_ << values[h];
+    points_ = values;
     if (automaticMaximum_)
         updateAutomaticMaximum();
     drawBars();
@@ -177,9 +133,12 @@ void SpectrumChart::setPoints(const model::THarmonicSpectrum& values) {
 
 void SpectrumChart::drawBars() {
     QList<qreal> bars;
-    bars.reserve(values_.size());
-    for (const qreal value : values_)
-        bars << std::min(value, valueAxis_->max());
+    if (points_) {
+        bars.reserve(Orders + 1);
+        bars << 0.0;
+        for (int h = 1; h <= Orders; ++h)
+            bars << std::min<qreal>((*points_)[h], valueAxis_->max());
+    }
     // Each recalculation shows its charts again; bars that stay as they are cost no new layout.
     if (bars == drawn_)
         return;
@@ -196,22 +155,16 @@ void SpectrumChart::drawBars() {
 }
 
 int SpectrumChart::pointCount() const {
-    return std::max<int>(0, static_cast<int>(values_.size()) - 1);
+    return points_ ? Orders : 0;
 }
 
 double SpectrumChart::pointValue(int h) const {
-    return h >= 1 && h <= pointCount() ? values_[h] : 0.0;
+    return h >= 1 && h <= pointCount() ? (*points_)[h] : 0.0;
 }
 
 void SpectrumChart::scaleValueAxis(const model::THarmonicSpectrum& values, bool includeFundamental) {
-    double largest = 0;
-    for (int h = includeFundamental ? 1 : 2; h <= Orders; ++h)
-        largest = std::max<double>(largest, values[h]);
-    automaticMaximum_ = largest <= 0;
-    if (automaticMaximum_)
-        updateAutomaticMaximum();
-    else
-        setValueAxisMaximum(largest);
+    automaticMaximum_ = reports::LargestScaledValue(values, includeFundamental) <= 0;
+    setValueAxisMaximum(reports::ValueAxisMaximum(values, includeFundamental));
     placeMarks();
 }
 
@@ -220,19 +173,11 @@ double SpectrumChart::valueAxisMaximum() const {
 }
 
 void SpectrumChart::updateAutomaticMaximum() {
-    double largest = 0;
-    for (const qreal value : values_)
-        largest = std::max(largest, value);
-    // An empty or all-zero chart still gets an axis to draw.
-    setValueAxisMaximum(largest > 0 ? largest : 1.0);
+    setValueAxisMaximum(reports::ValueAxisMaximum(points_.value_or(model::THarmonicSpectrum{}), true));
 }
 
 void SpectrumChart::setValueAxisMaximum(double maximum) {
-    // Round steps (1, 2 or 5 times a power of ten) of about a fifth of the axis.
-    const double rough = maximum / 5;
-    const double power = std::pow(10.0, std::floor(std::log10(rough)));
-    const double step = rough / power < 1.5 ? power : rough / power < 3.5 ? 2 * power : rough / power < 7.5 ? 5 * power
-                                                                                                          : 10 * power;
+    const double step = reports::ValueAxisStep(maximum);
     if (maximum != valueAxis_->max() || step != valueStep_) {
         valueAxis_->setMax(maximum);
         labelValueAxis(step);
@@ -246,10 +191,9 @@ void SpectrumChart::labelValueAxis(double step) {
         valueAxis_->remove(label);
     // A label sits on the end of its category; the first category ends at 0.
     valueAxis_->setStartValue(-step);
-    const double maximum = valueAxis_->max();
-    const QString mask = ValueAxisLabelMask(step);
-    for (int k = 0; k * step <= maximum * (1 + 1e-9); ++k)
-        valueAxis_->append(FormatWithMask(mask, k * step, separators_), k * step);
+    const QStringList labels = reports::ValueAxisLabels(valueAxis_->max(), step, separators_);
+    for (qsizetype k = 0; k < labels.size(); ++k)
+        valueAxis_->append(labels[k], static_cast<double>(k) * step);
 }
 
 void SpectrumChart::setMarksVisible(bool visible) {
@@ -265,7 +209,7 @@ void SpectrumChart::setValueFormat(const QString& mask, const model::TNumberSepa
 }
 
 QString SpectrumChart::markText(int h) const {
-    return FormatWithMask(valueFormat_, pointValue(h), separators_);
+    return reports::FormatWithMask(valueFormat_, pointValue(h), separators_);
 }
 
 void SpectrumChart::placeMarks() {
@@ -318,29 +262,13 @@ void SpectrumChart::reserveRoomForMarks(const QFont& font) {
 template <typename Paint>
 void SpectrumChart::renderAtPictureSize(Paint&& paint) {
     const QSizeF shown = chart()->size();
-    chart()->resize(ChartPictureSize);
+    chart()->resize(reports::ChartPictureSize);
     chart()->layout()->activate();
     placeMarks();
-    paint(QRectF(QPointF(0, 0), QSizeF(ChartPictureSize)));
+    paint(QRectF(QPointF(0, 0), QSizeF(reports::ChartPictureSize)));
     chart()->resize(shown);
     chart()->layout()->activate();
     placeMarks();
-}
-
-bool SpectrumChart::saveSvg(const QString& fileName) {
-    ChartPictureContent content;
-    content.title = title();
-    content.valueAxisTitle = valueAxisTitle();
-    content.barColor = barColor_;
-    content.values.assign(values_.cbegin(), values_.cend());
-    content.axisMaximum = valueAxis_->max();
-    content.tickInterval = valueStep_;
-    content.valueLabels = valueAxis_->categoriesLabels();
-    for (int h = 1; marksVisible_ && h <= pointCount(); ++h)
-        content.marks << markText(h);
-    const QByteArray svg = ChartPictureSvg(content);
-    QFile file(fileName);
-    return file.open(QIODevice::WriteOnly) && file.write(svg) == svg.size() && file.flush();
 }
 
 void SpectrumChart::print(QPrinter& printer) {

@@ -1,8 +1,9 @@
 #pragma once
 
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 #include "model/records.h"
 
+#include <optional>
 #include <QChartView>
 #include <QString>
 #include <vector>
@@ -15,15 +16,10 @@ class QCategoryAxis;
 
 namespace drelm::editor {
 
-/// The mask of the bar values for a resolution of 0 to 3 decimals; any other resolution gives whole numbers.
-QString ValueFormatForResolution(int resolution);
-/// A value written with a mask such as "#,##0.0#": thousands separators, as many decimals as the mask has
-/// places after its point, of which those marked '#' are left out when they are trailing zeros.
-QString FormatWithMask(const QString& mask, double value, const model::TNumberSeparators& separators);
-
 /// A bar chart of one harmonic spectrum, orders 1 to 50: one bar series with gradient-filled bars, a fixed
 /// order axis, a value axis whose maximum follows the largest harmonic, and optional value marks above the
-/// bars in the chosen number format.
+/// bars in the chosen number format. The axis and the marks are those of the report's chart pictures
+/// (reports/chartpicture.h), so that the chart on screen and the one printed cannot disagree.
 class SpectrumChart : public QChartView {
     Q_OBJECT
 
@@ -60,8 +56,6 @@ public:
     /// The text of order h's mark in the current format, whether or not marks are shown.
     QString markText(int h) const;
 
-    /// Writes the chart as an SVG picture of the report's chart size; false when the file could not be written.
-    bool saveSvg(const QString& fileName);
     /// Prints the chart on one landscape page of the printer.
     void print(QPrinter& printer);
 
@@ -81,9 +75,9 @@ private:
 
     QBarSeries* series_ = nullptr;
     QBarSet* bars_ = nullptr;
-    /// The orders' values, index 0 the empty bar before order 1. The bars themselves stop at the top of the
-    /// value axis: a picture of the chart keeps no clipping (SVG), so a taller bar would run across the page.
-    QList<qreal> values_;
+    /// The orders' values; none after clearPoints. The bars themselves stop at the top of the value axis: a
+    /// picture of the chart keeps no clipping (SVG), so a taller bar would run across the page.
+    std::optional<model::THarmonicSpectrum> points_;
     QCategoryAxis* valueAxis_ = nullptr;
     double valueStep_ = 1;
     /// The bar heights the bar set holds.
@@ -93,7 +87,6 @@ private:
     bool marksVisible_ = false;
     QString valueFormat_ = QStringLiteral("#,##0");
     model::TNumberSeparators separators_;
-    QColor barColor_;
 };
 
 } // namespace drelm::editor

@@ -1,10 +1,11 @@
 #include "systemlist.h"
 
-#include "engine/singlesystem.h"
-#include "engine/systemrecord.h"
+#include "model/project.h"
 #include "systemselection.h"
 #include "tfanform.h"
+#include "ui_step3.h"
 
+#include <algorithm>
 #include <vector>
 #include <QSignalBlocker>
 #include <QTreeWidget>
@@ -43,21 +44,9 @@ TZelTreeViewSettings SystemsSettings() {
 
 } // namespace
 
-int GetSystemCategory(std::int32_t ApplicationType) {
-    if (ApplicationType == model::apptype::Linear)
-        return 0;
-    if (ApplicationType >= 1 && ApplicationType <= 9)
-        return 1;
-    if (ApplicationType == model::apptype::TwelvePulse)
-        return 2;
-    if (ApplicationType == model::apptype::EighteenPulse)
-        return 3;
-    return -1;
-}
-
 SystemList::SystemList(TFANFORM& form, SystemSelection& selection)
-    : form_(form), selection_(selection), controls_(form), ImageProjectTree_(ProjectTreeImages()) {
-    tvwSystems_ = controls_.get<QTreeWidget>("tvwSystems");
+    : form_(form), selection_(selection), tvwSystems_(form.overview().tvwSystems),
+      ImageProjectTree_(ProjectTreeImages()) {
     tvwSystems_->setIconSize(QSize(24, 24));
     tvwSystems_->setSelectionMode(QAbstractItemView::SingleSelection);
     connect(tvwSystems_, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem* item) {
@@ -69,12 +58,12 @@ SystemList::SystemList(TFANFORM& form, SystemSelection& selection)
 SystemList::~SystemList() = default;
 
 QString SystemList::GetProjectCaption() const {
-    const QString name = form_.controls().text("ProjectName"_L1);
+    const QString name = form_.project().record().ProjectName;
     return name.isEmpty() ? u"Project: <No Name>"_s : name;
 }
 
 bool SystemList::RequireSystems(RequireMode mode) {
-    if (form_.globals().SystemCount >= 1)
+    if (form_.project().systemCount() >= 1)
         return true;
     if (mode == RequireMode::Message) {
         form_.messages().information(u"No systems have been defined"_s);
@@ -105,94 +94,82 @@ bool SystemList::RebuildProjectTree() {
 }
 
 void SystemList::RebuildSystemTree() {
-    if (RebuildSystemNodes())
-        emit highlightChanged();
+    if (!RebuildProjectTree())
+        return;
+    const std::vector<model::ProjectSystem>& systems = form_.project().systems();
+    const auto last = std::ranges::max_element(systems, {}, &model::ProjectSystem::Number);
+    selection_.set(last == systems.end() ? 0 : last->Number);
+    for (const model::ProjectSystem& system : systems)
+        AddSystemNode(system.Number);
+    Update_System_Counter();
+    emit highlightChanged();
 }
 
-bool SystemList::RebuildSystemNodes() {
-    if (!RebuildProjectTree())
-        return false;
-    const model::ProjectGlobals& g = form_.globals();
-    if (g.SystemCount > 0)
-        selection_.set(g.SystemCount);
-    for (int n = 1; n <= g.SystemCount; ++n)
-        AddSystemNode(n);
-    NumberRecordsInTreeOrder();
-    return true;
+void SystemList::followProject() {
+    RebuildSystemTree();
+    ExpandSystemTree();
 }
 
 bool SystemList::AddSystemNode(int n) {
-    const model::ProjectGlobals& g = form_.globals();
-    if (!engine::IsValidSystemIndex(g, n))
+    const model::ProjectSystem* system = form_.project().system(n);
+    if (system == nullptr)
         return false;
     TZelTreeNode node;
     node.ImageIndex = node.SelectedIndex = SystemImage;
-    node.Category = GetSystemCategory(g.SystemRecords[n].ApplicationType);
+    node.Category = model::SystemCategory(system->Record.ApplicationType);
     if (node.Category < 0)
         return false;
     node.Data = static_cast<quintptr>(n);
     node.Selected = n == selection_.current();
-    node.Text = engine::GetSystemCaption(g, n).value_or(QString());
-    if (node.Text.isEmpty())
-        return false;
+    node.Text = model::SystemCaption(*system);
     const QSignalBlocker reshaping(tvwSystems_);
     return SystemsTree_->AddItem(node) != nullptr;
 }
 
 bool SystemList::RequireRoomForSystem() {
-    if (form_.globals().SystemCount < model::MaxSystems)
+    if (form_.project().systemCount() < model::MaxSystems)
         return true;
     form_.messages().information(u"Maximum number of systems reached."_s);
     return false;
 }
 
-void SystemList::AddSystem() {
+void SystemList::AddSystem(const model::TSystemRecord& record) {
     if (!RequireRoomForSystem())
         return;
-    model::ProjectGlobals& g = form_.globals();
-    ++g.SystemCount;
-    // A new system starts from an empty record, not from what a removed system left in the slot.
-    g.SystemRecords[g.SystemCount] = model::TSystemRecord{};
-    selection_.set(g.SystemCount);
-    g.ProjectModified = true;
-    engine::Update_Record_System(form_.context(), g.SystemCount);
-    if (g.SystemCount == 1 && !RebuildProjectTree())
+    const int n = form_.project().addSystem(record);
+    selection_.set(n);
+    if (form_.project().systemCount() == 1 && !RebuildProjectTree())
         return;
-    if (!AddSystemNode(selection_.current()))
+    if (!AddSystemNode(n))
         return;
-    NumberRecordsInTreeOrder();
-    // Showing the new system, highlighted, calculates it.
-    emit highlightChanged();
+    ExpandSystemTree();
     Update_System_Counter();
+    // Showing the new system, highlighted, shows its results.
+    emit highlightChanged();
 }
 
-void SystemList::UpdateSystem(int n) {
-    if (!engine::IsValidSystemIndex(form_.globals(), n))
+void SystemList::UpdateSystem(int n, const model::TSystemRecord& record) {
+    if (form_.project().system(n) == nullptr)
         return;
-    engine::Update_Record_System(form_.context(), n);
-    // Showing the updated node calculates its system (which a change of kind may have renumbered).
+    form_.project().updateSystem(n, record);
     UpdateSystemNode(n);
-    Update_System_Counter();
 }
 
 void SystemList::UpdateSystemNode(int n) {
-    const model::ProjectGlobals& g = form_.globals();
-    if (!engine::IsValidSystemIndex(g, n))
+    const model::ProjectSystem* system = form_.project().system(n);
+    if (system == nullptr)
         return;
     std::optional<TZelTreeNode> node = SystemsTree_->FindByData(static_cast<quintptr>(n));
     if (!node)
         return;
-    node->Category = GetSystemCategory(g.SystemRecords[n].ApplicationType);
+    node->Category = model::SystemCategory(system->Record.ApplicationType);
     if (node->Category < 0)
         return;
-    node->Text = engine::GetSystemCaption(g, n).value_or(QString());
-    if (node->Text.isEmpty())
-        return;
+    node->Text = model::SystemCaption(*system);
     {
         const QSignalBlocker reshaping(tvwSystems_);
         SystemsTree_->UpdateCurrent(*node);
     }
-    NumberRecordsInTreeOrder();
     emit highlightChanged();
 }
 
@@ -202,38 +179,17 @@ void SystemList::RemoveSystem() {
     if (form_.messages().show(MessageType::Confirmation, u"Remove system?"_s, MessageButtons::YesNo) !=
         MessageAnswer::Yes)
         return;
-    model::ProjectGlobals& g = form_.globals();
     const int removed = selection_.current();
     {
         const QSignalBlocker reshaping(tvwSystems_);
         RemoveSystemNode(removed);
-        // The later records move down one slot; their items keep their places and captions.
-        for (int k = removed + 1; k <= g.SystemCount; ++k)
-            g.SystemRecords[k - 1] = g.SystemRecords[k];
-        for (auto node = SystemsTree_->GetFirstItem(); node; node = SystemsTree_->GetNextItem()) {
-            if (node->Data > static_cast<quintptr>(removed)) {
-                --node->Data;
-                SystemsTree_->UpdateCurrent(*node);
-            }
-        }
     }
-    g.ProjectModified = true;
-    --g.SystemCount;
-    if (selection_.current() > g.SystemCount)
-        selection_.set(g.SystemCount);
+    form_.project().removeSystem(removed);
     Update_System_Counter();
-    // Showing the node that took the highlight calculates its system.
-    if (!RequireSystems(RequireMode::Silent)) {
-        if (RebuildProjectTree())
-            emit highlightChanged();
-    } else {
-        emit highlightChanged();
-    }
-}
-
-void SystemList::RemoveButtonClick() {
-    RemoveSystem();
-    form_.RecalculateProject();
+    // The node that took the highlight shows its system.
+    if (!RequireSystems(RequireMode::Silent) && !RebuildProjectTree())
+        return;
+    emit highlightChanged();
 }
 
 bool SystemList::RemoveSystemNode(int n) {
@@ -241,7 +197,7 @@ bool SystemList::RemoveSystemNode(int n) {
 }
 
 void SystemList::SelectSystemNode(int n) {
-    if (!engine::IsValidSystemIndex(form_.globals(), n))
+    if (form_.project().system(n) == nullptr)
         return;
     if (std::optional<TZelTreeNode> node = SystemsTree_->FindByData(static_cast<quintptr>(n))) {
         node->Selected = true;
@@ -260,67 +216,19 @@ void SystemList::UpdateProjectNode() {
     SystemsTree_->UpdateRoot(settings);
 }
 
-void SystemList::BuildSystemOrder() {
-    model::ProjectGlobals& g = form_.globals();
-    for (int i = 1; i <= model::MaxSystems; ++i)
-        g.ReportSystemList[i] = 0;
-    if (!RequireSystems(RequireMode::Silent) || !SystemsTree_)
-        return;
-    int position = 0;
-    for (auto node = SystemsTree_->GetFirstItem(); node && position < model::MaxSystems;
-         node = SystemsTree_->GetNextItem()) {
-        if (const int k = selection_.systemOfNode(node->Data); k >= 1)
-            g.ReportSystemList[++position] = k;
-    }
-}
-
-void SystemList::NumberRecordsInTreeOrder() {
-    model::ProjectGlobals& g = form_.globals();
-    BuildSystemOrder();
-    const int count = g.SystemCount;
-    for (int position = 1; position <= count; ++position)
-        if (g.ReportSystemList[position] == 0)
-            return; // the tree does not hold every system: the numbering stays
-    std::vector<model::TSystemRecord> ordered;
-    ordered.reserve(static_cast<std::size_t>(count));
-    int current = selection_.current();
-    for (int position = 1; position <= count; ++position) {
-        ordered.push_back(g.SystemRecords[g.ReportSystemList[position]]);
-        if (g.ReportSystemList[position] == selection_.current())
-            current = position;
-    }
-    for (int position = 1; position <= count; ++position) {
-        g.SystemRecords[position] = ordered[static_cast<std::size_t>(position - 1)];
-        g.ReportSystemList[position] = position;
-    }
-    selection_.set(current);
-    int position = 0;
-    const QSignalBlocker reshaping(tvwSystems_);
-    for (auto node = SystemsTree_->GetFirstItem(); node; node = SystemsTree_->GetNextItem()) {
-        node->Data = static_cast<quintptr>(++position);
-        SystemsTree_->UpdateCurrent(*node);
-    }
-}
-
 void SystemList::Update_System_Counter() {
-    form_.controls().setText("lblStep3NumberOfSystemsValue"_L1, QString::number(form_.globals().SystemCount));
-    // The supply combos follow the count now rather than at the timer's next tick, so that a voltage class
-    // or frequency is never picked for drives already chosen.
-    form_.Timer3Timer();
+    form_.overview().lblStep3NumberOfSystemsValue->setText(QString::number(form_.project().systemCount()));
 }
 
 void SystemList::ExpandSystemTree() {
     tvwSystems_->expandAll();
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// Reordering by drag and drop
-
 void SystemList::systemMoved() {
-    form_.globals().ProjectModified = true;
-    NumberRecordsInTreeOrder();
-    // Added up in their new order, the systems' single-precision sums can differ in the last digit.
-    form_.RecalculateProject();
+    std::vector<int> order;
+    for (auto node = SystemsTree_->GetFirstItem(); node; node = SystemsTree_->GetNextItem())
+        order.push_back(static_cast<int>(node->Data));
+    form_.project().reorderSystems(order);
     emit highlightChanged();
 }
 

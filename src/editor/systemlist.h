@@ -1,22 +1,25 @@
 #pragma once
 
-#include "findcontrol.h"
 #include "zeltreeview.h"
 
-#include <cstdint>
 #include <memory>
 #include <QObject>
 #include <QString>
 
 class QTreeWidget;
 
+namespace drelm::model {
+struct TSystemRecord;
+}
+
 namespace drelm::editor {
 
 class SystemSelection;
 class TFANFORM;
 
-/// The project's systems and the tree that shows them on step 3: adding, updating, removing and reordering
-/// systems keeps the records, the tree's nodes, the report order and the counter in step.
+/// The tree that shows the project's systems on step 3, in the project's order: adding, updating, removing
+/// and reordering systems changes the project and the tree's nodes together. Each item refers to its system
+/// by the system's number.
 class SystemList : public QObject {
     Q_OBJECT
 
@@ -30,26 +33,21 @@ public:
     SystemList& operator=(const SystemList&) = delete;
 
     bool RebuildProjectTree();
+    /// The tree of the project's systems, the last one added (or read) highlighted.
     void RebuildSystemTree();
-    /// The tree of the project's records, the last system highlighted, without showing any of them: a
-    /// project just opened saves in its own order.
-    bool RebuildSystemNodes();
     bool AddSystemNode(int n);
-    void AddSystem();
-    void UpdateSystem(int n);
+    /// Adds a system to the project and its node to the tree, highlighted.
+    void AddSystem(const model::TSystemRecord& record);
+    /// Replaces system n in the project and refreshes its node.
+    void UpdateSystem(int n, const model::TSystemRecord& record);
     void UpdateSystemNode(int n);
+    /// Asks, then removes the current system from the project and the tree.
     void RemoveSystem();
-    /// Remove, then the project brought up to date.
-    void RemoveButtonClick();
     bool RemoveSystemNode(int n);
     void SelectSystemNode(int n);
     void UpdateProjectNode();
-    /// The systems in tree order into ReportSystemList, 0 after the last.
-    void BuildSystemOrder();
-    /// Numbers the records in the tree's order, so that the tree built again from them (the editor shown
-    /// again) keeps the order the user gave it, and the project is calculated in the order it is saved in:
-    /// the sums of its systems, held to single precision, read back as they were shown.
-    void NumberRecordsInTreeOrder();
+    /// A project started or opened: its tree.
+    void followProject();
     void Update_System_Counter();
     /// Expands every node of the systems tree.
     void ExpandSystemTree();
@@ -62,7 +60,7 @@ public:
     TZelTreeView* SystemsTree() const noexcept { return SystemsTree_.get(); }
 
 signals:
-    /// The tree's highlight or the records under it changed: what the overview shows must follow.
+    /// The tree's highlight or the systems under it changed: what the overview shows must follow.
     void highlightChanged();
 
 private:
@@ -71,14 +69,9 @@ private:
 
     TFANFORM& form_;
     SystemSelection& selection_;
-    ControlCache controls_;
     QTreeWidget* tvwSystems_ = nullptr;
     std::unique_ptr<TZelTreeView> SystemsTree_;
     TZelImageList ImageProjectTree_;
 };
-
-/// The tree category of an application type: 0 linear load, 1 six-pulse, 2 twelve-pulse, 3 eighteen-pulse,
-/// -1 for an unknown type.
-int GetSystemCategory(std::int32_t ApplicationType);
 
 } // namespace drelm::editor

@@ -1,6 +1,12 @@
 #include "systemselection.h"
 
+#include "model/project.h"
+
 namespace drelm::editor {
+
+bool SystemSelection::any() const noexcept {
+    return project_.system(current_) != nullptr;
+}
 
 std::optional<TZelTreeNode> SystemSelection::followTree(const TZelTreeView* tree) {
     set(-1);
@@ -12,7 +18,7 @@ std::optional<TZelTreeNode> SystemSelection::followTree(const TZelTreeView* tree
 }
 
 void SystemSelection::reselectHighlighted(const TZelTreeView* tree) {
-    if (any() || tree == nullptr)
+    if (current_ >= 1 || tree == nullptr)
         return;
     if (const std::optional<TZelTreeNode> node = tree->GetSelectedItem())
         if (const int n = systemOfNode(node->Data); n >= 1)
@@ -20,9 +26,8 @@ void SystemSelection::reselectHighlighted(const TZelTreeView* tree) {
 }
 
 int SystemSelection::systemOfNode(quintptr data) const {
-    if (data == 0 || globals_.SystemCount < 1 || data > static_cast<quintptr>(globals_.SystemCount))
-        return -1;
-    return static_cast<int>(data);
+    const int number = static_cast<int>(data);
+    return data != 0 && project_.system(number) != nullptr ? number : -1;
 }
 
 } // namespace drelm::editor

@@ -1,15 +1,21 @@
 #include "systemsoverview.h"
 
-#include "engine/singlesystem.h"
-#include "engine/systemrecord.h"
+#include "controlhelpers.h"
+#include "engine/resulttexts.h"
+#include "model/project.h"
 #include "model/units.h"
+#include "resultpages.h"
 #include "systemlist.h"
 #include "systempage.h"
 #include "systemselection.h"
 #include "tfanform.h"
 #include "toolkitevents.h"
+#include "ui_graphpanel.h"
+#include "ui_step3.h"
+#include "ui_step5.h"
 
 #include <algorithm>
+#include <array>
 #include <QComboBox>
 #include <QLabel>
 #include <QMenu>
@@ -23,31 +29,57 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+/// Gap in pixels between a value label and its unit label.
+constexpr int UnitGap = 8;
 
-/// The value-label prefix and page of each category.
+/// A category's page and its value labels.
 struct CategoryPage {
-    const char* prefix;
-    const char* page;
+    QWidget* page;
+    QLabel* count;
+    QLabel* power;
+    QLabel* units;
 };
-constexpr CategoryPage CategoryPages[] = {{"lblLinearLoad", "ttsLinearLoadSystems"},
-                                          {"lbl6Pulse", "tts6PulseSystems"},
-                                          {"lbl12Pulse", "tts12PulseSystems"},
-                                          {"lbl18Pulse", "tts18PulseSystems"}};
+
+std::array<CategoryPage, 4> categoryPages(const Ui::ProjectOverview& ui) {
+    return {{{ui.ttsLinearLoadSystems, ui.lblLinearLoadNumberOfSystemsValue, ui.lblLinearLoadTotalPowerValue,
+              ui.lblLinearLoadTotalPowerUnits},
+             {ui.tts6PulseSystems, ui.lbl6PulseNumberOfSystemsValue, ui.lbl6PulseTotalPowerValue,
+              ui.lbl6PulseTotalPowerUnits},
+             {ui.tts12PulseSystems, ui.lbl12PulseNumberOfSystemsValue, ui.lbl12PulseTotalPowerValue,
+              ui.lbl12PulseTotalPowerUnits},
+             {ui.tts18PulseSystems, ui.lbl18PulseNumberOfSystemsValue, ui.lbl18PulseTotalPowerValue,
+              ui.lbl18PulseTotalPowerUnits}}};
+}
+
+/// The system page's result labels: five values and four verdicts at PCC1, PCC2 and PCC3.
+ResultLabels systemResultLabels(const Ui::ProjectOverview& ui) {
+    return {{ui.lblIscLoadPcc1Value, ui.lblIscLoadPcc2Value, ui.lblIscLoadPcc3Value},
+            {ui.lblITddPcc1Value, ui.lblITddPcc2Value, ui.lblITddPcc3Value},
+            {ui.lblVThdPcc1Value, ui.lblVThdPcc2Value, ui.lblVThdPcc3Value},
+            {ui.lblAmpsFundamentalPcc1Value, ui.lblAmpsFundamentalPcc2Value, ui.lblAmpsFundamentalPcc3Value},
+            {ui.lblAmpsHarmonicsPcc1Value, ui.lblAmpsHarmonicsPcc2Value, ui.lblAmpsHarmonicsPcc3Value},
+            {{{ui.lblSpecialPcc1Ieee519, ui.lblSpecialPcc2Ieee519, ui.lblSpecialPcc3Ieee519},
+              {ui.lblGeneralPcc1Ieee519, ui.lblGeneralPcc2Ieee519, ui.lblGeneralPcc3Ieee519},
+              {ui.lblDedicatedPcc1Ieee519, ui.lblDedicatedPcc2Ieee519, ui.lblDedicatedPcc3Ieee519}}},
+            {ui.lblIecPcc1Iec, ui.lblIecPcc2Iec, ui.lblIecPcc3Iec}};
+}
 
 } // namespace
 
 SystemsOverview::SystemsOverview(TFANFORM& form, SystemList& list, SystemPage& page, SystemSelection& selection)
-    : form_(form), list_(list), page_(page), selection_(selection), controls_(form) {
-    tvwSystems_ = controls_.get<QTreeWidget>("tvwSystems");
-    charts_ = std::make_unique<SpectrumCharts>(form_, form_.context(), [this] { form_.Show_System_Page(); });
+    : form_(form), list_(list), page_(page), selection_(selection), tvwSystems_(form.overview().tvwSystems) {
+    charts_ = std::make_unique<SpectrumCharts>(form_, [this] { form_.Show_System_Page(); });
     connectTree();
     connectButtons();
+    // The charts are drawn in the graph options' units and scale, which Program Setup changes while the window
+    // shows.
+    connect(&form_.context().settings, &model::ProgramSettings::changed, this, [this] { showResults(); });
 }
 
 SystemsOverview::~SystemsOverview() = default;
 
 void SystemsOverview::showTabs(QWidget* active, std::initializer_list<QWidget*> alsoVisible) {
-    auto* tabs = controls_.get<QTabWidget>("tpcSystems");
+    QTabWidget* tabs = form_.overview().tpcSystems;
     const int activeIndex = tabs->indexOf(active);
     if (!tabs->isTabVisible(activeIndex))
         tabs->setTabVisible(activeIndex, true);
@@ -66,24 +98,26 @@ void SystemsOverview::UpdateSystemsView() {
     const std::optional<TZelTreeNode> selected = selection_.followTree(list_.SystemsTree());
     if (!selected)
         return;
-    const model::ProjectGlobals& g = form_.globals();
-    const auto page = [this](const char* name) { return controls_.get<QWidget>(name); };
+    Ui::ProjectOverview& ui = form_.overview();
+    shownCategory_ = -1;
     if (selected->Category == -1) {
-        showTabs(page("ttsNavigation"), {});
+        showTabs(ui.ttsNavigation, {});
     } else if (selected->Data != 0) {
-        showTabs(page("ttsMainSystemData"), {page("ttsHarmonicsContribution"), page("ttsHarmonicData")});
+        showTabs(ui.ttsMainSystemData, {ui.ttsHarmonicsContribution, ui.ttsHarmonicData});
         if (const int n = selection_.current(); n > 0) {
             UpdateMainSystemData(n);
             // The page shows the selected system's own kind, ready for an edit or as the start of an add.
-            page_.Set_Application_Type(g.SystemRecords[n].ApplicationType);
+            page_.Set_Application_Type(form_.project().system(n)->Record.ApplicationType);
         }
-    } else if (g.SystemCount < 1) {
-        showTabs(page("ttsNavigation"), {});
+    } else if (form_.project().systemCount() < 1) {
+        showTabs(ui.ttsNavigation, {});
         // "No Systems Defined" starts the first system as a linear load.
         SelectApplicationTypeUi(0);
     } else {
         const int category = selected->Category;
-        showTabs(category >= 0 && category <= 3 ? page(CategoryPages[category].page) : page("ttsNavigation"), {});
+        showTabs(category >= 0 && category <= 3 ? categoryPages(ui)[static_cast<std::size_t>(category)].page
+                                                : ui.ttsNavigation,
+                 {});
         UpdateSystemsAggregates(category);
         SelectApplicationTypeUi(category);
     }
@@ -91,62 +125,96 @@ void SystemsOverview::UpdateSystemsView() {
 }
 
 void SystemsOverview::UpdateMainSystemData(int n) {
-    const model::ProjectGlobals& g = form_.globals();
-    if (!engine::IsValidSystemIndex(g, n))
+    const engine::SystemResults* system = form_.results().system(n);
+    const model::ProjectSystem* own = form_.project().system(n);
+    if (system == nullptr || own == nullptr)
         return;
-    const model::TSystemRecord& record = g.SystemRecords[n];
-    const int category = GetSystemCategory(record.ApplicationType);
-    const QString caption = engine::GetSystemCaption(g, n).value_or(QString());
-    if (category < 0 || caption.isEmpty())
+    const model::TSystemRecord& record = system->Record;
+    const int category = model::SystemCategory(record.ApplicationType);
+    if (category < 0)
         return;
-    WidgetControls& controls = form_.controls();
-    controls.setText("lblSystemIdentificationValue"_L1, caption);
+    Ui::ProjectOverview& ui = form_.overview();
+    const bool metric = form_.project().data().MetricUnits;
+    ui.lblSystemIdentificationValue->setText(model::SystemCaption(*own));
     const bool sixPulse = category == 1;
-    for (const char* name : {"lblDcLinkChokeBusReactor", "lblDcLinkChokeBusReactorValue", "lblDcLinkChokeBusReactorUnits",
-                             "lblAcLineReactor", "lblAcLineReactorValue", "lblAcLineReactorUnits"})
-        controls_.get<QWidget>(name)->setVisible(sixPulse);
+    for (QWidget* row : std::initializer_list<QWidget*>{ui.lblDcLinkChokeBusReactor, ui.lblDcLinkChokeBusReactorValue,
+                                                         ui.lblDcLinkChokeBusReactorUnits, ui.lblAcLineReactor,
+                                                         ui.lblAcLineReactorValue, ui.lblAcLineReactorUnits})
+        row->setVisible(sixPulse);
     const int choke = sixPulse ? (record.ApplicationType - 1) % 3 : 0;
     const int reactor = sixPulse ? (record.ApplicationType - 1) / 3 : 0;
     const QString sizes[] = {u"N/A"_s, u"3"_s, u"5"_s};
-    controls.setText("lblDcLinkChokeBusReactorValue"_L1, sizes[choke]);
-    controls.setText("lblAcLineReactorValue"_L1, sizes[reactor]);
-    // The motor data follow the rows above them; the layout closes the gap of hidden reactor rows.
-    controls.setText("lblPowerValue"_L1, model::FloatToFixed(1, g.MetricUnits ? record.PowerkW : record.PowerHP));
-    controls.setText("lblPowerUnits"_L1, g.MetricUnits ? u"kW"_s : u"HP"_s);
+    ui.lblDcLinkChokeBusReactorValue->setText(sizes[choke]);
+    ui.lblAcLineReactorValue->setText(sizes[reactor]);
+    ui.lblPowerValue->setText(model::FloatToFixed(1, metric ? record.PowerkW : record.PowerHP));
+    ui.lblPowerUnits->setText(engine::PowerUnitText(metric));
     if (category == 0) {
-        controls.setText("lblPowerFactorEfficiency"_L1, u"Power Factor"_s);
-        controls.setText("lblPowerFactorEfficiencyValue"_L1, model::FloatToFixed(2, record.PowerFactorOrEfficiency));
-        controls.setText("lblPowerFactorEfficiencyUnits"_L1, QString());
+        ui.lblPowerFactorEfficiency->setText(u"Power Factor"_s);
+        ui.lblPowerFactorEfficiencyValue->setText(model::FloatToFixed(2, record.PowerFactorOrEfficiency));
+        ui.lblPowerFactorEfficiencyUnits->setText(QString());
     } else {
-        controls.setText("lblPowerFactorEfficiency"_L1, u"Efficiency"_s);
-        controls.setText("lblPowerFactorEfficiencyValue"_L1,
-                         model::FloatToFixed(1, record.PowerFactorOrEfficiency * 100));
-        controls.setText("lblPowerFactorEfficiencyUnits"_L1, u"%"_s);
+        ui.lblPowerFactorEfficiency->setText(u"Efficiency"_s);
+        ui.lblPowerFactorEfficiencyValue->setText(model::FloatToFixed(1, record.PowerFactorOrEfficiency * 100));
+        ui.lblPowerFactorEfficiencyUnits->setText(u"%"_s);
     }
-    controls.setText("lblNumberSystemsValue"_L1, QString::number(record.Quantity));
-    controls.setText("lblCatalogNumberValue"_L1,
-                     record.CatalogNumber.isEmpty() ? u"N/A"_s : record.CatalogNumber.text());
-    engine::Calculate_Single_System(form_.context(), n);
-    ShowSystemGraphs();
+    ui.lblNumberSystemsValue->setText(QString::number(record.Quantity));
+    ui.lblCatalogNumberValue->setText(record.CatalogNumber.isEmpty() ? u"N/A"_s : record.CatalogNumber.text());
+    showSystemResults(*system);
+}
+
+void SystemsOverview::showSystemResults(const engine::SystemResults& system) {
+    Ui::ProjectOverview& ui = form_.overview();
+    const model::TNumberSeparators& separators = form_.separators();
+    const engine::ProjectResults& results = form_.results();
+    ShowResultLabels(systemResultLabels(ui), engine::SystemSummaryTexts(separators, system));
+    const QString typeName = engine::ApplicationTypeName(system.Record.ApplicationType, system.Record.DcLinkFlag);
+    ui.lblContributionSystemTypeValue->setText(typeName);
+    ui.lblContributionSystemTypeValue2->setText(typeName);
+    const engine::SupplyTexts supply = engine::SupplyTextsOf(separators, results);
+    ui.lblContributionFrequencyValue->setText(supply.Frequency);
+    PlaceBeside(ui.lblContributionFrequencyUnits, ui.lblContributionFrequencyValue, UnitGap);
+    const std::array<QLabel*, 4> utility{ui.lblUtilityKvaValue, ui.lblUtilityVoltageValue, ui.lblUtilityZValue,
+                                         ui.lblUtilityIscValue};
+    const std::array<QLabel*, 4> user{ui.lblUserKvaValue, ui.lblUserVoltageValue, ui.lblUserZValue,
+                                      ui.lblUserIscValue};
+    for (std::size_t i = 0; i < utility.size(); ++i) {
+        utility[i]->setText(supply.Utility[i]);
+        user[i]->setText(supply.User[i]);
+    }
+    ui.lblContributionLoadValue->setText(engine::InstalledPowerText(separators, system.InstalledPower));
+    ui.lblContributionLoadUnits->setText(engine::PowerUnitText(form_.project().data().MetricUnits));
+    PlaceBeside(ui.lblContributionLoadValue, ui.lblContributionLoadUnits, UnitGap);
+    charts_->ShowSystemGraphs(system);
+}
+
+void SystemsOverview::showResults() {
+    if (const engine::SystemResults* system = form_.results().system(selection_.current()))
+        UpdateMainSystemData(system->Number);
+    if (shownCategory_ >= 0)
+        UpdateSystemsAggregates(shownCategory_);
+    charts_->ShowProjectGraphs();
+    // The captions of the step-5 list are the systems' names, which an update may have changed.
+    FillDefinedSystemsCombo();
 }
 
 void SystemsOverview::UpdateSystemsAggregates(int category) {
     if (category < 0 || category > 3)
         return;
-    const model::ProjectGlobals& g = form_.globals();
+    shownCategory_ = category;
+    const bool metric = form_.project().data().MetricUnits;
     int quantity = 0;
     float power = 0;
-    for (int n = 1; n <= g.SystemCount; ++n) {
-        const model::TSystemRecord& record = g.SystemRecords[n];
-        if (GetSystemCategory(record.ApplicationType) != category)
+    for (const model::ProjectSystem& system : form_.project().systems()) {
+        const model::TSystemRecord& record = system.Record;
+        if (model::SystemCategory(record.ApplicationType) != category)
             continue;
         quantity += record.Quantity;
-        power += static_cast<float>(record.Quantity) * (g.MetricUnits ? record.PowerkW : record.PowerHP);
+        power += static_cast<float>(record.Quantity) * (metric ? record.PowerkW : record.PowerHP);
     }
-    const QString prefix = QString::fromLatin1(CategoryPages[category].prefix);
-    controls_.get<QLabel>(prefix + u"NumberOfSystemsValue"_s)->setText(QString::number(quantity));
-    controls_.get<QLabel>(prefix + u"TotalPowerValue"_s)->setText(model::FloatToFixed(1, power));
-    controls_.get<QLabel>(prefix + u"TotalPowerUnits"_s)->setText(g.MetricUnits ? u"kW"_s : u"HP"_s);
+    const CategoryPage page = categoryPages(form_.overview())[static_cast<std::size_t>(category)];
+    page.count->setText(QString::number(quantity));
+    page.power->setText(model::FloatToFixed(1, power));
+    page.units->setText(engine::PowerUnitText(metric));
 }
 
 void SystemsOverview::SelectApplicationTypeUi(int category) {
@@ -157,22 +225,20 @@ void SystemsOverview::SelectApplicationTypeUi(int category) {
 }
 
 void SystemsOverview::FillDefinedSystemsCombo() {
-    auto* combo = controls_.get<QComboBox>("cboDefinedSystems");
+    QComboBox* combo = form_.step5().cboDefinedSystems;
     combo->clear();
     combo->setCurrentIndex(-1);
     combo->hide();
     TZelTreeView* tree = list_.SystemsTree();
     if (!list_.RequireSystems(SystemList::RequireMode::Silent) || !tree)
         return;
-    const model::ProjectGlobals& g = form_.globals();
     const QList<QTreeWidgetItem*> selection = tvwSystems_->selectedItems();
     const quintptr selectedData = selection.isEmpty() ? 0 : TZelTreeView::NodeFromTreeNode(selection.first())->Data;
     for (auto node = tree->GetFirstItem(); node; node = tree->GetNextItem()) {
-        const int k = selection_.systemOfNode(node->Data);
-        const QString caption = k >= 1 ? engine::GetSystemCaption(g, k).value_or(QString()) : QString();
-        if (caption.isEmpty())
+        const model::ProjectSystem* system = form_.project().system(selection_.systemOfNode(node->Data));
+        if (system == nullptr)
             continue;
-        combo->addItem(caption, k);
+        combo->addItem(model::SystemCaption(*system), system->Number);
         if (node->Data == selectedData)
             combo->setCurrentIndex(combo->count() - 1);
     }
@@ -184,67 +250,30 @@ void SystemsOverview::FillDefinedSystemsCombo() {
 }
 
 void SystemsOverview::cboDefinedSystemsChange() {
-    const auto* combo = controls_.get<QComboBox>("cboDefinedSystems");
-    if (combo->currentIndex() < 0)
-        return;
-    const int k = combo->currentData().toInt();
-    if (k >= 1 && k <= model::MaxSystems && k <= form_.globals().SystemCount)
-        list_.SelectSystemNode(k);
+    const QComboBox* combo = form_.step5().cboDefinedSystems;
+    if (combo->currentIndex() >= 0)
+        list_.SelectSystemNode(combo->currentData().toInt());
 }
 
 void SystemsOverview::tpcSystemsChange() {
-    auto* tabs = controls_.get<QTabWidget>("tpcSystems");
-    if (tabs->currentWidget() != controls_.get<QWidget>("ttsHarmonicData"))
+    Ui::ProjectOverview& ui = form_.overview();
+    if (ui.tpcSystems->currentWidget() != ui.ttsHarmonicData)
         return;
-    auto* inner = controls_.get<QTabWidget>("tpcHarmonicData");
-    QWidget* wanted = controls_.get<QWidget>(form_.globals().Options.Pcc1Enabled ? "ttsIrmsPcc1" : "ttsIrmsPcc2");
-    if (inner->currentWidget() != wanted)
-        inner->setCurrentWidget(wanted);
+    QWidget* wanted = form_.options().Pcc1Enabled ? ui.ttsIrmsPcc1 : ui.ttsIrmsPcc2;
+    if (ui.tpcHarmonicData->currentWidget() != wanted)
+        ui.tpcHarmonicData->setCurrentWidget(wanted);
 }
 
 void SystemsOverview::btnStep5SystemCalculationClick() {
     if (!list_.RequireSystems(SystemList::RequireMode::Asking))
         return;
     cboDefinedSystemsChange();
-    const int n = selection_.current();
-    if (n < 0) {
+    if (selection_.current() < 0) {
         form_.messages().information(u"Please select a system by clicking on the \"System Title\""_s);
         return;
     }
-    form_.Transfer_Record_To_System(n);
-    form_.set_fields(0);
-    engine::Calculate_Single_System(form_.context(), n);
-    ShowSystemGraphs();
+    page_.showSystem(selection_.current());
     form_.setCurrentStep(2);
-}
-
-// ---------------------------------------------------------------------------------------------------------
-// Charts
-
-void SystemsOverview::ShowSystemGraphs() {
-    charts_->ShowSystemGraphs();
-}
-
-void SystemsOverview::ShowProjectGraphs() {
-    charts_->ShowProjectGraphs();
-}
-
-bool SystemsOverview::SaveChartSvg(reports::ReportChart chart, const QString& fileName) {
-    switch (chart) {
-    case reports::ReportChart::TotalCurrentPcc2:
-        return charts_->SaveChartSvg(SpectrumCharts::ProjectCurrentPcc2, fileName);
-    case reports::ReportChart::TotalVoltagePcc2:
-        return charts_->SaveChartSvg(SpectrumCharts::ProjectVoltagePcc2, fileName);
-    case reports::ReportChart::SystemCurrentPcc1:
-        return charts_->SaveChartSvg(SpectrumCharts::SystemCurrentPcc1, fileName);
-    case reports::ReportChart::SystemVoltagePcc1:
-        return charts_->SaveChartSvg(SpectrumCharts::SystemVoltagePcc1, fileName);
-    case reports::ReportChart::SystemCurrentPcc2:
-        return charts_->SaveChartSvg(SpectrumCharts::SystemCurrentPcc2, fileName);
-    case reports::ReportChart::SystemVoltagePcc2:
-        return charts_->SaveChartSvg(SpectrumCharts::SystemVoltagePcc2, fileName);
-    }
-    return false;
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -268,21 +297,23 @@ void SystemsOverview::connectTree() {
     add->setObjectName(u"mnuAddSystem"_s);
     QAction* edit = menu->addAction(u"&Edit System"_s, this, [this] { page_.EditSelectedSystem(false); });
     edit->setObjectName(u"mnuEditSystem"_s);
-    QAction* remove = menu->addAction(u"Remove System"_s, this, [this] { list_.RemoveButtonClick(); });
+    QAction* remove = menu->addAction(u"Remove System"_s, this, [this] { list_.RemoveSystem(); });
     remove->setObjectName(u"mnuRemoveSystem"_s);
     connect(tvwSystems_, &QWidget::customContextMenuRequested, menu,
             [this, menu](QPoint point) { menu->popup(tvwSystems_->viewport()->mapToGlobal(point)); });
 }
 
 void SystemsOverview::connectButtons() {
-    onClick(controls_.get<QPushButton>("Add"), [this] { page_.AddButtonClick(true); });
-    onClick(controls_.get<QPushButton>("Edit"), [this] { page_.EditSelectedSystem(false); });
-    onClick(controls_.get<QPushButton>("Remove"), [this] { list_.RemoveButtonClick(); });
-    onClick(controls_.get<QPushButton>("BitBtn25"), [this] { form_.setCurrentStep(0); });
-    onPageChange(controls_.get<QTabWidget>("tpcSystems"), [this] { tpcSystemsChange(); });
-    onComboChange(controls_.get<QComboBox>("cboDefinedSystems"), [this] { cboDefinedSystemsChange(); });
-    onClick(controls_.get<QPushButton>("btnStep5SystemCalculation"), [this] { btnStep5SystemCalculationClick(); });
-    onClick(controls_.get<QPushButton>("btnStep5HarmonicGraphsTotalSystem"), [this] { charts_->OpenGraphPanel(); });
+    Ui::ProjectOverview& ui = form_.overview();
+    Ui::Step5& step5 = form_.step5();
+    onClick(ui.Add, [this] { page_.AddButtonClick(true); });
+    onClick(ui.Edit, [this] { page_.EditSelectedSystem(false); });
+    onClick(ui.Remove, [this] { list_.RemoveSystem(); });
+    onClick(ui.BitBtn25, [this] { form_.setCurrentStep(0); });
+    onPageChange(ui.tpcSystems, [this] { tpcSystemsChange(); });
+    onComboChange(step5.cboDefinedSystems, [this] { cboDefinedSystemsChange(); });
+    onClick(step5.btnStep5SystemCalculation, [this] { btnStep5SystemCalculationClick(); });
+    onClick(step5.btnStep5HarmonicGraphsTotalSystem, [this] { charts_->OpenGraphPanel(); });
 }
 
 } // namespace drelm::editor

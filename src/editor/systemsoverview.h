@@ -1,7 +1,5 @@
 #pragma once
 
-#include "findcontrol.h"
-#include "reports/reporteditor.h"
 #include "spectrumcharts.h"
 
 #include <initializer_list>
@@ -18,8 +16,8 @@ class SystemPage;
 class SystemSelection;
 class TFANFORM;
 
-/// The overview of step 3 and the charts: the tabs that show the highlighted node (a system's data, a
-/// category's totals, the navigation help), the defined-systems combo of step 5 and the graph panel.
+/// The overview of step 3 and the charts: the tabs that show the highlighted node (a system's data and
+/// results, a category's totals, the navigation help), the defined-systems list of step 5 and the graph panel.
 class SystemsOverview : public QObject {
     Q_OBJECT
 
@@ -31,6 +29,7 @@ public:
 
     /// Shows the node the tree highlights; its system becomes the current one.
     void UpdateSystemsView();
+    /// Shows system n's data and results.
     void UpdateMainSystemData(int n);
     void UpdateSystemsAggregates(int category);
     void SelectApplicationTypeUi(int category);
@@ -38,25 +37,24 @@ public:
     void cboDefinedSystemsChange();
     void tpcSystemsChange();
     void btnStep5SystemCalculationClick();
+    /// New results: the system shown, the category's totals and the charts follow them.
+    void showResults();
 
-    // Charts.
-    void ShowSystemGraphs();
-    void ShowProjectGraphs();
     SpectrumCharts& charts() noexcept { return *charts_; }
-    /// The report's chart pictures: one chart as it is drawn now, as an SVG file. False on failure.
-    bool SaveChartSvg(reports::ReportChart chart, const QString& fileName);
 
 private:
     void connectTree();
     void connectButtons();
     void showTabs(QWidget* active, std::initializer_list<QWidget*> alsoVisible);
+    void showSystemResults(const engine::SystemResults& system);
 
     TFANFORM& form_;
     SystemList& list_;
     SystemPage& page_;
     SystemSelection& selection_;
-    ControlCache controls_;
     QTreeWidget* tvwSystems_ = nullptr;
+    /// The category whose totals show, -1 for none.
+    int shownCategory_ = -1;
     std::unique_ptr<SpectrumCharts> charts_;
 };
 

@@ -2,10 +2,9 @@
 
 #include "controlhelpers.h"
 #include "editorhost.h"
-#include "engine/checkedmath.h"
-#include "engine/recalculate.h"
-#include "engine/transformers.h"
+#include "numberfields.h"
 #include "reportpage.h"
+#include "resultpages.h"
 #include "shell/optionkeys.h"
 #include "systemlist.h"
 #include "systempage.h"
@@ -22,18 +21,14 @@
 #include "ui_systempage.h"
 
 #include <array>
-#include <exception>
-#include <optional>
-#include <QCloseEvent>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QGuiApplication>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace drelm::editor {
@@ -42,35 +37,31 @@ namespace {
 constexpr int ClientWidth = 1002;
 constexpr int ClientHeight = 702;
 constexpr int FontPixels = 13;
-constexpr int FlashInterval = 500;
-constexpr int SupplyComboInterval = 1000;
 constexpr int LastStep = 5;
 constexpr int SystemsStep = 2;
-constexpr int UtilityStep = 1;
 const QString HelpContents = QStringLiteral("HLP_CONTENTS");
 
-/// A form placed into a parent; the widget made takes the form's name.
+/// A form placed into a new widget of the parent; the widget takes the form's name.
 template <typename Form>
-QWidget* placeForm(QWidget* parent) {
+QWidget* placeForm(Form& form, QWidget* parent) {
     auto* host = new QWidget(parent);
-    Form form;
     form.setupUi(host);
     return host;
 }
 
 } // namespace
 
-TFANFORM::TFANFORM(model::ProjectGlobals& globals, engine::HarmCalc& calc, model::MessageService& messages,
-                   EditorHost& host, QWidget* parent)
+TFANFORM::TFANFORM(const EditorContext& context, QWidget* parent)
     : QDialog(parent),
+      context_(context),
       ui_(std::make_unique<Ui::TFANFORM>()),
       step1_(std::make_unique<Ui::Step1>()),
       step2_(std::make_unique<Ui::Step2>()),
+      overview_(std::make_unique<Ui::ProjectOverview>()),
+      systemPageUi_(std::make_unique<Ui::SystemAddPage>()),
       step4_(std::make_unique<Ui::Step4>()),
       step5_(std::make_unique<Ui::Step5>()),
-      host_(host),
-      controls_(*this),
-      context_{globals, calc, controls_, *this, messages} {
+      graphPanel_(std::make_unique<Ui::GraphPanel2>()) {
     Beep = [] { QApplication::beep(); };
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(FontPixels);
@@ -83,62 +74,53 @@ TFANFORM::TFANFORM(model::ProjectGlobals& globals, engine::HarmCalc& calc, model
     buildPages();
     keepTabStopOnChecked(this);
     selectTextOnEntry(this);
-    createTimers();
     connectFrame();
-    connectParameterEdits();
     connectProjectPages();
+    connectProject();
     FormCreate();
 }
 
 TFANFORM::~TFANFORM() = default;
 
+const engine::ProjectResults& TFANFORM::results() const noexcept { return context_.calculated.results(); }
+
+const model::TProgramOptions& TFANFORM::options() const noexcept { return context_.settings.options(); }
+
+const model::TNumberSeparators& TFANFORM::separators() const noexcept { return context_.globals.Separators; }
+
 void TFANFORM::buildPages() {
-    step1_->setupUi(control("Step1"));
-    step2_->setupUi(control("Step2"));
-    step4_->setupUi(control("Step4"));
-    step5_->setupUi(control("Step5"));
+    step1_->setupUi(ui_->Step1);
+    step2_->setupUi(ui_->Step2);
+    step4_->setupUi(ui_->Step4);
+    step5_->setupUi(ui_->Step5);
     // Pages paint their own background, so that a cover shape in a page's colour hides what lies beneath.
     for (int i = 0; i < ui_->PageControl1->count(); ++i)
         ui_->PageControl1->widget(i)->setAutoFillBackground(true);
+    numberFields_ = std::make_unique<NumberFields>(*this);
     buildSystemsStep();
+    resultPages_ = std::make_unique<ResultPages>(*this);
     reportPage_ = std::make_unique<ReportPageController>(*this);
 }
 
 void TFANFORM::buildSystemsStep() {
-    QWidget* step3 = control("Step3");
-    auto* step3Layout = new QVBoxLayout(step3);
+    auto* step3Layout = new QVBoxLayout(ui_->Step3);
     step3Layout->setContentsMargins(0, 0, 0, 0);
-    step3Layout->addWidget(placeForm<Ui::ProjectOverview>(step3));
-    QWidget* systemPage = placeForm<Ui::SystemAddPage>(step3);
-    step3Layout->addWidget(systemPage);
-    systemPage->hide();
+    overviewPage_ = placeForm(*overview_, ui_->Step3);
+    step3Layout->addWidget(overviewPage_);
+    systemAddPage_ = placeForm(*systemPageUi_, ui_->Step3);
+    step3Layout->addWidget(systemAddPage_);
+    systemAddPage_->hide();
     // The graph panel covers the whole main area; the wizard and the button panel hide behind it.
-    QWidget* graphPanel = placeForm<Ui::GraphPanel2>(ui_->MainPage);
-    graphPanel->setGeometry(ui_->MainPage->rect());
-    graphPanel->hide();
+    graphPanelWidget_ = placeForm(*graphPanel_, ui_->MainPage);
+    graphPanelWidget_->setGeometry(ui_->MainPage->rect());
+    graphPanelWidget_->hide();
 
-    selection_ = std::make_unique<SystemSelection>(globals());
+    selection_ = std::make_unique<SystemSelection>(context_.project);
     systemList_ = std::make_unique<SystemList>(*this, *selection_);
     systemPage_ = std::make_unique<SystemPage>(*this, *systemList_, *selection_);
     systemsOverview_ = std::make_unique<SystemsOverview>(*this, *systemList_, *systemPage_, *selection_);
     connect(systemList_.get(), &SystemList::highlightChanged, systemsOverview_.get(),
             &SystemsOverview::UpdateSystemsView);
-}
-
-void TFANFORM::createTimers() {
-    const auto makeTimer = [this](const char* name, int interval) {
-        auto* timer = new QTimer(this);
-        timer->setObjectName(QString::fromLatin1(name));
-        timer->setInterval(interval);
-        return timer;
-    };
-    Timer1 = makeTimer("Timer1", FlashInterval);
-    Timer2 = makeTimer("Timer2", FlashInterval);
-    Timer3 = makeTimer("Timer3", SupplyComboInterval);
-    onTimer(Timer1, [this] { engine::Timer1Timer(context_); });
-    onTimer(Timer2, [this] { engine::Timer2Timer(context_); });
-    onTimer(Timer3, [this] { Timer3Timer(); });
-    Timer3->start();
 }
 
 void TFANFORM::connectFrame() {
@@ -152,87 +134,81 @@ void TFANFORM::connectFrame() {
         ui_->PROJECTPANEL->hide();
         step1_->ProjectName->setFocus();
     });
-    onClick(ui_->HelpButton, [this] { host_.HelpCommand(HelpContents); });
-    onClick(ui_->BitBtn4, [this] { host_.HelpCommand(HelpContents); });
-    onClick(ui_->CalculatorButton, [this] { host_.CalculatorCommand(); });
-    const auto onNamedClick = [this](const char* name, auto handler) {
-        if (auto* button = control<QAbstractButton>(name))
-            onClick(button, handler);
-    };
-    onNamedClick("BitBtn15", [this] { host_.SaveCommand(); });
-    onNamedClick("SaveButton", [this] { host_.SaveAsCommand(); });
-    onNamedClick("btnStep5ViewLimits", [this] { host_.ShowLimits(); });
-    onNamedClick("btnViewLimits", [this] { host_.ShowLimits(); });
+    onClick(ui_->HelpButton, [this] { host().HelpCommand(HelpContents); });
+    onClick(ui_->BitBtn4, [this] { host().HelpCommand(HelpContents); });
+    onClick(ui_->CalculatorButton, [this] { host().CalculatorCommand(); });
+    // A save writes the project: the value being typed is part of it.
+    onClick(reportPage_->saveButton(), [this] {
+        leaveFieldBeingEdited();
+        host().SaveCommand();
+    });
+    onClick(reportPage_->saveAsButton(), [this] {
+        leaveFieldBeingEdited();
+        host().SaveAsCommand();
+    });
+    onClick(step5_->btnStep5ViewLimits, [this] { host().ShowLimits(); });
+    onClick(overview_->btnViewLimits, [this] { host().ShowLimits(); });
+}
+
+void TFANFORM::connectProject() {
+    model::Project& project = context_.project;
+    connect(&project, &model::Project::changed, this, [this](model::Project::Part part) {
+        if (part == model::Project::Part::Whole)
+            state_.SystemValuesMetric.reset();
+        showProjectValues();
+        showSupplyCombos();
+        // The tree changes with the systems it adds, updates, removes and moves itself.
+        if (part == model::Project::Part::Whole)
+            systemList_->followProject();
+        if (part == model::Project::Part::Texts)
+            systemList_->UpdateProjectNode();
+    });
+    connect(&context_.settings, &model::ProgramSettings::changed, this, [this] { showPcc1Option(); });
+    showProjectValues();
+    // The options may never change while the window lives: it shows those it was made with.
+    showPcc1Option();
 }
 
 void TFANFORM::FormCreate() {
-    AssignParameterTags();
-    Set_Application_Type(0);
-    step2_->KVA_ISC->setCurrentIndex(0);
-    step2_->UtilityName->clear();
-    if (auto* identification = control<QLineEdit>("SystemIndentification"))
-        identification->clear();
+    systemPage_->Set_Application_Type(0);
     systemPage_->AppTypeChange2();
-    const model::TDriveTable& drives = globals().Drives.DriveTable;
-    auto* driveList = control<QComboBox>("Drives_List");
+    const model::TDriveTable& drives = context_.globals.Drives.DriveTable;
+    QComboBox* driveList = systemPageUi_->Drives_List;
     if (drives.DriveCount() > 0) {
-        controls_.setVisible(QLatin1String("NOT_FOUND2"), false);
-        if (driveList) {
-            driveList->clear();
-            for (const model::TDriveRecord& drive : drives)
-                driveList->addItem(drive.Model);
-            driveList->setCurrentIndex(0);
-        }
+        systemPageUi_->NOT_FOUND2->hide();
+        driveList->clear();
+        for (const model::TDriveRecord& drive : drives)
+            driveList->addItem(drive.Model);
+        driveList->setCurrentIndex(0);
     } else {
-        controls_.setVisible(QLatin1String("Drives_List"), false);
-        controls_.setVisible(QLatin1String("NOT_FOUND"), false);
-        controls_.setVisible(QLatin1String("AutoSearch"), false);
-        controls_.setVisible(QLatin1String("NOT_FOUND2"), true);
-        controls_.setEnabled(QLatin1String("CatNumber"), true);
+        driveList->hide();
+        systemPageUi_->NOT_FOUND->hide();
+        systemPageUi_->AutoSearch->hide();
+        systemPageUi_->NOT_FOUND2->show();
+        systemPageUi_->CatNumber->setEnabled(true);
     }
 }
 
-// ---------------------------------------------------------------------------------------------------------
-// The engine's operations.
-
-void TFANFORM::ShowProjectGraphs() { systemsOverview_->ShowProjectGraphs(); }
-std::int32_t TFANFORM::GetApplicationType() { return systemPage_->GetApplicationType(); }
-void TFANFORM::Set_Application_Type(std::int32_t Code) { systemPage_->Set_Application_Type(Code); }
-void TFANFORM::ShowSystemGraphs() { systemsOverview_->ShowSystemGraphs(); }
-bool TFANFORM::SaveChartSvg(reports::ReportChart chart, const QString& fileName) {
-    return systemsOverview_->SaveChartSvg(chart, fileName);
-}
-
-void TFANFORM::guarded(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const engine::CalculationFailure& failure) {
-        // Arithmetic fails only on values typed into the pages: the user corrects them, the program goes on.
-        messages().error(QStringLiteral("The project cannot be calculated with the values entered (%1).\r\r"
-                                        "Please check the utility and transformer data.")
-                             .arg(QString::fromUtf8(failure.what())));
-    } catch (const std::exception& failure) {
-        host_.GlobalFailure(QString::fromUtf8(failure.what()));
+void TFANFORM::leaveFieldBeingEdited() {
+    QWidget* focused = focusWidget();
+    if (focused == nullptr)
+        return;
+    // Leaving for the window itself runs the field's exit as a click elsewhere would.
+    if (focused->hasFocus()) {
+        focused->clearFocus();
+        return;
     }
-}
-
-void TFANFORM::RecalculateProject() {
-    guarded([this] { engine::RecalculateProject(context_); });
-}
-
-bool TFANFORM::RecheckTransformer() {
-    guarded([this] {
-        engine::Calculate_Transformers(context_);
-        engine::Update_Transformer_Error(context_);
-    });
-    return true;
+    // With another window in front (a question, another program) the field still holds what was typed into
+    // it: it is left all the same.
+    QFocusEvent leaving(QEvent::FocusOut, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(focused, &leaving);
 }
 
 // ---------------------------------------------------------------------------------------------------------
 // Panels and button bars.
 
 void TFANFORM::ShowSummaryPanel() {
-    step5_->lblStep5ProjectIdentificationValue->setText(step1_->ProjectName->text());
+    step5_->lblStep5ProjectIdentificationValue->setText(context_.project.record().ProjectName);
     step5_->Step4PanelMulti->show();
     step5_->Step4PanelMulti->raise();
     step5_->PanelSummarySingle->hide();
@@ -244,10 +220,10 @@ void TFANFORM::ShowProjectOverview() {
     // The add page forgets the selected system; back on the overview, the system the tree still highlights is
     // the one Edit and Remove work on again.
     selection_->reselectHighlighted(systemList_->SystemsTree());
-    controls_.setVisible(QLatin1String("ProjectOverview"), true);
+    overviewPage_->show();
     ui_->ButtonPanel2->show();
     ui_->StandardButtonBar->show();
-    controls_.setVisible(QLatin1String("SystemAddPage"), false);
+    systemAddPage_->hide();
     ui_->pnlAddSystemButtons->hide();
     ui_->UpdateSystemPanel->hide();
     if (fromSystemPage)
@@ -256,13 +232,12 @@ void TFANFORM::ShowProjectOverview() {
 
 void TFANFORM::ReturnToProjectOverview() {
     const bool fromSystemPage = systemPageHasFocus();
-    controls_.setVisible(QLatin1String("SystemAddPage"), false);
-    controls_.setVisible(QLatin1String("ProjectOverview"), false);
+    systemAddPage_->hide();
+    overviewPage_->hide();
     ui_->pnlAddSystemButtons->hide();
     ui_->UpdateSystemPanel->hide();
     ui_->ButtonPanel2->show();
     ui_->StandardButtonBar->show();
-    systemList_->Update_System_Counter();
     ShowProjectOverview();
     if (fromSystemPage)
         focusSystemsTree();
@@ -270,56 +245,41 @@ void TFANFORM::ReturnToProjectOverview() {
 
 bool TFANFORM::systemPageHasFocus() const {
     const QWidget* focused = QApplication::focusWidget();
-    return focused != nullptr && (control("SystemAddPage")->isAncestorOf(focused) ||
-                                  ui_->pnlAddSystemButtons->isAncestorOf(focused) ||
-                                  ui_->UpdateSystemPanel->isAncestorOf(focused));
+    return focused != nullptr &&
+           (systemAddPage_->isAncestorOf(focused) || ui_->pnlAddSystemButtons->isAncestorOf(focused) ||
+            ui_->UpdateSystemPanel->isAncestorOf(focused));
 }
 
 void TFANFORM::focusSystemsTree() {
     // The page's own controls and buttons are hidden now; without this the focus would fall on the step tabs,
     // where the arrow keys change the step instead of the system.
-    if (QWidget* tree = control("tvwSystems"); tree != nullptr && tree->isVisible())
+    if (QWidget* tree = overview_->tvwSystems; tree->isVisible())
         tree->setFocus(Qt::OtherFocusReason);
 }
 
-namespace {
-
-/// The kind of the checked radio button of the system page; `current` when none is checked.
-std::int32_t CheckedSystemKind(const WidgetControls& controls, std::int32_t current) {
-    const std::array<QLatin1String, 4> kinds{QLatin1String("LINEARLOAD"), QLatin1String("PULSE06"),
-                                             QLatin1String("PULSE12"), QLatin1String("PULSE18")};
-    for (std::size_t kind = 0; kind < kinds.size(); ++kind)
-        if (controls.isChecked(kinds[kind]))
-            return static_cast<std::int32_t>(kind);
-    return current;
-}
-
-} // namespace
-
 void TFANFORM::Show_System_Page() {
-    ShowNewSystemValues();
-    state_.SelectedSystemKind = CheckedSystemKind(controls_, state_.SelectedSystemKind);
-    controls_.setVisible(QLatin1String("ProjectOverview"), false);
-    controls_.setVisible(QLatin1String("SystemAddPage"), true);
+    systemPage_->ShowNewSystemValues();
+    systemPage_->followCheckedKind();
+    overviewPage_->hide();
+    systemAddPage_->show();
     ui_->ButtonPanel2->show();
-    controls_.setText(QLatin1String("lblStep3e"),
-                      state_.EditingSystem ? QStringLiteral("Edit System") : QStringLiteral("Add System"));
+    systemPageUi_->lblStep3e->setText(state_.EditingSystem ? QStringLiteral("Edit System")
+                                                           : QStringLiteral("Add System"));
     ui_->pnlAddSystemButtons->show();
     ui_->UpdateSystemPanel->hide();
     ui_->StandardButtonBar->hide();
     setCurrentStep(SystemsStep);
-    RecheckTransformer();
     focusSystemIdentification();
 }
 
 void TFANFORM::Show_Add_System_Page() {
     if (!state_.EditingSystem)
         selection_->set(-1);
-    state_.SelectedSystemKind = CheckedSystemKind(controls_, state_.SelectedSystemKind);
-    controls_.setVisible(QLatin1String("SystemAddPage"), true);
-    controls_.setVisible(QLatin1String("ProjectOverview"), false);
-    controls_.setText(QLatin1String("lblStep3e"),
-                      state_.EditingSystem ? QStringLiteral("Edit System") : QStringLiteral("Add System"));
+    systemPage_->followCheckedKind();
+    systemAddPage_->show();
+    overviewPage_->hide();
+    systemPageUi_->lblStep3e->setText(state_.EditingSystem ? QStringLiteral("Edit System")
+                                                           : QStringLiteral("Add System"));
     ui_->UpdateSystemPanel->setVisible(state_.EditingSystem);
     ui_->pnlAddSystemButtons->setVisible(!state_.EditingSystem);
     ui_->ButtonPanel2->show();
@@ -330,8 +290,7 @@ void TFANFORM::Show_Add_System_Page() {
 
 void TFANFORM::focusSystemIdentification() {
     // Typing starts with the system's name; on a hidden button it would be lost, and Space would leave the page.
-    if (auto* identification = control<QLineEdit>("SystemIndentification"))
-        identification->setFocus();
+    systemPageUi_->SystemIndentification->setFocus();
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -348,8 +307,6 @@ void TFANFORM::updateNavigationButtons() {
 }
 
 void TFANFORM::CONTINUECLICK() {
-    RecalculateProject();
-    RecheckTransformer();
     if (currentStep() < LastStep)
         setCurrentStep(currentStep() + 1);
     updateNavigationButtons();
@@ -357,14 +314,11 @@ void TFANFORM::CONTINUECLICK() {
 }
 
 void TFANFORM::GOBACKCLICK() {
-    RecheckTransformer();
-    RecalculateProject();
-    if (currentStep() > 0) {
-        setCurrentStep(currentStep() - 1);
-    } else {
+    if (currentStep() == 0) {
         close();
         return;
     }
+    setCurrentStep(currentStep() - 1);
     updateNavigationButtons();
     ShowSummaryPanel();
 }
@@ -372,9 +326,6 @@ void TFANFORM::GOBACKCLICK() {
 void TFANFORM::PageControl1Change() {
     if (!state_.FormReady)
         return;
-    if (currentStep() != UtilityStep)
-        RecheckTransformer();
-    RecalculateProject();
     if (currentStep() != SystemsStep)
         ReturnToProjectOverview();
     updateNavigationButtons();
@@ -391,10 +342,7 @@ void TFANFORM::showEvent(QShowEvent* event) {
 }
 
 void TFANFORM::FormShow() {
-    model::ProjectGlobals& g = globals();
-    controls_.forgetMissing();
-    ShowPcc1Option();
-    Set_Application_Type(0);
+    systemPage_->Set_Application_Type(0);
     reportPage_->LoadReportOptions();
 
     state_.ReturnToStep5 = false;
@@ -402,10 +350,7 @@ void TFANFORM::FormShow() {
     state_.EditingSystem = false;
     ui_->Continue->show();
     ui_->CloseButton->hide();
-
-    controls_.setText(QLatin1String("POWER_LABEL_01"), g.MetricUnits ? QStringLiteral("kW") : QStringLiteral("HP"));
-    step4_->lblStep4Hp->setText(g.MetricUnits ? QStringLiteral("Motor Power (kW)")
-                                              : QStringLiteral("Motor Power (HP)"));
+    showPowerUnit();
 
     const std::array<QLabel*, 6> stepLabels{ui_->Step1Label, ui_->Step2Label, ui_->Step3Label,
                                             ui_->Step4Label, ui_->Step5Label, ui_->Step6Label};
@@ -422,7 +367,6 @@ void TFANFORM::FormShow() {
     ReturnToProjectOverview();
     setCurrentStep(0);
     raise();
-    set_fields(0);
 
     systemList_->RebuildSystemTree();
     showIntroOrMain();
@@ -431,18 +375,12 @@ void TFANFORM::FormShow() {
 
     systemPage_->VoltageClassChange4();
     systemPage_->AppTypeChange2();
-    RecalculateProject();
-    KVA_ISCChange();
-    SetControlsEnabled(step2_->pnlStep2HidePcc1, !g.Options.Pcc1Enabled);
-    if (g.CurrentSystem >= 1 && g.CurrentSystem <= g.SystemCount)
-        systemsOverview_->UpdateMainSystemData(g.CurrentSystem);
     systemList_->ExpandSystemTree();
 }
 
 void TFANFORM::showIntroOrMain() {
-    const model::ProjectGlobals& g = globals();
-    ui_->IntroScreen->setChecked(g.Options.ShowIntroScreen);
-    const bool intro = g.Options.ShowIntroScreen && !g.ProjectLoaded;
+    ui_->IntroScreen->setChecked(options().ShowIntroScreen);
+    const bool intro = options().ShowIntroScreen && !context_.project.isLoaded();
     ui_->PROJECTPANEL->setVisible(intro);
     ui_->MainPage->setVisible(!intro);
     if (!intro)
@@ -450,40 +388,26 @@ void TFANFORM::showIntroOrMain() {
 }
 
 void TFANFORM::closeEvent(QCloseEvent* event) {
-    // Closing is always allowed. The edit that has the focus is left first, so that its checks run as they
-    // do when the user moves on; then the transformer values are brought up to date.
-    if (QWidget* focused = focusWidget(); focused != nullptr && focused->hasFocus())
-        focused->clearFocus();
-    RecheckTransformer();
+    // Closing is always allowed. The field that has the focus is left first, so that its checks run and its
+    // value reaches the project as when the user moves on.
+    leaveFieldBeingEdited();
     FormClose();
     QDialog::closeEvent(event);
 }
 
 void TFANFORM::FormClose() {
-    Set_Application_Type(0);
-    globals().Options.ShowIntroScreen = ui_->IntroScreen->isChecked();
-    regist_.WriteBool(shell::options::ShowIntroScreen, globals().Options.ShowIntroScreen);
+    systemPage_->Set_Application_Type(0);
+    model::TProgramOptions options = context_.settings.options();
+    options.ShowIntroScreen = ui_->IntroScreen->isChecked();
+    context_.settings.setOptions(options);
+    regist_.WriteBool(shell::options::ShowIntroScreen, options.ShowIntroScreen);
     reportPage_->SaveReportOptions();
     ReturnToProjectOverview();
     ui_->PageControl1->show();
     ui_->ButtonPanel->show();
-    controls_.setVisible(QLatin1String("GraphPanel2"), false);
+    graphPanelWidget_->hide();
     setCurrentStep(0);
 }
-
-void TFANFORM::changeEvent(QEvent* event) {
-    QDialog::changeEvent(event);
-    if (event->type() != QEvent::ActivationChange)
-        return;
-    if (isActiveWindow())
-        FormActivate();
-    else
-        FormDeactivate();
-}
-
-void TFANFORM::FormActivate() { AssignParameterTags(); }
-
-void TFANFORM::FormDeactivate() { set_fields(1); }
 
 void TFANFORM::keyPressEvent(QKeyEvent* event) {
     // The window has no cancel button: Escape does not close it.
@@ -492,12 +416,6 @@ void TFANFORM::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QDialog::keyPressEvent(event);
-}
-
-void TFANFORM::Timer3Timer() {
-    const bool noSystems = globals().SystemCount == 0;
-    step2_->A106D->setEnabled(noSystems);
-    step2_->A111D->setEnabled(noSystems);
 }
 
 } // namespace drelm::editor

@@ -2,12 +2,9 @@
 
 #include "checkedmath.h"
 #include "compliance.h"
-#include "driveselection.h"
-#include "singlesystem.h"
-#include "systemrecord.h"
 
 #include "model/numbertext.h"
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 #include "model/units.h"
 
 #include <algorithm>
@@ -46,16 +43,95 @@ const QString SystemFailure = QStringLiteral("Calculation Error Code: 0003");
 const QString ProjectFailure = QStringLiteral("Calculation Error Code: 0001");
 const QString LoadingFailure = QStringLiteral("Calculation Error Code: 0002");
 
+/// Keys above this are taken as "no short-circuit data" and never used as an upper candidate.
+constexpr float HighestUpperKey = 1.0E9f;
+
+struct Bracket {
+    int lower = 0;
+    int upper = 0;
+};
+
+/// Among the filled slots, the one with the largest key at or below T and the one with the smallest key at
+/// or above T (that key not above 1.0E9); on equal keys the later slot.
+Bracket bracketOf(const model::TDriveCandidates& candidates, int filled, float T) {
+    Bracket bracket;
+    for (int k = 1; k <= filled; ++k) {
+        const float key = candidates.Key[k];
+        if (key <= T && (bracket.lower == 0 || key >= candidates.Key[bracket.lower]))
+            bracket.lower = k;
+        if (key >= T && key <= HighestUpperKey &&
+            (bracket.upper == 0 || key <= candidates.Key[bracket.upper]))
+            bracket.upper = k;
+    }
+    return bracket;
+}
+
+const model::TDriveRecord& entryOf(const model::TDriveTable& table, std::int32_t number) {
+    if (!table.contains(number))
+        throw CalculationFailure("Drive entry out of range");
+    return table[number];
+}
+
+void interpolate(const model::TDriveCandidates& candidates, const Bracket& bracket, float T,
+                 model::THarmonicSpectrum& spectrum) {
+    const auto& low = candidates.Spectrum[bracket.lower];
+    const auto& high = candidates.Spectrum[bracket.upper];
+    const double lowKey = candidates.Key[bracket.lower];
+    const double keySpan = static_cast<double>(candidates.Key[bracket.upper]) - lowKey;
+    const double fromLow = static_cast<double>(T) - lowKey;
+    for (int h = 1; h <= model::HarmonicCount; ++h) {
+        const double l = low[h];
+        spectrum[h] =
+            checked::Store(l + checked::Divide(fromLow * (static_cast<double>(high[h]) - l), keySpan));
+    }
+}
+
+/// T limited to the span of the filled slots' keys. A fit holds only where its drive was measured; beyond
+/// that a quadratic runs off into no distortion at all or into the 100 % limit.
+float withinKeySpan(const model::TDriveCandidates& candidates, int filled, float T) {
+    float lowest = candidates.Key[1];
+    float highest = candidates.Key[1];
+    for (int k = 2; k <= filled; ++k) {
+        lowest = std::min(lowest, candidates.Key[k]);
+        highest = std::max(highest, candidates.Key[k]);
+    }
+    return std::clamp(T, lowest, highest);
+}
+
+/// Scales orders 2 to 50 so that their root sum of squares is the current distortion the entry's fit gives
+/// at T, limited to 0..100 %.
+void rescale(const model::TDriveRecord& fitted, float T, model::THarmonicSpectrum& spectrum) {
+    if (fitted.IxA == 0.0f && fitted.IxB == 0.0f && fitted.IxC == 0.0f)
+        return;
+    const double t = T;
+    const double fit = static_cast<double>(fitted.IxA) * t * t + static_cast<double>(fitted.IxB) * t +
+                       static_cast<double>(fitted.IxC);
+    const double ithd = std::clamp(checked::Finite(fit), 0.0, 100.0);
+    double sumOfSquares = 0;
+    for (int h = 2; h <= model::HarmonicCount; ++h)
+        sumOfSquares += static_cast<double>(spectrum[h]) * static_cast<double>(spectrum[h]);
+    const double scale = checked::Divide(ithd * ithd, sumOfSquares);
+    for (int h = 2; h <= model::HarmonicCount; ++h) {
+        const double order = spectrum[h];
+        spectrum[h] = checked::Store(checked::Root(scale * order * order));
+    }
+}
+
 /// What the calculation works with besides the project's values.
 struct Work {
     const model::ProjectData& project;
     DriveSearch drives;
     ProjectResults& results;
 
+    /// A step failed that the verdicts depend on.
     void fail(const QString& text) const {
+        report(text);
+        results.VerdictsKnown = false;
+    }
+    /// A step failed that the verdicts do not depend on.
+    void report(const QString& text) const {
         if (!results.Errors.contains(text))
             results.Errors << text;
-        results.VerdictsKnown = false;
     }
 };
 
@@ -334,7 +410,7 @@ void calculatePreExistingLoad(const Work& work) {
 /// The converter configuration a system's power counts for: a six-pulse drive without a DC-link choke
 /// whose drive has one built in counts as the same drive with a 3 % choke.
 int converterIndexOf(const model::TSystemRecord& record) {
-    const bool builtInChoke = record.DcLinkFlag && DcLinkChokeOf(record.ApplicationType) == 0;
+    const bool builtInChoke = record.DcLinkFlag && model::DcLinkChokeOf(record.ApplicationType) == 0;
     return builtInChoke ? record.ApplicationType + 1 : record.ApplicationType;
 }
 
@@ -429,7 +505,8 @@ void calculateLoading(const Work& work) {
     try {
         loadTransformers(work.results);
     } catch (const CalculationFailure&) {
-        work.fail(LoadingFailure);
+        // The loads are the transformers' share of the kVA; the distortion and its verdicts stand without them.
+        work.report(LoadingFailure);
     }
 }
 
@@ -453,6 +530,45 @@ void calculateTotals(const Work& work) {
 }
 
 } // namespace
+
+std::int32_t VoltageClassOf(std::int32_t volts) noexcept {
+    // clang-format off
+    struct Range { std::int32_t low; std::int32_t high; std::int32_t voltageClass; };
+    static constexpr Range ranges[] = {
+        {176, 219, 208}, {220, 230, 230}, {231, 265, 240}, {340, 528, 480}, {529, 632, 575},
+    };
+    // clang-format on
+    for (const Range& range : ranges) {
+        if (volts >= range.low && volts <= range.high)
+            return range.voltageClass;
+    }
+    return volts;
+}
+
+void BuildSystemSpectrum(const model::TDriveTable& table, const model::TDriveCandidates& candidates,
+                         std::int32_t SelectedDrive, float T, model::TSystemRecord& record) {
+    model::THarmonicSpectrum& spectrum = record.Spectrum;
+    spectrum.fill(0.0f);
+    if (record.ApplicationType == model::apptype::Linear || SelectedDrive == 0)
+        return;
+    const model::TDriveRecord& selected = entryOf(table, SelectedDrive);
+    record.CatalogNumber = selected.Model;
+    record.DcLinkFlag = selected.DcLinkFlag;
+    const int filled = candidates.filledCount();
+    if (filled == 1) {
+        spectrum = selected.Spectrum;
+        return;
+    }
+    const Bracket bracket = bracketOf(candidates, filled, T);
+    if (bracket.lower != 0 && bracket.upper != 0 && bracket.lower != bracket.upper)
+        interpolate(candidates, bracket, T, spectrum);
+    else if (bracket.lower != 0 || bracket.upper != 0)
+        spectrum = candidates.Spectrum[bracket.lower != 0 ? bracket.lower : bracket.upper];
+    else
+        return; // every key lies above T and above 1.0E9: there is nothing to take a spectrum from
+    const int fitted = bracket.lower != 0 ? bracket.lower : bracket.upper;
+    rescale(entryOf(table, candidates.DriveIndex[fitted]), withinKeySpan(candidates, filled, T), spectrum);
+}
 
 ProjectResults CalculateProject(const model::ProjectData& project, DriveSearch drives, const VoltageLimits& limits) {
     ProjectResults results;
@@ -503,7 +619,7 @@ DriveLookup LookUpDrive(DriveSearch drives, std::uint16_t Voltage, std::int32_t 
 }
 
 bool ChokeBuiltIntoDrive(const model::TDriveTable& table, const DriveLookup& lookup, std::int32_t ApplicationType) {
-    return lookup.found() && DcLinkChokeOf(ApplicationType) > 0 && table[lookup.Selected].DcLinkFlag;
+    return lookup.found() && model::DcLinkChokeOf(ApplicationType) > 0 && table[lookup.Selected].DcLinkFlag;
 }
 
 model::ProjectData AsCalculated(const model::ProjectData& project, const ProjectResults& results) {

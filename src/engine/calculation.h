@@ -38,6 +38,19 @@ DriveLookup LookUpDrive(DriveSearch drives, std::uint16_t Voltage, std::int32_t 
 /// choke and the drive has one built in.
 bool ChokeBuiltIntoDrive(const model::TDriveTable& table, const DriveLookup& lookup, std::int32_t ApplicationType);
 
+/// The voltage class searches compare drive entries with: 208, 230, 240, 480 or 575 for the voltages of
+/// those systems, any other voltage itself.
+std::int32_t VoltageClassOf(std::int32_t volts) noexcept;
+
+/// Builds a system's spectrum from a drive lookup, at the short-circuit current T of the customer
+/// transformer: the drive's spectrum, or the interpolation in T between the candidates whose keys bracket T,
+/// rescaled to the current distortion that the lower candidate's fit gives at T (T limited to the span of
+/// the candidates' keys, so that no fit is extrapolated beyond its data). A linear load, or a lookup that
+/// matched nothing, gives an all-zero spectrum. Throws CalculationFailure when the rescale meets a spectrum
+/// without harmonics; the record keeps what was written until then.
+void BuildSystemSpectrum(const model::TDriveTable& table, const model::TDriveCandidates& candidates,
+                         std::int32_t SelectedDrive, float T, model::TSystemRecord& record);
+
 /// The project as its file keeps it: each system with the catalogue number, integrated-choke flag and spectrum
 /// it was calculated with.
 model::ProjectData AsCalculated(const model::ProjectData& project, const ProjectResults& results);

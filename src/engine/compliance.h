@@ -1,6 +1,7 @@
 #pragma once
 
-#include "harmcalc.h"
+#include "projectresults.h"
+#include "standardtables.h"
 
 namespace drelm::engine {
 

@@ -1,5 +1,6 @@
 #include "resulttexts.h"
 
+#include "model/projectdata.h"
 #include "model/units.h"
 
 namespace drelm::engine {
@@ -50,6 +51,27 @@ QString VerdictText(bool compliant, bool known) {
     return compliant ? QStringLiteral("Yes") : QStringLiteral("No");
 }
 
+QString ApplicationTypeName(std::int32_t Code, bool DcLink) {
+    static const QString names[] = {
+        QStringLiteral("Linear System"),
+        QStringLiteral("6 Pulse System"),
+        QStringLiteral("6 Pulse System with 3% DC-Link Choke"),
+        QStringLiteral("6 Pulse System with 5% DC-Link Choke"),
+        QStringLiteral("6 Pulse System with 3% AC-Line Reactor"),
+        QStringLiteral("6 Pulse System with 3% DC-Link Choke and 3% AC-Line Reactor"),
+        QStringLiteral("6 Pulse System with 5% DC-Link Choke and 3% AC-Line Reactor"),
+        QStringLiteral("6 Pulse System with 5% AC-Line Reactor"),
+        QStringLiteral("6 Pulse System with 3% DC-Link Choke and 5% AC-Line Reactor"),
+        QStringLiteral("6 Pulse System with 5% DC-Link Choke and 5% AC-Line Reactor"),
+        QStringLiteral("12 Pulse System"),
+        QStringLiteral("18 Pulse System"),
+    };
+    if (Code < 0 || Code > model::apptype::Highest)
+        return QStringLiteral("N/A");
+    const QString& name = names[Code];
+    return DcLink && model::DcLinkChokeOf(Code) == 0 ? name + QStringLiteral(" (Int. 3% DC-Link Choke)") : name;
+}
+
 QString PowerUnitText(bool metricUnits) {
     return metricUnits ? QStringLiteral("kW") : QStringLiteral("HP");
 }
@@ -86,6 +108,47 @@ SupplyTexts SupplyTextsOf(const model::TNumberSeparators& separators, const Proj
     return {model::FloatToThousands(separators, 0, s.SourceFrequency),
             transformerTexts(separators, s.UtilityKva, s.UtilityVoltage, s.UtilityImpedance, t.UtilityShortCircuitAmps),
             transformerTexts(separators, s.UserKva, s.UserVoltage, s.UserImpedance, t.UserShortCircuitAmps)};
+}
+
+namespace {
+
+QString missingDriveLine(const SystemResults& system, bool metricUnits) {
+    const model::TSystemRecord& record = system.Record;
+    const float power = metricUnits ? record.PowerkW : record.PowerHP;
+    const QString uses = system.Known ? QStringLiteral("its results use the harmonic spectrum stored in the project")
+                                      : QStringLiteral("the project holds no spectrum of it, so its harmonics are "
+                                                       "unknown and its verdicts show N/A");
+    return QStringLiteral("%1 (%2, %3 %4): %5.")
+        .arg(model::SystemCaption({system.Number, record}), ApplicationTypeName(record.ApplicationType, record.DcLinkFlag),
+             QString::number(power), PowerUnitText(metricUnits), uses);
+}
+
+} // namespace
+
+QString MissingDrivesNotice(const ProjectResults& results, bool metricUnits) {
+    // A long list would push the box off the screen: the first ones name the problem well enough.
+    constexpr int Listed = 10;
+    QStringList lines;
+    int missing = 0;
+    for (const SystemResults& system : results.Systems) {
+        if (system.Drive != DriveMatch::Missing)
+            continue;
+        if (++missing <= Listed)
+            lines << missingDriveLine(system, metricUnits);
+    }
+    if (missing == 0)
+        return {};
+    if (missing > Listed)
+        lines << QStringLiteral("... and %1 more.").arg(missing - Listed);
+    const QString verdicts = results.VerdictsKnown
+                                 ? QString()
+                                 : QStringLiteral("\r\rThe project's compliance verdicts show N/A until every system's "
+                                                  "harmonics are known.");
+    return QStringLiteral("No drive in the drive database matches the motor data of %1 at %2 V:\r\r%3%4\r\r"
+                          "To calculate a system with a drive of the database, give it motor data the database holds with "
+                          "Edit System on step 3.")
+        .arg(missing == 1 ? QStringLiteral("this system") : QStringLiteral("these %1 systems").arg(missing),
+             QString::number(results.Supply.UserVoltage), lines.join(u'\r'), verdicts);
 }
 
 QString InstalledPowerText(const model::TNumberSeparators& separators, float power) {

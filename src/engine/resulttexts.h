@@ -2,7 +2,7 @@
 
 #include "projectresults.h"
 
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 
 #include <array>
 #include <QString>
@@ -13,6 +13,9 @@ namespace drelm::engine {
 
 /// "Yes" for a compliant verdict, "No" otherwise; "N/A" when no verdict can be given.
 QString VerdictText(bool compliant, bool known = true);
+/// The display text of an application type; the six-pulse types without their own DC-link choke note an
+/// integrated one.
+QString ApplicationTypeName(std::int32_t Code, bool DcLink);
 /// "kW" with metric units, else "HP".
 QString PowerUnitText(bool metricUnits);
 /// A result value with one decimal and thousands separators ("1,176.0").
@@ -48,6 +51,11 @@ struct SupplyTexts {
     std::array<QString, 4> User;
 };
 SupplyTexts SupplyTextsOf(const model::TNumberSeparators& separators, const ProjectResults& results);
+
+/// What the user is told on opening a project with systems for which no drive of the database matches: each
+/// such system with what its results use (the spectrum the project holds, or nothing, which leaves its
+/// verdicts and the project's N/A). Empty when every system has its drive.
+QString MissingDrivesNotice(const ProjectResults& results, bool metricUnits);
 
 /// Installed power as a whole number with thousands separators.
 QString InstalledPowerText(const model::TNumberSeparators& separators, float power);

@@ -2,7 +2,7 @@
 
 #include "messageservice.h"
 #include "numbertext.h"
-#include "projectglobals.h"
+#include "programstate.h"
 #include "textfile.h"
 #include "units.h"
 
@@ -166,7 +166,7 @@ void StripBlanksAndComment(QString& line) {
     line.remove(u' ');
 }
 
-DriveDatabaseLoader::DriveDatabaseLoader(ProjectGlobals& globals, MessageService& messages,
+DriveDatabaseLoader::DriveDatabaseLoader(ProgramState& globals, MessageService& messages,
                                          TDriveParserState& state,
                                          std::function<void()> processPendingMessages)
     : globals_(globals), messages_(messages), state_(state),
@@ -322,7 +322,7 @@ void DriveDatabaseLoader::showLineError(const QString& message) const {
                     QStringLiteral(" !"));
 }
 
-void LoadDriveDatabase(ProjectGlobals& globals, MessageService& messages) {
+void LoadDriveDatabase(ProgramState& globals, MessageService& messages) {
     globals.Drives.DriveDatabaseLoaded = false;
     TDriveParserState state;
     DriveDatabaseLoader loader(globals, messages, state);

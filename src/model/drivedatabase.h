@@ -9,7 +9,7 @@
 namespace drelm::model {
 
 class MessageService;
-struct ProjectGlobals;
+struct ProgramState;
 
 /// Modes of the drive database load: the checking pass validates every line and stores nothing, the loading
 /// pass validates again and builds the table.
@@ -73,7 +73,7 @@ class DriveDatabaseLoader final {
 public:
     /// processPendingMessages runs once per line read, so that the windows stay responsive; by default it
     /// lets the application, when there is one, process its pending events every few milliseconds.
-    DriveDatabaseLoader(ProjectGlobals& globals, MessageService& messages, TDriveParserState& state,
+    DriveDatabaseLoader(ProgramState& globals, MessageService& messages, TDriveParserState& state,
                         std::function<void()> processPendingMessages = {});
 
     /// Reads every "*.DRELM" file of ProgramDir, sorted by name, also one whose name is not valid UTF-8. The
@@ -95,7 +95,7 @@ private:
     bool applyExtendedBlock();
     void showLineError(const QString& message) const;
 
-    ProjectGlobals& globals_;
+    ProgramState& globals_;
     MessageService& messages_;
     TDriveParserState& state_;
     std::function<void()> processPendingMessages_;
@@ -103,6 +103,6 @@ private:
 
 /// The start-up load: the checking pass over every file, then, when it succeeded, the loading pass.
 /// DriveDatabaseLoaded tells whether both passes succeeded.
-void LoadDriveDatabase(ProjectGlobals& globals, MessageService& messages);
+void LoadDriveDatabase(ProgramState& globals, MessageService& messages);
 
 } // namespace drelm::model

@@ -163,6 +163,25 @@ void Project::setTransformerSpecMode(std::int32_t mode) {
     changedBy(Part::Supply);
 }
 
+void Project::editRecord(Part part, const std::function<void(TProjectRecord&)>& edit) {
+    TProjectRecord record = data_.Record;
+    edit(record);
+    if (record == data_.Record)
+        return;
+    data_.Record = record;
+    changedBy(part);
+}
+
+void Project::useDefaultUtilityTransformer() {
+    const TProjectRecord defaults = NewProjectData(data_.MetricUnits).Record;
+    editRecord(Part::Supply, [&defaults](TProjectRecord& record) {
+        record.UtilityKva = defaults.UtilityKva;
+        record.UtilityVoltage = defaults.UtilityVoltage;
+        record.UtilityImpedance = defaults.UtilityImpedance;
+        record.UtilityIsc = defaults.UtilityIsc;
+    });
+}
+
 std::vector<ProjectSystem>::iterator Project::find(int number) {
     return std::ranges::find(data_.Systems, number, &ProjectSystem::Number);
 }
@@ -171,9 +190,13 @@ std::vector<ProjectSystem>::iterator Project::endOfCategory(int category) {
     return std::ranges::find_if(data_.Systems, [category](const ProjectSystem& s) { return categoryOf(s) > category; });
 }
 
-int Project::addSystem(const TSystemRecord& record) {
+int Project::nextSystemNumber() const noexcept {
     const auto highest = std::ranges::max_element(data_.Systems, {}, &ProjectSystem::Number);
-    const int number = highest == data_.Systems.end() ? 1 : highest->Number + 1;
+    return highest == data_.Systems.end() ? 1 : highest->Number + 1;
+}
+
+int Project::addSystem(const TSystemRecord& record) {
+    const int number = nextSystemNumber();
     data_.Systems.insert(endOfCategory(SystemCategory(record.ApplicationType)), ProjectSystem{number, record});
     changedBy(Part::Systems);
     return number;

@@ -2,6 +2,7 @@
 
 #include "projectdata.h"
 
+#include <functional>
 #include <QObject>
 #include <QString>
 #include <vector>
@@ -67,6 +68,12 @@ public:
     void setValue(Value field, float value);
     /// 0: kVA, voltage and %Z given; 1: voltage, %Z and short-circuit current given.
     void setTransformerSpecMode(std::int32_t mode);
+    /// Several values of the project record changed as one: a command such as Restore or Clear.
+    void editRecord(Part part, const std::function<void(TProjectRecord&)>& edit);
+    /// The utility transformer a project without PCC1 is calculated with: the parameter lists' defaults.
+    void useDefaultUtilityTransformer();
+    /// The number the next system added gets: one more than the highest in use.
+    int nextSystemNumber() const noexcept;
     /// Adds a system at the end of its category and returns its number.
     int addSystem(const TSystemRecord& record);
     /// Replaces a system; one whose category changes moves to the end of its new category.

@@ -7,6 +7,12 @@
 
 namespace drelm::model {
 
+THarmonicSpectrum FundamentalOnlySpectrum() {
+    THarmonicSpectrum spectrum{};
+    spectrum[1] = 100.0f;
+    return spectrum;
+}
+
 int SystemCategory(std::int32_t ApplicationType) noexcept {
     if (ApplicationType == apptype::Linear)
         return 0;

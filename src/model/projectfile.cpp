@@ -63,7 +63,6 @@ struct TValueSection {
     const char* keyword;
     float TProjectRecord::*field;
     int list;
-    QString TProjectEditorFields::*editorText;
     bool whole = false;
 
     int decimals() const { return ScaleDecimals(BuiltInList(list).Scale); }
@@ -71,18 +70,18 @@ struct TValueSection {
 
 // clang-format off
 constexpr TValueSection valueSections[] = {
-    {"[XK1]",  &TProjectRecord::UtilityKva,       paramlist::UtilityKva,       &TProjectEditorFields::A101},
-    {"[XV1]",  &TProjectRecord::UtilityVoltage,   paramlist::UtilityVoltage,   &TProjectEditorFields::A102},
-    {"[XZ1]",  &TProjectRecord::UtilityImpedance, paramlist::UtilityImpedance, &TProjectEditorFields::A103},
-    {"[XS1]",  &TProjectRecord::UtilityIsc,       paramlist::UtilityIsc,       &TProjectEditorFields::A104},
-    {"[XK2]",  &TProjectRecord::UserKva,          paramlist::UserKva,          &TProjectEditorFields::A105},
-    {"[XV2]",  &TProjectRecord::UserVoltage,      paramlist::UserVoltage,      &TProjectEditorFields::A106D},
-    {"[XZ2]",  &TProjectRecord::UserImpedance,    paramlist::UserImpedance,    &TProjectEditorFields::A107},
-    {"[XS2]",  &TProjectRecord::UserIsc,          paramlist::UserIsc,          &TProjectEditorFields::A108},
-    {"[FBS]",  &TProjectRecord::SourceFrequency,  paramlist::SourceFrequency,  &TProjectEditorFields::A111D, true},
-    {"[VTHD]", &TProjectRecord::ExistingVthd,     paramlist::PreExistingVthd,  &TProjectEditorFields::A114},
-    {"[ITHD]", &TProjectRecord::ExistingIthd,     paramlist::PreExistingIthd,  &TProjectEditorFields::A115},
-    {"[XLDI]", &TProjectRecord::ExistingIrms,     paramlist::PreExistingIrms,  &TProjectEditorFields::A116},
+    {"[XK1]",  &TProjectRecord::UtilityKva,       paramlist::UtilityKva},
+    {"[XV1]",  &TProjectRecord::UtilityVoltage,   paramlist::UtilityVoltage},
+    {"[XZ1]",  &TProjectRecord::UtilityImpedance, paramlist::UtilityImpedance},
+    {"[XS1]",  &TProjectRecord::UtilityIsc,       paramlist::UtilityIsc},
+    {"[XK2]",  &TProjectRecord::UserKva,          paramlist::UserKva},
+    {"[XV2]",  &TProjectRecord::UserVoltage,      paramlist::UserVoltage},
+    {"[XZ2]",  &TProjectRecord::UserImpedance,    paramlist::UserImpedance},
+    {"[XS2]",  &TProjectRecord::UserIsc,          paramlist::UserIsc},
+    {"[FBS]",  &TProjectRecord::SourceFrequency,  paramlist::SourceFrequency, true},
+    {"[VTHD]", &TProjectRecord::ExistingVthd,     paramlist::PreExistingVthd},
+    {"[ITHD]", &TProjectRecord::ExistingIthd,     paramlist::PreExistingIthd},
+    {"[XLDI]", &TProjectRecord::ExistingIrms,     paramlist::PreExistingIrms},
 };
 // clang-format on
 
@@ -241,7 +240,7 @@ QString withoutBlanks(QString line) {
 /// One pass over a project file; each line is applied as it is read.
 class ProjectFilePass final {
 public:
-    ProjectFilePass(ProjectGlobals& globals, MessageService& messages, bool loadMode);
+    ProjectFilePass(ProjectData& read, MessageService& messages);
 
     /// Reads the whole file; false after the first problem, which has been shown.
     bool readFile(const QString& FileName);
@@ -272,10 +271,9 @@ private:
         return Outcome::Next;
     }
 
-    ProjectGlobals& globals_;
+    ProjectData& read_;
     TProjectRecord& edit_;
     MessageService& messages_;
-    const bool loadMode_;
 
     TCurrentSection section_;
     bool ItemsSeen = false;
@@ -294,8 +292,8 @@ void ClearSystemEdit(TSystemRecord& SystemEdit) {
     SystemEdit.Quantity = 1;
 }
 
-ProjectFilePass::ProjectFilePass(ProjectGlobals& globals, MessageService& messages, bool loadMode)
-    : globals_(globals), edit_(globals.ProjectEdit), messages_(messages), loadMode_(loadMode) {
+ProjectFilePass::ProjectFilePass(ProjectData& read, MessageService& messages)
+    : read_(read), edit_(read.Record), messages_(messages) {
     ClearSystemEdit(SystemEdit);
 }
 
@@ -398,7 +396,7 @@ ProjectFilePass::Outcome ProjectFilePass::applySectionValue(const QString& raw, 
         break;
     case SectionKind::Power:
         if (T == QLatin1String("KW") || T == QLatin1String("HP")) {
-            globals_.MetricUnits = T == QLatin1String("KW");
+            read_.MetricUnits = T == QLatin1String("KW");
             PowerSeen = true;
         }
         break;
@@ -450,7 +448,7 @@ ProjectFilePass::Outcome ProjectFilePass::applyKeyLine(const QString& raw, const
         if (!stored || *stored > 2000.0f || *stored < 0.5f)
             return error("MOTOR POWER ERROR : ");
         // The unit of the file as far as it has said it; the writer puts it before the systems.
-        const TMotorPowers powers = MotorPowersOfFileText(*power, PowerSeen && globals_.MetricUnits);
+        const TMotorPowers powers = MotorPowersOfFileText(*power, PowerSeen && read_.MetricUnits);
         SystemEdit.PowerHP = powers.PowerHP;
         SystemEdit.PowerkW = powers.PowerkW;
         return counted();
@@ -494,32 +492,16 @@ ProjectFilePass::Outcome ProjectFilePass::blockEnd() {
         return Outcome::Stop;
     if (ItemLineCount > MaxItemLines)
         return error("ITEM INFORMATION ERROR : ");
-    if (loadMode_) {
-        if (ForceSixPulse)
-            SystemEdit.ApplicationType = apptype::SixPulse;
-        globals_.SystemRecords[SystemCounter] = SystemEdit;
-    }
+    if (ForceSixPulse)
+        SystemEdit.ApplicationType = apptype::SixPulse;
+    read_.Systems.push_back({SystemCounter, SystemEdit});
     return Outcome::Next;
 }
 
 } // namespace
 
-namespace {
-
-/// Takes what a pass hands to other windows and keeps none of it.
-class DiscardingReaderHost final : public ProjectReaderHost {
-public:
-    void setNotes(const QString&) override {}
-    void showPowerUnit(bool) override {}
-    void storePowerUnit(bool) override {}
-};
-
-} // namespace
-
 bool CheckProjectFile(MessageService& messages, const QString& FileName) {
-    const auto scratch = std::make_unique<ProjectGlobals>();
-    DiscardingReaderHost host;
-    return LoadProjectFile(*scratch, host, messages, FileName, ProjectCheckMode);
+    return ReadProjectFile(messages, FileName).has_value();
 }
 
 void ClearProjectEdit(TProjectRecord& ProjectEdit) {
@@ -539,36 +521,8 @@ int WriteProjectFile(const ProjectData& project, const QString& FileName) {
     return WriteFileAtomically(FileName, file.bytes());
 }
 
-int WriteProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
-                     const std::function<void()>& BuildSystemOrder, const QString& FileName) {
-    BuildSystemOrder();
-    return WriteProjectFile(EditorProjectData(globals, fields), FileName);
-}
-
-ProjectData EditorProjectData(const ProjectGlobals& globals, const TProjectEditorFields& fields) {
-    ProjectData project;
-    project.Record = globals.ProjectRecord;
-    project.Record.ProjectType = globals.ProjectType;
-    project.Record.TransformerSpecMode = fields.KVA_ISC;
-    for (const TValueSection& section : valueSections)
-        project.Record.*section.field = ParseFloatNumber(fields.*section.editorText).value_or(0.0f);
-    project.Notes = fields.NotesDummy;
-    project.MetricUnits = globals.MetricUnits;
-    const int count = std::clamp(globals.SystemCount, 0, MaxSystems);
-    for (int position = 1; position <= count; ++position) {
-        // A tree that lists fewer systems than SystemCount leaves a 0 here; no record is read outside the
-        // systems in use.
-        const int system = globals.ReportSystemList[position];
-        if (system >= 1 && system <= count)
-            project.Systems.push_back({system, globals.SystemRecords[system]});
-    }
-    return project;
-}
-
-bool SaveProjectFile(ProjectGlobals& globals, const TProjectEditorFields& fields,
-                     const std::function<void()>& BuildSystemOrder, MessageService& messages,
-                     const QString& FileName) {
-    const int error = WriteProjectFile(globals, fields, BuildSystemOrder, FileName);
+bool SaveProjectFile(const ProjectData& project, MessageService& messages, const QString& FileName) {
+    const int error = WriteProjectFile(project, FileName);
     if (error == 0)
         return true;
     // The system's own words ("Read-only file system") name neither the file nor a way out.
@@ -602,34 +556,22 @@ QString ProjectWriteFailureText(const QString& FileName, int Code) {
     return QStringLiteral("The project could not be saved as \"%1\".\r%2").arg(file.absoluteFilePath(), cause);
 }
 
-bool LoadProjectFile(ProjectGlobals& globals, ProjectReaderHost& host, MessageService& messages,
-                     const QString& FileName, std::uint16_t Mode) {
-    ClearProjectEdit(globals.ProjectEdit);
-    bool read = false;
-    bool powerSeen = false;
-    int systemCounter = 0;
-    QString notes;
+std::optional<ProjectData> ReadProjectFile(MessageService& messages, const QString& FileName) {
+    ProjectData read;
+    ClearProjectEdit(read.Record);
     try {
-        ProjectFilePass pass(globals, messages, Mode == ProjectLoadMode);
-        read = pass.readFile(FileName);
-        powerSeen = pass.powerSeen();
-        systemCounter = pass.systemCounter();
-        notes = pass.notes();
+        ProjectFilePass pass(read, messages);
+        if (!pass.readFile(FileName))
+            return std::nullopt;
+        read.Notes = pass.notes();
+        if (!pass.powerSeen())
+            read.MetricUnits = false;
     } catch (const std::bad_alloc&) {
         // Reported once what the pass held is given back.
-        read = false;
         CheckIOError(messages, ENOMEM);
+        return std::nullopt;
     }
-    host.setNotes(notes);
-    if (!read)
-        return false;
-    if (!powerSeen)
-        globals.MetricUnits = false;
-    host.showPowerUnit(globals.MetricUnits);
-    host.storePowerUnit(globals.MetricUnits);
-    if (Mode == ProjectLoadMode)
-        globals.SystemCount = systemCounter;
-    return true;
+    return read;
 }
 
 } // namespace drelm::model

@@ -26,6 +26,11 @@ inline constexpr std::int32_t EighteenPulse = 11;
 inline constexpr std::int32_t Highest = 11;
 } // namespace apptype
 
+/// The DC-link choke chosen for a six-pulse application type: 0 none, 1 "3%", 2 "5%"; -1 for other types.
+constexpr int DcLinkChokeOf(std::int32_t ApplicationType) noexcept {
+    return ApplicationType >= 1 && ApplicationType <= 9 ? (ApplicationType - 1) % 3 : -1;
+}
+
 /// One system of the project: one kind of load with a quantity.
 struct TSystemRecord {
     FixedText<20> CatalogNumber;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "projectglobals.h"
+#include "programstate.h"
 
 #include <QString>
 

@@ -1,39 +1,174 @@
 #include "energyreport.h"
 
-#include "engine/compliance.h"
+#include "engine/resulttexts.h"
 #include "engine/standardtables.h"
-#include "engine/singlesystem.h"
-#include "engine/systemrecord.h"
 #include "model/units.h"
 #include "shell/reg.h"
 
 #include <cmath>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace drelm::reports {
 namespace {
 
-using engine::ControlName;
-
 /// The line break of a two-line value.
 const QString CR = QString(QChar(13));
 
-QString Lines(const QString& first, const QString& second) { return first + CR + second; }
+QString Lines(const QString& first, const QString& second) {
+    return first + CR + second;
+}
 
-/// The chart files of the per-system graphs G3..G6.
+/// The captions and units of the pre-existing load's line.
+const QString PreExistingVoltageThdCaption = u"V (THD):"_s;
+const QString PreExistingCurrentThdCaption = u"I (THD):"_s;
+const QString PreExistingRmsCaption = u"I (RMS):"_s;
+const QString PercentUnit = u"%"_s;
+const QString AmpsUnit = u"A"_s;
+
+/// The chart pictures of the per-system graphs G3..G6.
 constexpr int FirstSystemChart = 2;
 constexpr int SystemChartCount = 4;
 
-/// Lets the window repaint while a long report is prepared; the user's input waits, so that no command can
-/// start a second preparation in the middle of this one.
-void HandlePendingMessages() {
-    if (QCoreApplication::instance())
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+/// How often a preparation lets the window repaint: often enough to look alive, seldom enough to cost
+/// nothing beside the report's hundreds of objects per page.
+constexpr int RepaintIntervalMs = 20;
+
+/// Texts of a value at PCC1 and PCC2 (index 0 and 1), as many lines as the report shows: without PCC1 the
+/// PCC2 line alone.
+QString PccLines(bool pcc1, const engine::SummaryTexts::PccTexts& texts) {
+    return pcc1 ? Lines(texts[0], texts[1]) : texts[1];
+}
+
+/// The captions of the points of coupling the report shows.
+QString Locations(bool pcc1) {
+    return PccLines(pcc1, {u"PCC1"_s, u"PCC2"_s});
+}
+
+/// The summary page's texts by object name.
+QHash<QString, QString> SummaryPageTexts(const EnergyReportInput& input) {
+    const engine::ProjectResults& results = input.results;
+    const model::TNumberSeparators& separators = input.separators;
+    const model::TProjectRecord& record = input.project.Record;
+    const bool pcc1 = input.options.Pcc1Enabled;
+    const auto thousands = [&separators](double value) {
+        return model::DoubleToThousands(separators, value);
+    };
+    const auto local = [&separators](int decimals, double value) {
+        return model::DoubleToLocalThousands(separators, decimals, value);
+    };
+    const QString powerUnit = u' ' + engine::PowerUnitText(input.project.MetricUnits);
+    const engine::SupplyResults& supply = results.Supply;
+    const engine::TTransformerResults& transformers = results.Transformers;
+    // The values and verdicts through the texts step 5 shows, so that the two cannot differ.
+    const engine::SummaryTexts shown = engine::ProjectSummaryTexts(separators, results);
+    const engine::SupplyTexts supplyTexts = engine::SupplyTextsOf(separators, results);
+    const auto limit = [](const char* name, float percent) {
+        return QLatin1String(name) + u" ("_s + model::FloatToFixed(1, percent) + u"%)"_s;
+    };
+
+    QHash<QString, QString> texts = {
+        {u"PROJECT_NAME_FIELD"_s, record.ProjectName},
+        {u"SUMMARY_PAGE_UTILITY_LABEL"_s, record.UtilityName},
+        {u"SUMMARY_LINEAR_POWER"_s, thousands(std::nearbyint(results.ConverterLoadTotals[0])) + powerUnit},
+        {u"SUMMARY_NON_LINEAR_POWER"_s,
+         thousands(std::nearbyint(results.TotalProjectPower - results.ConverterLoadTotals[0])) + powerUnit},
+        {u"XFMR_FREQ_DATA_M1"_s, Lines(thousands(supply.SourceFrequency), thousands(supply.SourceFrequency))},
+        {u"XFMR_RATING_DATA_M1"_s, Lines(thousands(supply.UtilityKva), thousands(supply.UserKva))},
+        {u"XFMR_IMPEDANCE_DATA_M1"_s,
+         Lines(local(2, supply.UtilityImpedance), local(2, supply.UserImpedance))},
+        {u"XFMR_SECVOLT_DATA_M1"_s, Lines(thousands(supply.UtilityVoltage), thousands(supply.UserVoltage))},
+        {u"XFMR_ISC_DATA_M1"_s, Lines(supplyTexts.Utility[3], supplyTexts.User[3])},
+        {u"XFMR_RATED_AMPS_DATA_M1"_s,
+         Lines(thousands(transformers.UtilityRatedAmps), thousands(transformers.UserRatedAmps))},
+        {u"XFMR_FUND_AMPS_DATA_M1"_s, Lines(shown.FundamentalAmps[0], shown.FundamentalAmps[1])},
+        {u"XMFR_HARM_AMPS_DATA_M1"_s, Lines(shown.HarmonicAmps[0], shown.HarmonicAmps[1])},
+        {u"XFMR_TOTAL_AMPS_DATA_M1"_s, Lines(local(1, results.TotalAmps[1]), local(1, results.TotalAmps[2]))},
+        {u"LOCATION_PCC_01"_s, Locations(pcc1)},
+        {u"LOCATION_PCC_02"_s, Locations(pcc1)},
+        {u"ITHD_DATA_PCT_M1"_s, PccLines(pcc1, shown.CurrentTdd)},
+        {u"VTHD_DATA_PCT_M1"_s, PccLines(pcc1, shown.VoltageThd)},
+        {u"ISCILOAD_DATA_M1"_s, PccLines(pcc1, shown.IscToLoad)},
+        {u"TRANSFORMER_LOAD"_s,
+         PccLines(pcc1, {engine::OneDecimalText(separators, results.UtilityLoadPercent),
+                         engine::OneDecimalText(separators, results.UserLoadPercent)})},
+        {u"DISTORTIONLIMITS"_s,
+         model::FloatToFixed(1, engine::Ieee519TddLimit(results.Ieee519Band)) + u"% TDD"_s},
+        {u"SpecialVolt"_s, limit("Special", results.Limits.Special)},
+        {u"GeneralVolt"_s, limit("General", results.Limits.General)},
+        {u"DedicatedVolt"_s, limit("Dedicated", results.Limits.Dedicated)},
+        {u"COMPLIANCE_SPECIAL_M1"_s, PccLines(pcc1, shown.Ieee519[model::Special])},
+        {u"COMPLIANCE_GENERAL_M1"_s, PccLines(pcc1, shown.Ieee519[model::General])},
+        {u"COMPLIANCE_DEDICATED_M1"_s, PccLines(pcc1, shown.Ieee519[model::Dedicated])},
+        {u"COMPLIANCE_IEC_M1"_s, PccLines(pcc1, shown.Iec)},
+        {u"COMPANY_INFO_FIELD"_s, input.setup.CompanyInfo},
+        {u"PREPBY_INFO_FIELD"_s, input.setup.PreparedBy},
+    };
+    if (input.options.ShowWelcomeMessage)
+        texts.insert(u"CUSTOMER_INFO_FIELD"_s, CustomerBlock(record));
+    const engine::TPreExistingResults& preExisting = results.PreExisting;
+    const std::tuple<QString, double, int, QString, QString> preExistingValues[] = {
+        {u"IRMS_SUMMARY"_s, preExisting.RmsAmps, 0, PreExistingRmsCaption, AmpsUnit},
+        {u"ITHD_SUMMARY"_s, preExisting.CurrentThd, 1, PreExistingCurrentThdCaption, PercentUnit},
+        {u"VTHD_SUMMARY"_s, preExisting.VoltageThd, 1, PreExistingVoltageThdCaption, PercentUnit}};
+    for (const auto& [object, value, decimals, caption, units] : preExistingValues)
+        texts.insert(object, caption + u' ' + local(decimals, value) + units);
+    return texts;
+}
+
+/// The fields of a system's pages by name.
+std::vector<std::pair<QString, QString>> SystemFields(const EnergyReportInput& input,
+                                                      const engine::SystemResults& system) {
+    const model::TSystemRecord& record = system.Record;
+    const model::TNumberSeparators& separators = input.separators;
+    const bool pcc1 = input.options.Pcc1Enabled;
+    const bool linear = record.ApplicationType == model::apptype::Linear;
+    const bool metric = input.project.MetricUnits;
+    // The system's results in the form the summary page gives the project's: the step-5 texts with
+    // thousands separators, the total amps with the locale's decimal separator.
+    const engine::SummaryTexts shown = engine::SystemSummaryTexts(separators, system);
+    const engine::TSystemSummary& summary = system.Summary;
+    const auto totalAmps = [&](int pcc) {
+        const float amps = std::sqrt(summary.HarmonicAmps[pcc] * summary.HarmonicAmps[pcc] +
+                                     summary.FundamentalAmps[pcc] * summary.FundamentalAmps[pcc]);
+        return model::DoubleToLocalThousands(separators, 1, amps);
+    };
+    // Rounded halves to even, as the whole-number test of the power has always done.
+    const bool largePower = std::nearbyint(system.InstalledPower) >= 1000;
+    const QString caption = model::SystemCaption({system.Number, record});
+    const engine::TTransformerResults& transformers = input.results.Transformers;
+
+    return {
+        {u"Application_Name"_s, caption},
+        {u"Application_Name2"_s, caption},
+        {u"Application_Name3"_s, caption},
+        {u"System_ID01"_s, caption},
+        {u"System_ID02"_s, engine::ApplicationTypeName(record.ApplicationType, record.DcLinkFlag)},
+        {u"Field_Catalog01"_s, record.CatalogNumber.isEmpty() ? u"N/A"_s : record.CatalogNumber.text()},
+        {u"Field_MotorData_Label_01"_s, linear ? u"Total Linear Power:"_s : u"Total Motor Power:"_s},
+        {u"Field_MotorData01"_s,
+         model::FloatToFixed(largePower ? 0 : 1, system.InstalledPower) + (metric ? u" kW"_s : u"HP"_s)},
+        {u"Field_MotorData_Label_02"_s, linear ? u"Power Factor:"_s : u"Motor Efficiency:"_s},
+        {u"Field_MotorData02"_s, model::FloatToFixed(2, record.PowerFactorOrEfficiency)},
+        {u"XFMR_RATED_AMPS_DATA"_s, Lines(model::FloatToFixed(0, transformers.UtilityRatedAmps),
+                                          model::FloatToFixed(0, transformers.UserRatedAmps))},
+        {u"XFMR_FUND_AMPS_DATA"_s, Lines(shown.FundamentalAmps[0], shown.FundamentalAmps[1])},
+        {u"XMFR_HARM_AMPS_DATA"_s, Lines(shown.HarmonicAmps[0], shown.HarmonicAmps[1])},
+        {u"XFMR_TOTAL_AMPS_DATA"_s, Lines(totalAmps(1), totalAmps(2))},
+        {u"LOCATION_PCC_03"_s, Locations(pcc1)},
+        {u"LOCATION_PCC_04"_s, Locations(pcc1)},
+        {u"ITHD_DATA_PCT"_s, PccLines(pcc1, shown.CurrentTdd)},
+        {u"VTHD_DATA_PCT"_s, PccLines(pcc1, shown.VoltageThd)},
+        {u"ISCILOAD_DATA"_s, PccLines(pcc1, shown.IscToLoad)},
+        {u"COMPLIANCE_SPECIAL"_s, PccLines(pcc1, shown.Ieee519[model::Special])},
+        {u"COMPLIANCE_GENERAL"_s, PccLines(pcc1, shown.Ieee519[model::General])},
+        {u"COMPLIANCE_DEDICATED"_s, PccLines(pcc1, shown.Ieee519[model::Dedicated])},
+        {u"COMPLIANCE_IEC"_s, PccLines(pcc1, shown.Iec)},
+    };
 }
 
 } // namespace
@@ -43,388 +178,198 @@ ReportSetupTexts ReadReportSetupTexts(const shell::TCustomRegistry& registry) {
             registry.ReadString(shell::options::LogoFileName)};
 }
 
-void EnergyReport::ArrayDSFirst() {
-    ctx_.state.ReportRecordsPrinted = 0;
-    ctx_.state.ReportCachedSystem = -1;
-    ctx_.state.TotalGraphsPagePrinted = false;
-    ctx_.state.MissingControls.clear();
+QString CustomerBlock(const model::TProjectRecord& record) {
+    QStringList lines;
+    for (const QString& text :
+         {record.Contact.text(), record.Title.text(), record.Company.text(), record.Address.text()})
+        if (!text.isEmpty())
+            lines << text;
+    if (!record.City.isEmpty())
+        lines << record.City.text() + u", "_s + record.State.text() + u' ' + record.Zip.text();
+    return lines.join(u'\n');
 }
 
-bool EnergyReport::ArrayDSCheckEOF(const ReportRun& run) const {
+EnergyReport::EnergyReport(const EnergyReportInput& input)
+    : input_(input), summaryTexts_(SummaryPageTexts(input)) {
+    for (int k = 0; k < 2; ++k)
+        drawChart(k, input.results.Totals, true, k == 1, 2);
+}
+
+void EnergyReport::First() {
+    state_ = RunState{};
+}
+
+bool EnergyReport::CheckEof(const ReportRun& run) {
     // Beside the count of loaded systems, the end of the system list ends the data set, so that a report
     // whose pages ask for no system field still ends.
-    const std::int32_t count = ctx_.engine.globals.SystemCount;
-    return ctx_.state.ReportRecordsPrinted >= count || run.recNo() >= count;
+    return state_.ReportRecordsPrinted >= systemCount() || run.recNo() >= systemCount() || stopRequested(run);
+}
+
+QString EnergyReport::systemCaption(int index) const {
+    const engine::SystemResults& system = input_.results.Systems[static_cast<std::size_t>(index)];
+    return model::SystemCaption({system.Number, system.Record});
 }
 
 bool EnergyReport::stopRequested(const ReportRun& run) const {
-    if (!ctx_.progress)
+    if (!input_.progress)
         return false;
-    const model::ProjectGlobals& globals = ctx_.engine.globals;
-    const int entry = run.recNo() + 1;
-    const int n = entry <= model::MaxSystems ? globals.ReportSystemList[entry] : 0;
-    const QString caption = engine::IsValidSystemIndex(globals, n)
-                                ? engine::GetSystemCaption(globals, n).value_or(QString())
-                                : QString();
-    return !ctx_.progress(run.recNo(), globals.SystemCount, caption);
+    const int index = run.recNo();
+    const QString caption = index >= 0 && index < systemCount() ? systemCaption(index) : QString();
+    return !input_.progress(index, systemCount(), caption);
 }
 
-QString EnergyReport::EnergyReportGetValue(const ReportRun& run, const QString& VarName) {
-    HandlePendingMessages();
-    const model::ProjectGlobals& globals = ctx_.engine.globals;
-    const int entry = run.recNo() + 1;
-    if (entry < 1 || entry > model::MaxSystems)
+void EnergyReport::handlePendingMessages() {
+    if (QCoreApplication::instance() == nullptr ||
+        (sinceMessages_.isValid() && !sinceMessages_.hasExpired(RepaintIntervalMs)))
+        return;
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    sinceMessages_.start();
+}
+
+QString EnergyReport::GetValue(const ReportRun& run, const QString& name) {
+    handlePendingMessages();
+    const int index = run.recNo();
+    if (index < 0 || index >= systemCount())
         return {};
-    const int n = globals.ReportSystemList[entry];
-    if (!engine::IsValidSystemIndex(globals, n))
-        return {};
-    if (n != ctx_.state.ReportCachedSystem)
-        loadSystem(n);
-    return fieldValue(n, VarName);
-}
-
-void EnergyReport::loadSystem(int n) {
-    ctx_.state.ReportCachedSystem = n;
-    ctx_.editor.Transfer_Record_To_System(n);
-    ctx_.engine.operations.set_fields(0);
-    for (int pass = 0; pass < 2; ++pass) {
-        engine::Calculate_Single_System(ctx_.engine, n);
-        ctx_.editor.ShowSystemGraphs();
-    }
-    SaveSystemChartImages();
-    ++ctx_.state.ReportRecordsPrinted;
-}
-
-QString EnergyReport::fieldValue(int n, const QString& name) const {
-    const model::ProjectGlobals& globals = ctx_.engine.globals;
-    const engine::HarmCalc& calc = ctx_.engine.calc;
-    const model::TSystemRecord& record = globals.SystemRecords[n];
-    const bool pcc1 = globals.Options.Pcc1Enabled;
-    const bool linear = record.ApplicationType == model::apptype::Linear;
-    const auto is = [&name](const char* field) { return name.compare(QLatin1String(field), Qt::CaseInsensitive) == 0; };
-    // The system's results in the form the summary page gives the project's: the step-5 labels' one decimal
-    // with thousands separators, the total amps with the locale's decimal separator.
-    const model::TNumberSeparators& separators = globals.Separators;
-    const auto oneDecimal = [&separators](float value) { return model::FloatToThousands(separators, 1, value); };
-    // Values at PCC1 and PCC2; without PCC1 the PCC2 value alone.
-    const auto pccLines = [pcc1](const QString& atPcc1, const QString& atPcc2) {
-        return pcc1 ? Lines(atPcc1, atPcc2) : atPcc2;
-    };
-    const auto pccValues = [&](const engine::PccArray<float>& values) {
-        return pccLines(oneDecimal(values[1]), oneDecimal(values[2]));
-    };
-    const auto labels = [&](const char* atPcc1, const char* atPcc2) {
-        return pccLines(controlText(atPcc1), controlText(atPcc2));
-    };
-    const engine::TSystemSummary& summary = calc.SystemSummary;
-
-    if (is("Application_Name") || is("Application_Name2") || is("Application_Name3") || is("System_ID01"))
-        return engine::GetSystemCaption(globals, n).value_or(QString());
-    if (is("System_ID02"))
-        return engine::ApplicationTypeName(record.ApplicationType, record.DcLinkFlag);
-    if (is("Field_Catalog01")) {
-        const QString catalog = record.CatalogNumber;
-        return catalog.isEmpty() ? u"N/A"_s : catalog;
-    }
-    if (is("Field_MotorData_Label_01"))
-        return linear ? u"Total Linear Power:"_s : u"Total Motor Power:"_s;
-    if (is("Field_MotorData01")) {
-        const float power = static_cast<float>(record.Quantity) *
-                            (globals.MetricUnits ? record.PowerkW : record.PowerHP);
-        // Rounded halves to even, as the whole-number test of the power has always done.
-        const bool large = std::nearbyint(power) >= 1000;
-        return model::FloatToFixed(large ? 0 : 1, power) + (globals.MetricUnits ? u" kW"_s : u"HP"_s);
-    }
-    if (is("Field_MotorData_Label_02"))
-        return linear ? u"Power Factor:"_s : u"Motor Efficiency:"_s;
-    if (is("Field_MotorData02"))
-        return model::FloatToFixed(2, record.PowerFactorOrEfficiency);
-    if (is("XFMR_RATED_AMPS_DATA"))
-        return Lines(model::FloatToFixed(0, calc.TransformerResults.UtilityRatedAmps),
-                     model::FloatToFixed(0, calc.TransformerResults.UserRatedAmps));
-    if (is("XFMR_FUND_AMPS_DATA"))
-        return Lines(oneDecimal(summary.FundamentalAmps[1]), oneDecimal(summary.FundamentalAmps[2]));
-    if (is("XMFR_HARM_AMPS_DATA"))
-        return Lines(oneDecimal(summary.HarmonicAmps[1]), oneDecimal(summary.HarmonicAmps[2]));
-    if (is("XFMR_TOTAL_AMPS_DATA")) {
-        const auto total = [&](int pcc) {
-            const float amps = std::sqrt(summary.HarmonicAmps[pcc] * summary.HarmonicAmps[pcc] +
-                                         summary.FundamentalAmps[pcc] * summary.FundamentalAmps[pcc]);
-            return model::DoubleToLocalThousands(separators, 1, amps);
-        };
-        return Lines(total(1), total(2));
-    }
-    if (is("LOCATION_PCC_03") || is("LOCATION_PCC_04"))
-        return labels("lblStep5ContributionPcc1", "lblStep5ContributionPcc2");
-    if (is("ITHD_DATA_PCT"))
-        return pccValues(summary.CurrentTdd);
-    if (is("VTHD_DATA_PCT"))
-        return pccValues(summary.VoltageThd);
-    if (is("ISCILOAD_DATA"))
-        return pccValues(summary.IscToLoad);
-    if (is("COMPLIANCE_SPECIAL"))
-        return labels("lblSpecialPcc1Ieee519", "lblSpecialPcc2Ieee519");
-    if (is("COMPLIANCE_GENERAL"))
-        return labels("lblGeneralPcc1Ieee519", "lblGeneralPcc2Ieee519");
-    if (is("COMPLIANCE_DEDICATED"))
-        return labels("lblDedicatedPcc1Ieee519", "lblDedicatedPcc2Ieee519");
-    if (is("COMPLIANCE_IEC"))
-        return labels("lblIecPcc1Iec", "lblIecPcc2Iec");
+    if (index != state_.ReportCachedSystem)
+        loadSystem(index);
+    for (const auto& [field, value] : systemFields_)
+        if (name.compare(field, Qt::CaseInsensitive) == 0)
+            return value;
     return {};
 }
 
-void EnergyReport::EnergyReportBeforePrint(ReportRun& run, TemplateObject& Sender) {
-    HandlePendingMessages();
-    const engine::HarmCalc& calc = ctx_.engine.calc;
-    const model::TNumberSeparators& separators = ctx_.engine.globals.Separators;
-    const engine::TPreExistingResults& preExisting = calc.PreExistingResults;
-    const QString& name = Sender.name;
+void EnergyReport::loadSystem(int index) {
+    state_.ReportCachedSystem = index;
+    const engine::SystemResults& system = input_.results.Systems[static_cast<std::size_t>(index)];
+    systemFields_ = SystemFields(input_, system);
+    drawSystemCharts(system);
+    ++state_.ReportRecordsPrinted;
+}
+
+void EnergyReport::BeforePrint(ReportRun& run, TemplateObject& sender) {
+    handlePendingMessages();
+    const engine::TPreExistingResults& preExisting = input_.results.PreExisting;
+    const QString& name = sender.name;
 
     if (name == u"Line2")
-        Sender.visible = controlVisible("pnlStep5Note");
+        sender.visible = model::PreExistingSystemDefined(input_.project.Record);
     if (name == u"PRE1" || name == u"PRE2" || name == u"PRE3" || name == u"PRE4" || name == u"PRE5" ||
         name == u"PRESENT_TDD_SUMMARY")
-        Sender.visible = preExisting.RmsAmps != 0 || preExisting.CurrentThd != 0 || preExisting.VoltageThd != 0;
-    const auto preExistingValue = [&](const char* object, double value, int decimals, const char* caption,
-                                      const char* units) {
-        if (name != QLatin1String(object))
-            return;
-        Sender.visible = value != 0;
-        if (Sender.visible)
-            Sender.setLiteralText(controlText(caption) + u' ' +
-                                  model::DoubleToLocalThousands(separators, decimals, value) +
-                                  controlText(units));
-    };
-    preExistingValue("IRMS_SUMMARY", preExisting.RmsAmps, 0, "lblStep5PreExistingSystemIRms",
-                     "lblStep5PreExistingSystemIRmsUnits");
-    preExistingValue("ITHD_SUMMARY", preExisting.CurrentThd, 1, "lblStep5PreExistingSystemIThd",
-                     "lblStep5PreExistingSystemIThdUnits");
-    preExistingValue("VTHD_SUMMARY", preExisting.VoltageThd, 1, "lblStep5PreExistingSystemVThd",
-                     "lblStep5PreExistingSystemVThdUnits");
+        sender.visible =
+            preExisting.RmsAmps != 0 || preExisting.CurrentThd != 0 || preExisting.VoltageThd != 0;
+    if (name == u"IRMS_SUMMARY")
+        sender.visible = preExisting.RmsAmps != 0;
+    if (name == u"ITHD_SUMMARY")
+        sender.visible = preExisting.CurrentThd != 0;
+    if (name == u"VTHD_SUMMARY")
+        sender.visible = preExisting.VoltageThd != 0;
 
-    fillSummaryPage(Sender);
+    fillSummaryPage(sender);
 
-    if (option("PAGE_R1")) {
+    if (input_.choices.PAGE_R1) {
         for (const QString& page : {u"Page2"_s, u"Page3"_s, u"Page4"_s, u"Page5"_s})
             run.setPageVisible(page, false);
         run.setPageVisible(u"Page1"_s, true);
-        ctx_.state.ReportRecordsPrinted = ctx_.engine.globals.SystemCount;
+        state_.ReportRecordsPrinted = systemCount();
         return;
     }
-    loadFullReportPictures(Sender);
-    decideFullReportPages(run, Sender);
+    loadFullReportPictures(sender);
+    decideFullReportPages(run, sender);
 }
 
-void EnergyReport::fillSummaryPage(TemplateObject& sender) {
-    const engine::HarmCalc& calc = ctx_.engine.calc;
-    const model::ProjectGlobals& globals = ctx_.engine.globals;
-    const model::TNumberSeparators& separators = globals.Separators;
-    const model::TProgramOptions& options = globals.Options;
-    const bool pcc1 = options.Pcc1Enabled;
+void EnergyReport::fillSummaryPage(TemplateObject& sender) const {
+    const model::TProgramOptions& options = input_.options;
     const QString& name = sender.name;
-    const auto label = [this](const char* control) { return controlText(control); };
-    const auto thousands = [&separators](double value) { return model::DoubleToThousands(separators, value); };
-    const auto labelLines = [&](const char* atPcc1, const char* atPcc2) {
-        return pcc1 ? Lines(label(atPcc1), label(atPcc2)) : label(atPcc2);
-    };
-    const QString powerUnit = globals.MetricUnits ? u" kW"_s : u" HP"_s;
-
-
-    const auto set = [&sender](const char* object, const auto& text) {
-        if (sender.name == QLatin1String(object))
-            sender.setLiteralText(text());
-    };
-    set("PROJECT_NAME_FIELD", [&] { return label("ProjectName"); });
-    set("SUMMARY_PAGE_UTILITY_LABEL", [&] { return label("UtilityName"); });
-    set("SUMMARY_LINEAR_POWER",
-        [&] { return thousands(std::nearbyint(globals.ConverterLoadTotals[0])) + powerUnit; });
-    set("SUMMARY_NON_LINEAR_POWER", [&] {
-        return thousands(std::nearbyint(globals.TotalProjectPower - globals.ConverterLoadTotals[0])) +
-               powerUnit;
-    });
-    set("XFMR_FREQ_DATA_M1",
-        [&] { return Lines(thousands(globals.SourceFrequency), thousands(globals.SourceFrequency)); });
-    set("XFMR_RATING_DATA_M1", [&] { return Lines(thousands(globals.UtilityKva), thousands(globals.UserKva)); });
-    set("XFMR_IMPEDANCE_DATA_M1", [&] {
-        return Lines(model::DoubleToLocalThousands(separators, 2, globals.UtilityImpedance),
-                     model::DoubleToLocalThousands(separators, 2, globals.UserImpedance));
-    });
-    set("XFMR_SECVOLT_DATA_M1",
-        [&] { return Lines(thousands(globals.UtilityVoltage), thousands(globals.UserVoltage)); });
-    set("XFMR_ISC_DATA_M1", [&] { return Lines(label("lblStep5IscPcc1Value"), label("lblStep5IscPcc2Value")); });
-    set("XFMR_RATED_AMPS_DATA_M1", [&] {
-        return Lines(thousands(calc.TransformerResults.UtilityRatedAmps),
-                     thousands(calc.TransformerResults.UserRatedAmps));
-    });
-    set("XFMR_FUND_AMPS_DATA_M1", [&] {
-        return Lines(label("lblStep5AmpsFundamentalPcc1Value"), label("lblStep5AmpsFundamentalPcc2Value"));
-    });
-    set("XMFR_HARM_AMPS_DATA_M1", [&] {
-        return Lines(label("lblStep5AmpsHarmonicsPcc1Value"), label("lblStep5AmpsHarmonicsPcc2Value"));
-    });
-    set("XFMR_TOTAL_AMPS_DATA_M1", [&] {
-        return Lines(model::DoubleToLocalThousands(separators, 1, calc.PccTotalAmps[1]),
-                     model::DoubleToLocalThousands(separators, 1, calc.PccTotalAmps[2]));
-    });
-    for (const char* location : {"LOCATION_PCC_01", "LOCATION_PCC_02"})
-        set(location, [&] { return labelLines("lblStep5ContributionPcc1", "lblStep5ContributionPcc2"); });
-    set("ITHD_DATA_PCT_M1", [&] { return labelLines("lblStep5ITddPcc1Value", "lblStep5ITddPcc2Value"); });
-    set("VTHD_DATA_PCT_M1", [&] { return labelLines("lblStep5VThdPcc1Value", "lblStep5VThdPcc2Value"); });
-    set("ISCILOAD_DATA_M1", [&] { return labelLines("lblStep5IscLoadPcc1Value", "lblStep5IscLoadPcc2Value"); });
-    if (name == u"TRANSFORMER_LOAD") {
+    if (const auto text = summaryTexts_.constFind(name); text != summaryTexts_.cend())
+        sender.setLiteralText(*text);
+    if (name == u"TRANSFORMER_LOAD" || name == u"TRANSFORMER_LOAD_LABEL")
         sender.visible = options.ShowTransformerLoad;
-        const QString user = model::FloatToThousands(separators, 1, calc.UserLoadPercent);
-        sender.setLiteralText(
-            pcc1 ? Lines(model::FloatToThousands(separators, 1, calc.UtilityLoadPercent), user) : user);
-    }
-    if (name == u"TRANSFORMER_LOAD_LABEL")
-        sender.visible = options.ShowTransformerLoad;
-    set("DISTORTIONLIMITS", [&] {
-        return model::FloatToFixed(1, engine::Ieee519TddLimit(engine::Ieee519BandOf(calc.PccIscToLoad[2]))) + u"% TDD"_s;
-    });
-    set("SpecialVolt", [&] { return u"Special ("_s + model::FloatToFixed(1, calc.Limits.Special) + u"%)"_s; });
-    set("GeneralVolt", [&] { return u"General ("_s + model::FloatToFixed(1, calc.Limits.General) + u"%)"_s; });
-    set("DedicatedVolt",
-        [&] { return u"Dedicated ("_s + model::FloatToFixed(1, calc.Limits.Dedicated) + u"%)"_s; });
-    set("COMPLIANCE_SPECIAL_M1", [&] { return labelLines("lblStep5SpecialPcc1Value", "lblStep5SpecialPcc2Value"); });
-    set("COMPLIANCE_GENERAL_M1", [&] { return labelLines("lblStep5GeneralPcc1Value", "lblStep5GeneralPcc2Value"); });
-    set("COMPLIANCE_DEDICATED_M1",
-        [&] { return labelLines("lblStep5DedicatedPcc1Value", "lblStep5DedicatedPcc2Value"); });
-    set("COMPLIANCE_IEC_M1", [&] { return labelLines("lblStep5IecPcc1Value", "lblStep5IecPcc2Value"); });
-    set("COMPANY_INFO_FIELD", [&] { return ctx_.setup.CompanyInfo; });
-    set("PREPBY_INFO_FIELD", [&] { return ctx_.setup.PreparedBy; });
-    if (name == u"CUSTOMER_INFO_FIELD" && options.ShowWelcomeMessage)
-        sender.setLiteralText(label("PREPFORMEMO"));
     if (name == u"TO_Field")
         sender.visible = options.ShowWelcomeMessage;
     if (name == u"COMPANY_LOGO_FIELD") {
-        const QString& logo = ctx_.setup.LogoFileName;
+        const QString& logo = input_.setup.LogoFileName;
         sender.visible = !logo.isEmpty() && QFileInfo(logo).isFile() && sender.loadPicture(logo);
     }
 }
 
 void EnergyReport::loadFullReportPictures(TemplateObject& sender) {
-    const bool g1 = option("G1");
-    const bool g2 = option("G2");
+    const ReportChoices& choices = input_.choices;
     if (sender.name == u"PICTURE_HARMONIC_CURRENT") {
-        SaveTotalSystemChartImages();
-        if (g1)
+        if (choices.G1)
             loadChart(sender, 0);
-        else if (g2)
+        else if (choices.G2)
             loadChart(sender, 1);
         else
             sender.visible = false;
     }
-    if (sender.name == u"PICTURE_HARMONIC_VOLTAGE") {
-        SaveTotalSystemChartImages();
-        if (g1 && g2 && !loadChart(sender, 1))
-            sender.visible = false;
-    }
+    if (sender.name == u"PICTURE_HARMONIC_VOLTAGE" && choices.G1 && choices.G2)
+        loadChart(sender, 1);
 
     const std::vector<int> chosen = chosenSystemCharts();
-    ctx_.state.ReportPage4Visible = !chosen.empty();
-    ctx_.state.ReportPage5Visible = chosen.size() >= 3;
+    state_.ReportPage4Visible = !chosen.empty();
+    state_.ReportPage5Visible = chosen.size() >= 3;
 
     for (std::size_t k = 0; k < SystemChartCount; ++k) {
         if (sender.name != u"HARMONIC_PICTURE%1"_s.arg(k + 1))
             continue;
-        if (k >= chosen.size() || !loadChart(sender, chosen[k]))
+        if (k < chosen.size())
+            loadChart(sender, chosen[k]);
+        else
             sender.visible = false;
     }
 }
 
 std::vector<int> EnergyReport::chosenSystemCharts() const {
     // Without PCC1 the report shows nothing at PCC1, its charts included.
-    const bool pcc1 = ctx_.engine.globals.Options.Pcc1Enabled;
-    const char* const choices[SystemChartCount] = {"G3", "G4", "G5", "G6"};
-    std::vector<int> chosen;
+    const bool pcc1 = input_.options.Pcc1Enabled;
+    const ReportChoices& choices = input_.choices;
+    const bool chosen[SystemChartCount] = {choices.G3, choices.G4, choices.G5, choices.G6};
+    std::vector<int> charts;
     for (int k = 0; k < SystemChartCount; ++k) {
-        if (option(choices[k]) && (pcc1 || k >= SystemChartCount / 2))
-            chosen.push_back(FirstSystemChart + k);
+        if (chosen[k] && (pcc1 || k >= SystemChartCount / 2))
+            charts.push_back(FirstSystemChart + k);
     }
-    return chosen;
+    return charts;
 }
 
 void EnergyReport::decideFullReportPages(ReportRun& run, const TemplateObject& sender) {
-    ReportRunState& state = ctx_.state;
+    const ReportChoices& choices = input_.choices;
     run.setPageVisible(u"Page1"_s, false);
     if (run.page().name == u"Page1")
-        run.setPageVisible(u"Page2"_s, (option("G1") || option("G2")) && !state.TotalGraphsPagePrinted);
+        run.setPageVisible(u"Page2"_s, (choices.G1 || choices.G2) && !state_.TotalGraphsPagePrinted);
     if (sender.name == u"PICTURE_HARMONIC_CURRENT") {
-        state.TotalGraphsPagePrinted = true;
+        state_.TotalGraphsPagePrinted = true;
         run.setPageVisible(u"Page2"_s, false);
     }
-    const bool systemData = option("PAGE_R2B");
-    const bool chartPages = option("PAGE_R2C") && !chosenSystemCharts().empty();
-    run.setPageVisible(u"Page3"_s, systemData || !chartPages);
-    run.setPageVisible(u"Page4"_s, chartPages && state.ReportPage4Visible);
-    run.setPageVisible(u"Page5"_s, chartPages && state.ReportPage5Visible);
+    const bool chartPages = choices.PAGE_R2C && !chosenSystemCharts().empty();
+    run.setPageVisible(u"Page3"_s, choices.PAGE_R2B || !chartPages);
+    run.setPageVisible(u"Page4"_s, chartPages && state_.ReportPage4Visible);
+    run.setPageVisible(u"Page5"_s, chartPages && state_.ReportPage5Visible);
 }
 
-bool EnergyReport::loadChart(TemplateObject& object, int chart) const {
-    const QString path = picturePath(chart);
-    if (path.isEmpty() || !QFileInfo(path).isFile())
-        return false;
-    object.visible = object.loadPicture(path);
-    return true;
+void EnergyReport::loadChart(TemplateObject& object, int chart) const {
+    object.svg = pictures_[static_cast<std::size_t>(chart)];
+    object.image = {};
+    object.visible = true;
 }
 
-QString EnergyReport::picturePath(int chart) const {
-    if (ctx_.pictureFolder.isEmpty())
-        return {};
-    return QDir(ctx_.pictureFolder).filePath(QLatin1String(ChartPictureNames[chart]));
-}
-
-void EnergyReport::saveChart(ReportChart chart, int file) {
-    const QString path = picturePath(file);
-    if (path.isEmpty())
-        return;
-    // A chart that cannot be saved leaves no file, rather than the chart of an earlier system in its place.
-    QFile::remove(path);
-    if (!QFile::exists(path))
-        ctx_.editor.SaveChartSvg(chart, path);
-}
-
-bool EnergyReport::option(const char* name) const {
-    return controlExists(name) && ctx_.engine.controls.isChecked(ControlName(name));
-}
-
-QString EnergyReport::controlText(const char* name) const {
-    return controlExists(name) ? ctx_.engine.controls.text(ControlName(name)) : QString();
-}
-
-bool EnergyReport::controlVisible(const char* name) const {
-    return controlExists(name) && ctx_.engine.controls.isVisible(ControlName(name));
-}
-
-bool EnergyReport::controlExists(const char* name) const {
-    if (ctx_.engine.controls.exists(ControlName(name)))
-        return true;
-    QStringList& missing = ctx_.state.MissingControls;
-    if (!missing.contains(QLatin1String(name))) {
-        missing << QString::fromLatin1(name);
-        qWarning("The report reads the editor control %s, which the window does not have.", name);
-    }
-    return false;
-}
-
-void EnergyReport::SaveTotalSystemChartImages() {
-    const ReportChart charts[] = {ReportChart::TotalCurrentPcc2, ReportChart::TotalVoltagePcc2};
-    for (int k = 0; k < 2; ++k)
-        saveChart(charts[k], k);
-}
-
-void EnergyReport::SaveSystemChartImages() {
-    const ReportChart charts[] = {ReportChart::SystemCurrentPcc1, ReportChart::SystemVoltagePcc1,
-                                  ReportChart::SystemCurrentPcc2, ReportChart::SystemVoltagePcc2};
+void EnergyReport::drawSystemCharts(const engine::SystemResults& system) {
     for (int k = 0; k < SystemChartCount; ++k)
-        saveChart(charts[k], FirstSystemChart + k);
+        drawChart(FirstSystemChart + k, system.Spectra, false, k % 2 == 1, k < 2 ? 1 : 2);
 }
 
-PreparedReport PrepareEnergyReport(const EnergyReportContext& context, QDate date) {
-    EnergyReport events(context);
+void EnergyReport::drawChart(int chart, const engine::TSpectraSlot& spectra, bool project, bool voltage,
+                             int pcc) {
+    const auto index = static_cast<std::size_t>(chart);
+    pictures_[index] = charts_.svg(SpectrumChartContent(spectra, {project, voltage, pcc}, input_.options,
+                                                        input_.separators, input_.chartMarks[index]));
+}
+
+PreparedReport PrepareEnergyReport(const EnergyReportInput& input, QDate date) {
+    EnergyReport events(input);
     PreparedReport report = PrepareReport(EnergyReportTemplate(), events, date);
-    const QString project = context.engine.controls.text("ProjectName"_L1).trimmed();
+    const QString project = input.project.Record.ProjectName.text().trimmed();
     report.title = u"Pelmox Quelvane Report"_s + (project.isEmpty() ? QString() : u" - "_s + project);
     return report;
 }

@@ -65,7 +65,12 @@ void DrawPicture(QPainter& painter, const PreparedObject& object, double pixelsP
         const SvgPicture svg(object.svg);
         if (!svg.isValid())
             return;
-        // The picture draws nothing outside its frame.
+        if (!svg.clipped()) {
+            svg.render(painter, frame, object.keepAspect);
+            return;
+        }
+        // The picture draws nothing outside its frame. A PDF repeats the clip for every shape drawn in it,
+        // which a picture that stays inside its box spares.
         painter.save();
         painter.setClipRect(frame, Qt::IntersectClip);
         svg.render(painter, frame, object.keepAspect);

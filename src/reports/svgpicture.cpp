@@ -315,6 +315,8 @@ public:
     std::vector<SvgPicture::Text> texts;
     std::vector<SvgPicture::ShadedRect> shadedRects;
     QRectF viewBox;
+    /// The document's root lets its drawing show outside its view box.
+    bool overflowVisible = false;
 
 private:
     void startElement();
@@ -371,10 +373,12 @@ void SvgReading::startElement() {
         states_.back().plain = false;
         states_.back().plainText = false;
     }
-    if (name == u"svg" && states_.size() == 2 && attributes.contains(QStringLiteral("viewBox"))) {
+    if (name == u"svg" && states_.size() == 2) {
         const std::vector<double> box = Numbers(attributes.value(QStringLiteral("viewBox")));
         if (box.size() == 4)
             viewBox = QRectF(box[0], box[1], box[2], box[3]);
+        const QString overflow = attributes.value(QStringLiteral("overflow"));
+        overflowVisible = overflow == u"visible" || overflow == u"auto";
     }
     if (name == u"text" && textCanBeTaken(attributes)) {
         readText(attributes);
@@ -462,6 +466,7 @@ SvgPicture::SvgPicture(const QByteArray& svg) {
     texts_ = std::move(reading->texts);
     shadedRects_ = std::move(reading->shadedRects);
     viewBox_ = reading->viewBox.isEmpty() ? renderer_->viewBoxF() : reading->viewBox;
+    clipped_ = !reading->overflowVisible;
 }
 
 SvgPicture::~SvgPicture() = default;

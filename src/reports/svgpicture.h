@@ -33,6 +33,9 @@ public:
 
     /// False when the document is no SVG the renderer can draw.
     bool isValid() const noexcept { return valid_; }
+    /// Nothing of the picture shows outside its view box, as SVG has it; false when its root lets its drawing
+    /// show there (overflow "visible"), so that a picture known to stay inside needs no clip.
+    bool clipped() const noexcept { return clipped_; }
     /// Draws the picture into the frame, scaled to fill it or, with `keepAspect`, to fit it centred.
     void render(QPainter& painter, const QRectF& frame, bool keepAspect) const;
 
@@ -69,6 +72,7 @@ private:
     std::vector<Text> texts_;
     QRectF viewBox_;
     bool valid_ = false;
+    bool clipped_ = true;
 };
 
 } // namespace drelm::reports

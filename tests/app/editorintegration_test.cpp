@@ -1,17 +1,21 @@
 #include "shellfixture.h"
 
-#include "../editor/editorsession.h"
-#include "editor/tfanform.h"
 #include "app/fanformeditor.h"
+#include "editor/reportpage.h"
 #include "editor/spectrumchart.h"
 #include "editor/spectrumcharts.h"
 #include "editor/systemsoverview.h"
+#include "editor/tfanform.h"
 #include "model/drivedatabase.h"
 #include "model/testfiles.h"
+#include "model/units.h"
+#include "reports/pdfwriter.h"
 #include "support/externaltool.h"
 #include "support/pdftext.h"
 #include "support/scratchmount.h"
 #include "support/scriptedreportdesktop.h"
+#include "support/widgettexts.h"
+#include "support/controlnames.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,23 +43,14 @@
 #include <sys/stat.h>
 #include <utility>
 
+using drelm::test::Control;
+
 // The main window with the real wizard window behind it.
 namespace drelm::app::test {
 namespace {
 
 using model::MessageAnswer;
 
-/// A six-pulse drive's line current without choke or reactor, in percent of the fundamental.
-model::THarmonicSpectrum sixPulseSpectrum() {
-    model::THarmonicSpectrum spectrum = model::FundamentalOnlySpectrum();
-    spectrum[5] = 60;
-    spectrum[7] = 38;
-    spectrum[11] = 8;
-    spectrum[13] = 6;
-    spectrum[17] = 4;
-    spectrum[19] = 3;
-    return spectrum;
-}
 
 /// Lowers Qt's image allocation limit while it lives, so that a small photograph stands for one that Qt
 /// refuses to read whole (a 12000 x 9000 JPEG takes 432 MB decoded) without the test holding such a picture.
@@ -82,10 +77,33 @@ class EditorIntegrationTest : public ShellTest {
 protected:
     /// With the shipped drive database, loaded before the editor is made as at program start, the system page
     /// finds drives and the calculation takes their spectra.
-    explicit EditorIntegrationTest(bool withDrives = false) : drivesLoaded(withDrives && loadShippedDrives()) {
+    EditorIntegrationTest() {
         fanform.Beep = [] {};
         failures.setEditor(&projectEditor);
-        form.setWindows({&projectEditor, &setup, &about, &editorProjectInfo, &limits, nullptr, {}});
+        form.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, nullptr, {}});
+    }
+
+    /// What the editor's control of that name shows.
+    QString editorShows(const QString& name) const {
+        return drelm::test::WidgetText(*Control<QWidget>(fanform, name));
+    }
+    QString editorShows(const char* name) const { return editorShows(QLatin1String(name)); }
+
+    /// What step 5 shows of the results that Project Information shows, by Project Information's names.
+    Values step5Results() const {
+        Values shown;
+        for (int pcc = 1; pcc <= 3; ++pcc) {
+            const auto step5 = [this, pcc](const char* result) {
+                return editorShows(
+                    QStringLiteral("lblStep5%1Pcc%2Value").arg(QLatin1String(result)).arg(pcc));
+            };
+            shown[QStringLiteral("VTHD_PCT_PCC%1").arg(pcc)] = step5("VThd");
+            shown[QStringLiteral("ITHD_PCT_PCC%1").arg(pcc)] = step5("ITdd");
+            for (const char* verdict : {"Special", "General", "Dedicated", "Iec"})
+                shown[QStringLiteral("lblStep5%1Pcc%2Value").arg(QLatin1String(verdict)).arg(pcc)] =
+                    step5(verdict);
+        }
+        return shown;
     }
 
     /// Closes the editor as soon as it is shown modally, after running what the user does in it.
@@ -103,7 +121,7 @@ protected:
     Values shownValues() const {
         Values values;
         for (const char* page : {"Step1", "Step2", "Step5"}) {
-            const QWidget* step = fanform.findChild<QWidget*>(QLatin1String(page));
+            const QWidget* step = Control<QWidget>(fanform, page);
             addFieldValues(*step, values);
             for (const QLabel* label : step->findChildren<QLabel*>())
                 values[label->objectName()] = label->text();
@@ -117,19 +135,28 @@ protected:
     Values projectInformation(const QString& printed = {}) {
         Values shown;
         drelm::test::PdfPrinterSetup printer(printed);
-        editorProjectInfo.setPrinterSetup(printer);
-        QTimer::singleShot(0, &editorProjectInfo, [this, &shown, &printed] {
-            for (const QLabel* label : editorProjectInfo.findChildren<QLabel*>())
+        projectInfo.setPrinterSetup(printer);
+        QTimer::singleShot(0, &projectInfo, [this, &shown, &printed] {
+            for (const QLabel* label : projectInfo.findChildren<QLabel*>())
                 if (isResultLabel(label->objectName()))
                     shown[label->objectName()] = label->text();
             if (!printed.isEmpty())
-                QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("PrintProj")),
+                QTest::mouseClick(Control<QPushButton>(projectInfo, "PrintProj"),
                                   Qt::LeftButton);
-            QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("CloseButton")),
+            QTest::mouseClick(Control<QPushButton>(projectInfo, "CloseButton"),
                               Qt::LeftButton);
         });
         action("ProjectInformation")->trigger();
         return shown;
+    }
+
+    /// The picture the report shows in the object of that name, wherever it is.
+    static QByteArray pictureOf(const reports::PreparedReport& report, const char* name) {
+        for (const reports::PreparedPage& page : report.pages)
+            for (const reports::PreparedObject& object : page.objects)
+                if (object.name == QLatin1String(name))
+                    return object.svg;
+        return {};
     }
 
     /// The first page of a printed PDF file as the printer puts it on paper.
@@ -147,10 +174,11 @@ protected:
         ASSERT_TRUE(shownModally);
     }
 
-    /// Types into an edit of the editor as the user does.
+    /// Types into an edit of the editor as the user does, in the window the desktop has made active.
     void typeInto(const char* name, const QString& text) {
-        auto* edit = fanform.findChild<QLineEdit*>(QLatin1String(name));
+        auto* edit = Control<QLineEdit>(fanform, name);
         ASSERT_NE(edit, nullptr) << name;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(edit->window()));
         edit->setFocus();
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         // One key event per character with the character as its text, as the keyboard or input method
@@ -162,6 +190,16 @@ protected:
             QApplication::sendEvent(edit, &press);
             QApplication::sendEvent(edit, &release);
         }
+    }
+
+    /// Clicks into a field of the utility page and types over its text, as the user does, without leaving it.
+    void typeOnTheUtilityPage(const char* name, const QString& text) {
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&fanform));
+        fanform.setCurrentStep(1);
+        auto* edit = Control<QLineEdit>(fanform, name);
+        QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
     }
 
     /// Asks the running program to open a file, as a second start does.
@@ -184,18 +222,17 @@ protected:
     void exportPdfFromStep6() {
         fanform.reportPage().setDesktop(reportDesktop);
         fanform.setCurrentStep(5);
-        fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(0);
-        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
+        Control<QComboBox>(fanform, "ExportSelection")->setCurrentIndex(0);
+        QTest::mouseClick(Control<QPushButton>(fanform, "Link2"), Qt::LeftButton, {}, QPoint(6, 6));
     }
 
     /// Opens Program Setup from the main window on its page "Report Layout", runs what the user does there
     /// and confirms it with Ok.
     void inProgramSetupsReportLayout(const std::function<void()>& work) {
         QTimer::singleShot(0, &setup, [this, work] {
-            auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(2).center());
+            clickSetupTab(2);
             work();
-            QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(setup, "SelectBtn"), Qt::LeftButton);
         });
         action("dxBarButton1")->trigger();
     }
@@ -209,30 +246,17 @@ protected:
 
     /// The system captions of a project file, in the file's order.
     QStringList savedSystems(const QString& file) {
-        const std::unique_ptr<model::ProjectGlobals> reread = readProject(file);
         QStringList captions;
-        for (int n = 1; reread && n <= reread->SystemCount; ++n)
-            captions << reread->SystemRecords[n].SystemIdentification.text();
+        if (const std::optional<model::ProjectData> reread = readProject(file))
+            for (const model::ProjectSystem& system : reread->Systems)
+                captions << system.Record.SystemIdentification.text();
         return captions;
     }
 
-    /// The shipped drive database, there before the window is made as at program start; the program folder
-    /// stays the test's own.
-    bool loadShippedDrives() {
-        const QString programDir = std::exchange(globals->ProgramDir, QStringLiteral(DRELM_DATA_DIR));
-        model::LoadDriveDatabase(*globals, messages);
-        globals->ProgramDir = programDir;
-        messages.clear();
-        return globals->Drives.DriveDatabaseLoaded;
-    }
-
-    const bool drivesLoaded;
     /// Outlives the editor, which keeps it once a test hands it over.
     drelm::test::ScriptedReportDesktop reportDesktop{fileDialogs, QString()};
-    editor::TFANFORM fanform{*globals, *calc, messages, form};
+    editor::TFANFORM fanform{editorContext()};
     FanFormEditor projectEditor{fanform};
-    /// Project Information over the wizard window.
-    TProjectInfo editorProjectInfo{*globals, projectEditor, form};
     bool shownModally = false;
     bool closedByHandOver = false;
 };
@@ -246,18 +270,18 @@ TEST_F(EditorIntegrationTest, OpenShowsTheProjectInTheEditorAndSaveWritesItBack)
 
     EXPECT_TRUE(shownModally);
     EXPECT_FALSE(fanform.isVisible());
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_EQ(projectEditor.controls().text(engine::ControlName("ProjectName")), QStringLiteral("Paper mill"));
+    EXPECT_TRUE(project().isActive());
+    EXPECT_EQ(editorShows("ProjectName"), QStringLiteral("Paper mill"));
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Paper mill"));
 
-    // Saved under a new name from the editor's fields, the project reads back the same.
+    // Saved under a new name, the project reads back the same.
     const QString copy = QDir(folder.path()).filePath(QStringLiteral("Copy.DRELMProj"));
     fileDialogs.answer({copy});
     ASSERT_TRUE(form.SaveAsClick());
-    const std::unique_ptr<model::ProjectGlobals> reread = readProject(copy);
-    ASSERT_NE(reread, nullptr);
-    EXPECT_EQ(QString(reread->ProjectEdit.ProjectName), QStringLiteral("Paper mill"));
-    EXPECT_EQ(reread->SystemCount, 2);
+    const std::optional<model::ProjectData> reread = readProject(copy);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(reread->Record.ProjectName.text(), QStringLiteral("Paper mill"));
+    EXPECT_TRUE(*reread == asSaved());
     EXPECT_TRUE(messages.messages().empty()) << messages.texts().front().toStdString();
 }
 
@@ -272,10 +296,10 @@ TEST_F(EditorIntegrationTest, TypedNamesInAnyScriptSurviveSavingAndReopening) {
         typeInto("ContactFor", contact);
     });
     action("OpenProject")->trigger();
-    ASSERT_TRUE(globals->ProjectModified);
+    ASSERT_TRUE(project().isModified());
 
     action("saveproject")->trigger();
-    ASSERT_FALSE(globals->ProjectModified);
+    ASSERT_FALSE(project().isModified());
     action("closeproject")->trigger();
     fileDialogs.answer({file});
     Values reopened;
@@ -300,7 +324,7 @@ TEST_F(EditorIntegrationTest, AnOpenedProjectsReportExportsWithTheProgramsCompan
     EXPECT_EQ(fileDialogs.dialogs()[1].proposedName, QStringLiteral("Plant A.pdf"));
     // The summary, the total graphs, and for each system a data page and a page of its PCC2 charts: the
     // program's settings leave PCC1 off, and without PCC1 no PCC1 chart is printed.
-    ASSERT_FALSE(globals->Options.Pcc1Enabled);
+    ASSERT_FALSE(options().Pcc1Enabled);
     EXPECT_EQ(drelm::test::PdfPageCount(exported), 8);
     const drelm::test::ToolRun images =
         drelm::test::RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), exported});
@@ -368,13 +392,13 @@ TEST_F(EditorIntegrationTest, ALogoTooLargeToReadWholePrintsAsProgramSetupShowsI
     fileDialogs.answer({photo});
     inProgramSetupsReportLayout([&] {
         QTimer::singleShot(0, &logoWindow, [this] {
-            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")),
+            QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton3"),
                               Qt::LeftButton);
-            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton1")),
+            QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton1"),
                               Qt::LeftButton);
         });
-        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("VIEWLOGO")), Qt::LeftButton);
-        const auto* preview = setup.findChild<QLabel*>(QStringLiteral("Image1"));
+        QTest::mouseClick(Control<QPushButton>(setup, "VIEWLOGO"), Qt::LeftButton);
+        const auto* preview = Control<QLabel>(setup, "Image1");
         shownInSetup = preview->isVisible() && !preview->pixmap().isNull();
     });
     ASSERT_TRUE(shownInSetup);
@@ -427,7 +451,7 @@ TEST_F(EditorIntegrationTest, AWordLongerThanItsFrameBreaksAtTheEdgeInEveryForma
     };
     inProgramSetupsReportLayout([&] {
         for (const Block& block : blocks) {
-            auto* memo = setup.findChild<QPlainTextEdit*>(QLatin1String(block.memo));
+            auto* memo = Control<QPlainTextEdit>(setup, QLatin1String(block.memo));
             QTest::mouseClick(memo->viewport(), Qt::LeftButton);
             for (qsizetype line = 0; line < block.typed.size(); ++line) {
                 if (line > 0)
@@ -444,8 +468,8 @@ TEST_F(EditorIntegrationTest, AWordLongerThanItsFrameBreaksAtTheEdgeInEveryForma
         fanform.reportPage().setDesktop(reportDesktop);
         fanform.setCurrentStep(5);
         for (const int format : {0, 1}) {
-            fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(format);
-            QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {},
+            Control<QComboBox>(fanform, "ExportSelection")->setCurrentIndex(format);
+            QTest::mouseClick(Control<QPushButton>(fanform, "Link2"), Qt::LeftButton, {},
                               QPoint(6, 6));
         }
     });
@@ -496,12 +520,10 @@ TEST_F(EditorIntegrationTest, ProjectInformationsPrintToFileProposesTheProjectsF
     closeEditorWhenShown();
     action("OpenProject")->trigger();
     drelm::test::PdfPrinterSetup printer(QDir(folder.path()).filePath(QStringLiteral("information.pdf")));
-    editorProjectInfo.setPrinterSetup(printer);
-    QTimer::singleShot(0, &editorProjectInfo, [this] {
-        QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("PrintProj")),
-                          Qt::LeftButton);
-        QTest::mouseClick(editorProjectInfo.findChild<QPushButton*>(QStringLiteral("CloseButton")),
-                          Qt::LeftButton);
+    projectInfo.setPrinterSetup(printer);
+    QTimer::singleShot(0, &projectInfo, [this] {
+        QTest::mouseClick(Control<QPushButton>(projectInfo, "PrintProj"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(projectInfo, "CloseButton"), Qt::LeftButton);
     });
     action("ProjectInformation")->trigger();
     EXPECT_EQ(printer.asked, 1);
@@ -520,8 +542,8 @@ TEST_F(EditorIntegrationTest, AnRtfReportThatCannotBeShownIsReportedAsWritten) {
     fileDialogs.answer({file, exported});
     closeEditorWhenShown([this] {
         fanform.setCurrentStep(5);
-        fanform.findChild<QComboBox*>(QStringLiteral("ExportSelection"))->setCurrentIndex(1);
-        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Link2")), Qt::LeftButton, {}, QPoint(6, 6));
+        Control<QComboBox>(fanform, "ExportSelection")->setCurrentIndex(1);
+        QTest::mouseClick(Control<QPushButton>(fanform, "Link2"), Qt::LeftButton, {}, QPoint(6, 6));
     });
 
     action("OpenProject")->trigger();
@@ -535,16 +557,19 @@ TEST_F(EditorIntegrationTest, AnRtfReportThatCannotBeShownIsReportedAsWritten) {
 }
 
 TEST_F(EditorIntegrationTest, NewProjectOpensTheEditorAndCloseClearsTheName) {
-    closeEditorWhenShown([this] {
-        projectEditor.controls().setText(engine::ControlName("ProjectName"), QStringLiteral("Pumping station"));
+    QString panelWhileTyping;
+    closeEditorWhenShown([this, &panelWhileTyping] {
+        typeInto("ProjectName", QStringLiteral("Pumping station"));
+        panelWhileTyping = panel("StatusPanel1");
     });
     action("NewProject")->trigger();
     EXPECT_TRUE(shownModally);
+    EXPECT_EQ(panelWhileTyping, QStringLiteral("Project Name: Pumping station"));
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Pumping station"));
 
-    globals->ProjectModified = false;
+    messages.answer({MessageAnswer::No});
     action("closeproject")->trigger();
-    EXPECT_TRUE(projectEditor.controls().text(engine::ControlName("ProjectName")).isEmpty());
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
     EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
 }
 
@@ -557,12 +582,12 @@ TEST_F(EditorIntegrationTest, NewProjectStartsFromTheDefaults) {
     ASSERT_TRUE(shownModally);
     action("closeproject")->trigger();
 
-    editor.fields.A111D = QStringLiteral("50");
-    editor.fields.A101 = QStringLiteral("75000");
-    editor.fields.A114 = QStringLiteral("4.0");
-    editor.fields.A115 = QStringLiteral("8.0");
-    editor.fields.A116 = QStringLiteral("300");
-    editor.fields.NotesDummy = QStringLiteral("Old notes");
+    supply.A111D = QStringLiteral("50");
+    supply.A101 = QStringLiteral("75000");
+    supply.A114 = QStringLiteral("4.0");
+    supply.A115 = QStringLiteral("8.0");
+    supply.A116 = QStringLiteral("300");
+    supply.Notes = QStringLiteral("Old notes");
     const QString file = writeProject(QStringLiteral("Old.DRELMProj"), 3, QStringLiteral("Old plant"));
     const auto openOldProject = [&] {
         fileDialogs.answer({file});
@@ -571,7 +596,7 @@ TEST_F(EditorIntegrationTest, NewProjectStartsFromTheDefaults) {
             typeInto("UtilityName", QStringLiteral("City Power"));
         });
         action("OpenProject")->trigger();
-        ASSERT_TRUE(globals->ProjectActive);
+        ASSERT_TRUE(project().isActive());
         ASSERT_NE(differences(shownValues(), fresh), "") << "the old project shows its own values";
     };
 
@@ -591,25 +616,18 @@ TEST_F(EditorIntegrationTest, NewProjectStartsFromTheDefaults) {
     closeEditorWhenShown([this, &whileOpen] { whileOpen = shownValues(); });
     action("NewProject")->trigger();
     EXPECT_EQ(differences(whileOpen, fresh), "");
-    EXPECT_EQ(globals->SystemCount, 0);
+    EXPECT_EQ(project().systemCount(), 0);
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
 }
 
-/// The editor over the shipped drive database, where systems are added through the system page.
-class EditorWithDrivesTest : public EditorIntegrationTest {
-protected:
-    EditorWithDrivesTest() : EditorIntegrationTest(true) {}
-};
-
 // A new project saved with "Save as..." on step 6 names its file in the main window's title at once.
-TEST_F(EditorWithDrivesTest, SaveAsOfANewProjectFromTheEditorNamesTheFileInTheTitle) {
-    ASSERT_TRUE(drivesLoaded);
+TEST_F(EditorIntegrationTest, SaveAsOfANewProjectFromTheEditorNamesTheFileInTheTitle) {
     const QString chosen = QDir(folder.path()).filePath(QStringLiteral("Pumping station.DRELMProj"));
     fileDialogs.answer({chosen});
     QString titleInTheEditor;
     closeEditorWhenShown([this, &titleInTheEditor] {
         const auto click = [this](const char* name) {
-            auto* button = fanform.findChild<QAbstractButton*>(QLatin1String(name));
+            auto* button = Control<QAbstractButton>(fanform, name);
             ASSERT_NE(button, nullptr) << name;
             QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, 6));
         };
@@ -618,7 +636,7 @@ TEST_F(EditorWithDrivesTest, SaveAsOfANewProjectFromTheEditorNamesTheFileInTheTi
         click("LINEARLOAD");
         typeInto("SystemIndentification", QStringLiteral("Lighting"));
         click("bibAddSystem");
-        ASSERT_EQ(globals->SystemCount, 1);
+        ASSERT_EQ(project().systemCount(), 1);
         fanform.setCurrentStep(5);
         click("SaveButton");
         titleInTheEditor = form.windowTitle();
@@ -627,7 +645,7 @@ TEST_F(EditorWithDrivesTest, SaveAsOfANewProjectFromTheEditorNamesTheFileInTheTi
 
     ASSERT_TRUE(shownModally);
     EXPECT_TRUE(QFile::exists(chosen));
-    EXPECT_EQ(globals->ProjectFileName, chosen);
+    EXPECT_EQ(project().fileName(), chosen);
     EXPECT_EQ(titleInTheEditor, QStringLiteral("Pumping station.DRELMProj"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Pumping station.DRELMProj"));
     EXPECT_EQ(messages.texts().size(), 0u) << messages.texts().front().toStdString();
@@ -637,15 +655,14 @@ TEST_F(EditorWithDrivesTest, SaveAsOfANewProjectFromTheEditorNamesTheFileInTheTi
 // starts the page from the defaults, never from the numbers typed for the project before.
 TEST_F(EditorIntegrationTest, TheSystemPageKeepsItsValuesWithinAProjectOnly) {
     const auto click = [this](const char* name) {
-        QTest::mouseClick(fanform.findChild<QPushButton*>(QLatin1String(name)), Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::mouseClick(Control<QPushButton>(fanform, name), Qt::LeftButton, {}, QPoint(6, 6));
     };
     QString added;
     const auto addPageValues = [this, click, &added](const QString& power, const QString& quantity) {
         closeEditorWhenShown([this, click, power, quantity, &added] {
             fanform.setCurrentStep(2);
             click("Add");
-            added = projectEditor.controls().text(engine::ControlName("A109")) + u' ' +
-                    projectEditor.controls().text(engine::ControlName("A110"));
+            added = editorShows("A109") + u' ' + editorShows("A110");
             if (!power.isEmpty()) {
                 typeInto("A109", power);
                 typeInto("A110", quantity);
@@ -667,8 +684,8 @@ TEST_F(EditorIntegrationTest, TheSystemPageKeepsItsValuesWithinAProjectOnly) {
     addPageValues(QString(), QString());
     action("dxBarLargeButton3")->trigger();
     EXPECT_EQ(added, QStringLiteral("75.00 3")) << "kept within the project";
+    ASSERT_FALSE(project().isModified()) << "Go Back adds nothing";
 
-    globals->ProjectModified = false; // as after a save
     addPageValues(QString(), QString());
     action("NewProject")->trigger();
     EXPECT_EQ(added, QStringLiteral("100.00 1")) << "a new project";
@@ -677,7 +694,6 @@ TEST_F(EditorIntegrationTest, TheSystemPageKeepsItsValuesWithinAProjectOnly) {
     action("dxBarLargeButton3")->trigger();
     activateMainWindow();
     const QString empty = writeProject(QStringLiteral("Empty.DRELMProj"), 0, QStringLiteral("Empty"));
-    globals->ProjectModified = false; // as after a save
     fileDialogs.answer({empty});
     addPageValues(QString(), QString());
     action("OpenProject")->trigger();
@@ -686,7 +702,7 @@ TEST_F(EditorIntegrationTest, TheSystemPageKeepsItsValuesWithinAProjectOnly) {
 
 TEST_F(EditorIntegrationTest, AHandOverWhileTheEditorIsOpenClosesIt) {
     const QString file = writeProject(QStringLiteral("Handed.DRELMProj"), 1, QStringLiteral("Handed"));
-    globals->ProjectActive = true;
+    project().startNew(false);
     closeEditorWhenShown([this, file] {
         shell::TReg().WriteString(shell::options::OpenFileName, file);
         shell::TReg().WriteString(shell::options::OpenFileActive, QStringLiteral("1"));
@@ -695,15 +711,14 @@ TEST_F(EditorIntegrationTest, AHandOverWhileTheEditorIsOpenClosesIt) {
     });
     action("dxBarLargeButton3")->trigger();
     EXPECT_TRUE(closedByHandOver);
-    EXPECT_EQ(globals->ProjectFileName, file);
+    EXPECT_EQ(project().fileName(), file);
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Handed"));
 }
 
 // However a project is opened, what Project Information shows and prints are the project's own results, the
-// ones the editor shows: with a file from the command line, and with a file a second start hands over while
-// another project is open.
+// texts step 5 shows, before the editor was ever shown as after: with a file from the command line, and with
+// a file a second start hands over while another project is open.
 TEST_F(EditorIntegrationTest, ProjectInformationShowsTheResultsOfAProjectOpenedWithoutTheEditor) {
-    systemSpectrum = sixPulseSpectrum();
     const QString large = writeProject(QStringLiteral("Large.DRELMProj"), 12, QStringLiteral("Large"));
     const QString small = writeProject(QStringLiteral("Small.DRELMProj"), 1, QStringLiteral("Small"));
     const QString printedFirst = QDir(folder.path()).filePath(QStringLiteral("first.pdf"));
@@ -712,17 +727,20 @@ TEST_F(EditorIntegrationTest, ProjectInformationShowsTheResultsOfAProjectOpenedW
     globals->StartFileName = large;
     form.FormShow();
     form.MultiFileTimerTimer();
-    ASSERT_EQ(globals->ProjectFileName, large);
+    ASSERT_EQ(project().fileName(), large);
     const Values largeFromCommandLine = projectInformation();
+    EXPECT_EQ(differences(largeFromCommandLine, step5Results()), "");
 
     requestHandOver(small);
     form.MultiFileTimerTimer();
-    ASSERT_EQ(globals->ProjectFileName, small);
-    EXPECT_FALSE(globals->ProjectModified);
+    ASSERT_EQ(project().fileName(), small);
+    EXPECT_FALSE(project().isModified());
     const Values smallHandedOver = projectInformation(printedFirst);
+    EXPECT_EQ(differences(smallHandedOver, step5Results()), "");
     lookIntoTheEditor();
     const Values smallInTheEditor = projectInformation(printedAgain);
     EXPECT_EQ(differences(smallHandedOver, smallInTheEditor), "");
+    EXPECT_EQ(differences(smallInTheEditor, step5Results()), "");
     const QImage page = printedPage(printedFirst);
     ASSERT_FALSE(page.isNull());
     page.save(QDir(PictureFolder()).filePath(QStringLiteral("project-information-printed.png")));
@@ -736,7 +754,7 @@ TEST_F(EditorIntegrationTest, ProjectInformationShowsTheResultsOfAProjectOpenedW
 
     // The large project fails several limits that the small one keeps.
     EXPECT_NE(largeInTheEditor.at(QStringLiteral("VTHD_PCT_PCC2")), smallInTheEditor.at(QStringLiteral("VTHD_PCT_PCC2")));
-    EXPECT_NE(largeInTheEditor.at(QStringLiteral("VTHD_PCT_PCC2")), QStringLiteral("0.0 %"));
+    EXPECT_NE(largeInTheEditor.at(QStringLiteral("VTHD_PCT_PCC2")), QStringLiteral("0.0"));
     int failed = 0;
     for (const auto& [name, text] : largeInTheEditor)
         failed += text == QStringLiteral("No") ? 1 : 0;
@@ -746,13 +764,108 @@ TEST_F(EditorIntegrationTest, ProjectInformationShowsTheResultsOfAProjectOpenedW
 
 // A project without systems, opened after one whose drives overload its transformer, shows nothing of that
 // one: no verdicts, transformer loads, overload marks or error text but those a new project shows.
+// The report reads the project and its results alone: opened without the editor, a project prints the report
+// that the editor exports once it has shown it.
+TEST_F(EditorIntegrationTest, TheReportIsTheSameWhetherOrNotTheEditorShowedTheProject) {
+    const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 5, QStringLiteral("Plant"));
+    globals->StartFileName = file;
+    form.FormShow();
+    form.MultiFileTimerTimer();
+    ASSERT_EQ(project().fileName(), file);
+    ASSERT_FALSE(shownModally);
+    const std::optional<reports::PreparedReport> neverShown = fanform.reportPage().prepare();
+    ASSERT_TRUE(neverShown);
+    const QString beforeTheEditor = QDir(folder.path()).filePath(QStringLiteral("Before.pdf"));
+    ASSERT_EQ(reports::WritePdfFile(*neverShown, beforeTheEditor), QString());
+
+    const QString exported = QDir(folder.path()).filePath(QStringLiteral("Report.pdf"));
+    fileDialogs.answer({exported});
+    closeEditorWhenShown([this] { exportPdfFromStep6(); });
+    action("dxBarLargeButton3")->trigger();
+    ASSERT_TRUE(shownModally);
+    const QStringList pages = drelm::test::PdfPageTexts(exported);
+    ASSERT_EQ(pages.size(), 2 + 5 * 3);
+    EXPECT_EQ(drelm::test::PdfPageTexts(beforeTheEditor), pages);
+    const std::optional<reports::PreparedReport> afterTheEditor = fanform.reportPage().prepare();
+    ASSERT_TRUE(afterTheEditor);
+    for (const char* picture : {"PICTURE_HARMONIC_CURRENT", "HARMONIC_PICTURE1", "HARMONIC_PICTURE4"})
+        EXPECT_EQ(pictureOf(*neverShown, picture), pictureOf(*afterTheEditor, picture)) << picture;
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
+// A system whose drive the database lacks is named when its project is opened, with what its results use: the
+// spectrum the file holds, or nothing, which leaves its verdicts and the project's N/A, never "Yes".
+TEST_F(EditorIntegrationTest, OpeningNamesTheSystemsNoDriveMatchesAndWhatTheirResultsUse) {
+    // The database's six-pulse drives for 208 V go up to 75 HP.
+    supply.A106D = QStringLiteral("208");
+    model::ProjectData plant = pumps(3, QStringLiteral("Odd drives"));
+    // Motor powers no drive of the database has: one with a spectrum saved with an older database.
+    for (const auto& [index, name] : {std::pair{1, "Stored"}, std::pair{2, "Unknown"}}) {
+        model::TSystemRecord& odd = plant.Systems[index].Record;
+        odd.SystemIdentification = QString::fromLatin1(name);
+        odd.PowerHP = 200;
+        odd.PowerkW = static_cast<float>(model::HpToKw(odd.PowerHP));
+    }
+    plant.Systems[1].Record.Spectrum[5] = 30;
+    plant.Systems[1].Record.Spectrum[7] = 12;
+    const QString file = writeProject(QStringLiteral("Odd.DRELMProj"), plant);
+    Values unknownShown;
+    Values storedShown;
+    QString projectVerdict;
+    fileDialogs.answer({file});
+    closeEditorWhenShown([&] {
+        fanform.setCurrentStep(2);
+        auto* tree = Control<QTreeWidget>(fanform, "tvwSystems");
+        for (auto& [caption, shown] : {std::pair{"Unknown", &unknownShown}, std::pair{"Stored", &storedShown}}) {
+            QTreeWidgetItem* item =
+                tree->findItems(QLatin1String(caption), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+            ASSERT_NE(item, nullptr) << caption;
+            tree->scrollToItem(item);
+            QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+            for (const char* label : {"lblSystemIdentificationValue", "lblCatalogNumberValue",
+                                      "lblDedicatedPcc2Ieee519", "lblIecPcc2Iec", "lblITddPcc2Value"})
+                (*shown)[QLatin1String(label)] = editorShows(label);
+        }
+        projectVerdict = editorShows("lblStep5DedicatedPcc2Value");
+    });
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(shownModally);
+
+    ASSERT_EQ(messages.messages().size(), 1u);
+    const QString notice = messages.texts().front();
+    EXPECT_EQ(messages.messages().front().type, model::MessageType::Warning);
+    EXPECT_TRUE(notice.contains(QStringLiteral("these 2 systems at 208 V"))) << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("Stored (6 Pulse System, 200 HP): its results use the harmonic "
+                                               "spectrum stored in the project.")))
+        << notice.toStdString();
+    EXPECT_TRUE(notice.contains(QStringLiteral("Unknown (6 Pulse System, 200 HP): the project holds no spectrum "
+                                               "of it, so its harmonics are unknown and its verdicts show N/A.")))
+        << notice.toStdString();
+    EXPECT_FALSE(notice.contains(QStringLiteral("Pump 1"))) << "its drive is in the database";
+
+    EXPECT_EQ(unknownShown[QStringLiteral("lblSystemIdentificationValue")], QStringLiteral("Unknown"));
+    EXPECT_EQ(unknownShown[QStringLiteral("lblCatalogNumberValue")], QStringLiteral("N/A"));
+    EXPECT_EQ(unknownShown[QStringLiteral("lblDedicatedPcc2Ieee519")], QStringLiteral("N/A"));
+    EXPECT_EQ(unknownShown[QStringLiteral("lblIecPcc2Iec")], QStringLiteral("N/A"));
+    EXPECT_EQ(storedShown[QStringLiteral("lblSystemIdentificationValue")], QStringLiteral("Stored"));
+    EXPECT_NE(storedShown[QStringLiteral("lblDedicatedPcc2Ieee519")], QStringLiteral("N/A"));
+    EXPECT_NE(storedShown[QStringLiteral("lblITddPcc2Value")], QStringLiteral("0.0")) << "the stored spectrum";
+    EXPECT_EQ(projectVerdict, QStringLiteral("N/A")) << "one system's harmonics are unknown";
+
+    // A project whose every drive is in the database opens without a word.
+    messages.clear();
+    fileDialogs.answer({writeProject(QStringLiteral("Usual.DRELMProj"), 2)});
+    closeEditorWhenShown();
+    action("OpenProject")->trigger();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{});
+}
+
 TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefore) {
-    systemSpectrum = sixPulseSpectrum();
-    editor.fields.A105 = QStringLiteral("50");
+    supply.A105 = QStringLiteral("50");
     const QString overloaded = writeProject(QStringLiteral("Overloaded.DRELMProj"), 6, QStringLiteral("Overloaded"));
-    editor.fields.A105 = QStringLiteral("1500");
+    supply.A105 = QStringLiteral("1500");
     const QString empty = writeProject(QStringLiteral("Empty.DRELMProj"), 0, QStringLiteral("Empty"));
-    editor.fields.A105 = QStringLiteral("2000");
+    supply.A105 = QStringLiteral("2000");
     const QString emptyOfItsOwnSupply = writeProject(QStringLiteral("Other.DRELMProj"), 0, QStringLiteral("Other"));
     const auto resultsShown = [this] {
         Values shown;
@@ -761,7 +874,7 @@ TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefo
                 label->objectName() == QLatin1String("ErrorMessage"))
                 shown[label->objectName()] = label->isVisibleTo(&fanform) ? label->text() : QStringLiteral("(hidden)");
         for (const char* flash : {"Timer1", "Timer2"})
-            shown[QLatin1String(flash)] = fanform.findChild<QTimer*>(QLatin1String(flash))->isActive() ? QStringLiteral("flashing")
+            shown[QLatin1String(flash)] = Control<QTimer>(fanform, flash)->isActive() ? QStringLiteral("flashing")
                                                                                                      : QString();
         shown.erase(QStringLiteral("lblStep5ProjectIdentificationValue"));
         return shown;
@@ -787,8 +900,8 @@ TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefo
     // Its own supply shows in the summary.
     requestHandOver(emptyOfItsOwnSupply);
     form.MultiFileTimerTimer();
-    ASSERT_EQ(globals->ProjectFileName, emptyOfItsOwnSupply);
-    EXPECT_EQ(fanform.findChild<QLabel*>(QStringLiteral("lblStep5KvaPcc2Value"))->text().toStdString(), "2,000");
+    ASSERT_EQ(project().fileName(), emptyOfItsOwnSupply);
+    EXPECT_EQ(Control<QLabel>(fanform, "lblStep5KvaPcc2Value")->text().toStdString(), "2,000");
 }
 
 /// How a project is opened before Program Setup switches PCC1 off.
@@ -817,11 +930,10 @@ protected:
     /// Clicks Specify utility transformer in Program Setup and confirms.
     void switchPcc1InProgramSetup() {
         QTimer::singleShot(0, &setup, [this] {
-            auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
-            auto* pcc1 = setup.findChild<QCheckBox*>(QStringLiteral("L5"));
+            clickSetupTab(1);
+            auto* pcc1 = Control<QCheckBox>(setup, "L5");
             QTest::mouseClick(pcc1, Qt::LeftButton, {}, QPoint(6, pcc1->height() / 2));
-            QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(setup, "SelectBtn"), Qt::LeftButton);
         });
         action("dxBarButton1")->trigger();
     }
@@ -831,21 +943,21 @@ protected:
 // project's at once, as the editor shown would, also when the editor was never shown: the results shown
 // meanwhile are the editor's, and the project is changed, which closing offers to save.
 TEST_P(Pcc1OffTest, SwitchingPcc1OffInProgramSetupMarksTheProjectChanged) {
-    editor.fields.A101 = QStringLiteral("25000");
-    editor.fields.A102 = QStringLiteral("4160");
+    supply.A101 = QStringLiteral("25000");
+    supply.A102 = QStringLiteral("4160");
     const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 1, QStringLiteral("Plant"));
     start(file);
     open(file);
-    ASSERT_EQ(globals->ProjectFileName, file);
-    ASSERT_TRUE(globals->Options.Pcc1Enabled);
-    ASSERT_FALSE(globals->ProjectModified);
+    ASSERT_EQ(project().fileName(), file);
+    ASSERT_TRUE(options().Pcc1Enabled);
+    ASSERT_FALSE(project().isModified());
 
     switchPcc1InProgramSetup();
-    ASSERT_FALSE(globals->Options.Pcc1Enabled);
-    EXPECT_TRUE(globals->ProjectModified);
+    ASSERT_FALSE(options().Pcc1Enabled);
+    EXPECT_TRUE(project().isModified());
     const Values beforeTheEditor = projectInformation();
     lookIntoTheEditor();
-    ASSERT_EQ(fanform.findChild<QLineEdit*>(QStringLiteral("A101"))->text().toStdString(), "50000");
+    ASSERT_EQ(Control<QLineEdit>(fanform, "A101")->text().toStdString(), "50000");
     EXPECT_EQ(differences(beforeTheEditor, projectInformation()), "");
 
     messages.answer({MessageAnswer::No});
@@ -855,16 +967,16 @@ TEST_P(Pcc1OffTest, SwitchingPcc1OffInProgramSetupMarksTheProjectChanged) {
 
 // A project opened while PCC1 is off keeps its own utility transformer, also once the editor shows.
 TEST_P(Pcc1OffTest, AProjectOpenedWithPcc1OffKeepsItsUtilityTransformer) {
-    editor.fields.A101 = QStringLiteral("25000");
+    supply.A101 = QStringLiteral("25000");
     const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 1, QStringLiteral("Plant"));
     start(file);
     switchPcc1InProgramSetup();
-    ASSERT_FALSE(globals->Options.Pcc1Enabled);
+    ASSERT_FALSE(options().Pcc1Enabled);
     open(file);
-    ASSERT_EQ(globals->ProjectFileName, file);
+    ASSERT_EQ(project().fileName(), file);
     lookIntoTheEditor();
-    EXPECT_EQ(fanform.findChild<QLineEdit*>(QStringLiteral("A101"))->text().toStdString(), "25000");
-    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_EQ(Control<QLineEdit>(fanform, "A101")->text().toStdString(), "25000");
+    EXPECT_FALSE(project().isModified());
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, Pcc1OffTest, ::testing::Values(Opening::ByOpenProject, Opening::FromTheCommandLine),
@@ -875,100 +987,162 @@ INSTANTIATE_TEST_SUITE_P(Ways, Pcc1OffTest, ::testing::Values(Opening::ByOpenPro
 // Limits changed in Program Setup while the editor is closed apply to the open project's verdicts at once.
 TEST_F(EditorIntegrationTest, ProjectInformationShowsVerdictsByTheLimitsJustSet) {
     // Drives with an 18-pulse front end: their currents keep every limit.
-    systemSpectrum[5] = 4;
-    systemSpectrum[7] = 2.5;
-    systemSpectrum[11] = 1;
+    pumpType = model::apptype::EighteenPulse;
     const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 4, QStringLiteral("Plant"));
     form.FormShow();
     requestHandOver(file);
     form.MultiFileTimerTimer();
-    ASSERT_EQ(globals->ProjectFileName, file);
+    ASSERT_EQ(project().fileName(), file);
     const Values before = projectInformation();
     ASSERT_EQ(before.at(QStringLiteral("lblStep5DedicatedPcc2Value")), QStringLiteral("Yes"));
 
     QTimer::singleShot(0, &setup, [this] {
         for (const char* name : {"SPECIAL1", "GENERAL1", "DEDICATED1"}) {
-            auto* limit = setup.findChild<QLineEdit*>(QLatin1String(name));
+            auto* limit = Control<QLineEdit>(setup, name);
             QTest::mouseDClick(limit, Qt::LeftButton, {}, QPoint(4, 4));
             limit->selectAll();
             QTest::keyClicks(limit, QStringLiteral("0.1"));
         }
-        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(setup, "SelectBtn"), Qt::LeftButton);
     });
     action("dxBarButton1")->trigger();
-    ASSERT_FLOAT_EQ(calc->Limits.Special, 0.1f);
+    ASSERT_FLOAT_EQ(options().Limits.Special, 0.1f);
     const Values withLowLimits = projectInformation();
     EXPECT_EQ(withLowLimits.at(QStringLiteral("lblStep5DedicatedPcc2Value")), QStringLiteral("No"));
     EXPECT_NE(differences(withLowLimits, before), "");
-    EXPECT_FALSE(globals->ProjectModified) << "the options are no change of the project";
+    EXPECT_FALSE(project().isModified()) << "the options are no change of the project";
     lookIntoTheEditor();
     EXPECT_EQ(differences(withLowLimits, projectInformation()), "");
 }
 
-// The value resolution confirmed in Program Setup shows on the charts' value marks (in the editor and so in
-// the report's pictures) at once: from the main window's menu and from the editor's "Edit contact information".
+// The value resolution confirmed in Program Setup shows on the charts' value marks at once: from the main
+// window's menu and from the editor's "Edit contact information".
 TEST_F(EditorIntegrationTest, TheGraphValueResolutionOfProgramSetupAppliesAtOnce) {
-    systemSpectrum = sixPulseSpectrum();
     const QString file = writeProject(QStringLiteral("Plant.DRELMProj"), 2, QStringLiteral("Plant"));
     editor::SpectrumChart* chart = fanform.systemsOverview().charts().chart(editor::SpectrumCharts::ProjectCurrentPcc2);
     const auto chooseResolution = [this](int resolution) {
         // Program Setup opens on the page it showed last; the resolutions are on its second page.
-        auto* tabs = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
-        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(1).center());
-        chooseWithKeys(setup.findChild<QComboBox*>(QStringLiteral("PCC2RESOLUTION")), resolution);
-        QTest::mouseClick(setup.findChild<QPushButton*>(QStringLiteral("SelectBtn")), Qt::LeftButton);
+        clickSetupTab(1);
+        chooseWithKeys(Control<QComboBox>(setup, "PCC2RESOLUTION"), resolution);
+        QTest::mouseClick(Control<QPushButton>(setup, "SelectBtn"), Qt::LeftButton);
     };
     fileDialogs.answer({file});
-    closeEditorWhenShown([this] { chooseWithKeys(fanform.findChild<QComboBox*>(QStringLiteral("PCC2_MAIN_ITHDValues")), 1); });
+    closeEditorWhenShown([this] { chooseWithKeys(Control<QComboBox>(fanform, "PCC2_MAIN_ITHDValues"), 1); });
     action("OpenProject")->trigger();
     ASSERT_TRUE(chart->marksVisible());
-    ASSERT_EQ(chart->markText(5), QStringLiteral("60"));
+    // The fifth harmonic of the drives, in percent, below 1,000.
+    const auto fifth = [chart](int decimals) { return QString::number(chart->pointValue(5), 'f', decimals); };
+    ASSERT_EQ(chart->markText(5), fifth(0));
 
     QTimer::singleShot(0, &setup, [&] { chooseResolution(2); });
     action("dxBarButton1")->trigger();
-    EXPECT_EQ(chart->markText(5), QStringLiteral("60.00"));
-    const QString picture = QDir(folder.path()).filePath(QStringLiteral("chart.svg"));
-    ASSERT_TRUE(fanform.SaveChartSvg(reports::ReportChart::TotalCurrentPcc2, picture));
-    QFile svg(picture);
-    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(svg.readAll().contains(">60.00<")) << "the report's picture shows the marks so";
+    EXPECT_EQ(chart->markText(5), fifth(2));
+    const std::optional<reports::PreparedReport> report = fanform.reportPage().prepare();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(pictureOf(*report, "PICTURE_HARMONIC_CURRENT").contains(u'>' + fifth(2).toUtf8() + u'<'))
+        << "the report's picture shows the marks so";
 
     QString inTheEditor;
     closeEditorWhenShown([&] {
         QTimer::singleShot(0, &setup, [&] { chooseResolution(3); });
-        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("ReportSetup")), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(fanform, "ReportSetup"), Qt::LeftButton);
         inTheEditor = chart->markText(5);
     });
     action("dxBarLargeButton3")->trigger();
-    EXPECT_EQ(inTheEditor, QStringLiteral("60.000"));
+    EXPECT_EQ(inTheEditor, fifth(3));
+}
+
+// Program Setup keeps nothing that was cancelled: kW clicked with no project open and cancelled is not what a
+// later Ok stores from the editor's "Edit contact information", which opens on the options as stored; the
+// project keeps its unit, and the editor labels its power as before.
+TEST_F(EditorIntegrationTest, ProgramSetupKeepsNothingThatWasCancelled) {
+    form.FormShow();
+    QTimer::singleShot(0, &setup, [this] {
+        clickSetupTab(1);
+        auto* kw = Control<QRadioButton>(setup, "KW");
+        QTest::mouseClick(kw, Qt::LeftButton, {}, QPoint(6, kw->height() / 2));
+        EXPECT_TRUE(kw->isChecked());
+        QTest::mouseClick(Control<QPushButton>(setup, "cancel_button"), Qt::LeftButton);
+    });
+    action("dxBarButton1")->trigger();
+    ASSERT_FALSE(options().MetricUnits);
+
+    const auto powerLabels = [this] {
+        return QStringList{editorShows("POWER_LABEL_01"), editorShows("lblStep4Hp")};
+    };
+    const QStringList inHorsepower{QStringLiteral("HP"), QStringLiteral("Motor Power (HP)")};
+    QStringList labelsAfterSetup;
+    bool showsStoredUnit = false;
+    fileDialogs.answer({writeProject(QStringLiteral("Plant.DRELMProj"), 1, QStringLiteral("Plant"))});
+    closeEditorWhenShown([&] {
+        EXPECT_EQ(powerLabels(), inHorsepower);
+        QTimer::singleShot(0, &setup, [&] {
+            showsStoredUnit = Control<QRadioButton>(setup, "HP")->isChecked();
+            clickSetupTab(1);
+            auto* special = Control<QLineEdit>(setup, "SPECIAL1");
+            QTest::mouseClick(special, Qt::LeftButton);
+            QTest::keyClick(special, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(special, QStringLiteral("4"));
+            QTest::mouseClick(Control<QPushButton>(setup, "SelectBtn"), Qt::LeftButton);
+        });
+        QTest::mouseClick(Control<QPushButton>(fanform, "ReportSetup"), Qt::LeftButton);
+        labelsAfterSetup = powerLabels();
+    });
+    action("OpenProject")->trigger();
+
+    ASSERT_FLOAT_EQ(options().Limits.Special, 4) << "Ok took the limit";
+    EXPECT_TRUE(showsStoredUnit);
+    EXPECT_FALSE(options().MetricUnits);
+    EXPECT_EQ(shell::TReg().ReadString(shell::options::MetricUnits), QStringLiteral("0"));
+    EXPECT_FALSE(project().data().MetricUnits);
+    EXPECT_EQ(labelsAfterSetup, inHorsepower);
+    lookIntoTheEditor();
+    EXPECT_EQ(powerLabels(), inHorsepower);
 }
 
 TEST_F(EditorIntegrationTest, AChangeOnTheUtilityPageLeftByTheCloseBoxIsOfferedForSaving) {
     const QString file = writeProject(QStringLiteral("Mill.DRELMProj"), 1);
     fileDialogs.answer({file});
     closeEditorWhenShown([this] {
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&fanform));
-        fanform.setCurrentStep(1);
-        auto* kva = fanform.findChild<QLineEdit*>(QStringLiteral("A105"));
-        QTest::mouseClick(kva, Qt::LeftButton, {}, QPoint(4, 4));
-        QTest::keyClick(kva, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClicks(kva, QStringLiteral("0"));
+        typeOnTheUtilityPage("A105", QStringLiteral("0"));
         fanform.windowHandle()->close();
-
     });
     action("OpenProject")->trigger();
     ASSERT_TRUE(shownModally);
     EXPECT_TRUE(messages.texts().empty()) << "the zero kVA is limited, no failure";
-    EXPECT_NE(fanform.findChild<QLineEdit*>(QStringLiteral("A105"))->text().toDouble(), 0.0);
+    EXPECT_NE(Control<QLineEdit>(fanform, "A105")->text().toDouble(), 0.0);
 
     messages.answer({model::MessageAnswer::No});
     EXPECT_TRUE(form.close());
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Save active project?")});
 }
 
+// A number typed into the editor and not left yet is a change of the project: a file handed over meanwhile asks
+// whether to save it, and Cancel keeps it.
+TEST_F(EditorIntegrationTest, ANumberBeingTypedIsAChangeThatAHandOverAsksAbout) {
+    const QString mill = writeProject(QStringLiteral("Mill.DRELMProj"), 1);
+    const QString other = writeProject(QStringLiteral("Other.DRELMProj"), 1, QStringLiteral("Other"));
+    fileDialogs.answer({mill});
+    messages.answer({MessageAnswer::Cancel});
+    bool editorStayedOpen = false;
+    closeEditorWhenShown([&] {
+        typeOnTheUtilityPage("A105", QStringLiteral("2000"));
+        requestHandOver(other);
+        form.MultiFileTimerTimer();
+        editorStayedOpen = fanform.isVisible();
+    });
+    action("OpenProject")->trigger();
+
+    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("Save active project?")});
+    EXPECT_TRUE(editorStayedOpen);
+    EXPECT_EQ(project().fileName(), mill);
+    EXPECT_EQ(project().record().UserKva, 2000.0f);
+    EXPECT_TRUE(project().isModified());
+}
+
 TEST_F(EditorIntegrationTest, AHandOverWaitsWhileAModalDialogIsOpen) {
     const QString file = writeProject(QStringLiteral("Handed.DRELMProj"), 1, QStringLiteral("Handed"));
-    globals->ProjectActive = true;
+    project().startNew(false);
     bool loadedUnderDialog = true;
     closeEditorWhenShown([this, file, &loadedUnderDialog] {
         QDialog saveAs(&fanform);
@@ -977,7 +1151,7 @@ TEST_F(EditorIntegrationTest, AHandOverWaitsWhileAModalDialogIsOpen) {
         ASSERT_TRUE(QTest::qWaitFor([&saveAs] { return QGuiApplication::modalWindow() == saveAs.windowHandle(); }));
         requestHandOver(file);
         form.MultiFileTimerTimer();
-        loadedUnderDialog = globals->ProjectFileName == file || !fanform.isVisible();
+        loadedUnderDialog = project().fileName() == file || !fanform.isVisible();
         saveAs.close();
         form.MultiFileTimerTimer();
         closedByHandOver = !fanform.isVisible();
@@ -985,7 +1159,7 @@ TEST_F(EditorIntegrationTest, AHandOverWaitsWhileAModalDialogIsOpen) {
     action("dxBarLargeButton3")->trigger();
     EXPECT_FALSE(loadedUnderDialog);
     EXPECT_TRUE(closedByHandOver);
-    EXPECT_EQ(globals->ProjectFileName, file);
+    EXPECT_EQ(project().fileName(), file);
 }
 
 /// The ways a user opens a file while a project is open.
@@ -1037,7 +1211,7 @@ TEST_P(UnopenableFileTest, IsRefusedWithItsReasonAndTheOpenProjectStaysAsItWas) 
     fileDialogs.answer({mill});
     closeEditorWhenShown([this] { typeInto("ProjectName", QStringLiteral("Paper mill rev B")); });
     action("OpenProject")->trigger();
-    ASSERT_TRUE(globals->ProjectModified);
+    ASSERT_TRUE(project().isModified());
 
     EXPECT_TRUE(openTheCasesWay(large)) << "the editor stays open";
 
@@ -1045,13 +1219,12 @@ TEST_P(UnopenableFileTest, IsRefusedWithItsReasonAndTheOpenProjectStaysAsItWas) 
               std::vector<QString>{QStringLiteral("\"%1\" cannot be opened: it holds 251 systems, "
                                                   "and the program holds up to 250 in a project.")
                                        .arg(large)});
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_TRUE(globals->ProjectModified);
-    EXPECT_EQ(globals->ProjectFileName, mill);
-    EXPECT_EQ(globals->SystemCount, 2);
+    EXPECT_TRUE(project().isActive());
+    EXPECT_TRUE(project().isModified());
+    EXPECT_EQ(project().fileName(), mill);
+    EXPECT_EQ(project().systemCount(), 2);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mill.DRELMProj"));
-    EXPECT_EQ(projectEditor.controls().text(engine::ControlName("ProjectName")),
-              QStringLiteral("Paper mill rev B"));
+    EXPECT_EQ(editorShows("ProjectName"), QStringLiteral("Paper mill rev B"));
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Paper mill rev B"));
 }
 
@@ -1079,9 +1252,7 @@ TEST_F(EditorIntegrationTest, RecoveredWorkIsOfferedWhenItsProjectIsOpened) {
         closeEditorWhenShown();
         action("OpenProject")->trigger();
     };
-    const auto shownName = [this] {
-        return projectEditor.controls().text(engine::ControlName("ProjectName"));
-    };
+    const auto shownName = [this] { return editorShows("ProjectName"); };
 
     openMill(MessageAnswer::Cancel);
     ASSERT_EQ(messages.messages().size(), 1u);
@@ -1091,13 +1262,13 @@ TEST_F(EditorIntegrationTest, RecoveredWorkIsOfferedWhenItsProjectIsOpened) {
             "Changes to Mill.DRELMProj that were never saved were recovered when the program ended:\r") +
         recovered))
         << messages.texts()[0].toStdString();
-    EXPECT_FALSE(globals->ProjectActive) << "Cancel opens nothing";
+    EXPECT_FALSE(project().isActive()) << "Cancel opens nothing";
     EXPECT_FALSE(shownModally);
 
     // No opens the project as it was saved and leaves the recovered work for later.
     openMill(MessageAnswer::No);
     EXPECT_EQ(shownName(), QStringLiteral("Paper mill"));
-    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_FALSE(project().isModified());
     EXPECT_TRUE(QFile::exists(recovered));
 
     // Yes opens the recovered work as changes to the project not saved yet.
@@ -1105,13 +1276,13 @@ TEST_F(EditorIntegrationTest, RecoveredWorkIsOfferedWhenItsProjectIsOpened) {
     EXPECT_EQ(messages.messages().size(), 1u) << "the open project had no changes to ask about";
     EXPECT_TRUE(shownModally);
     EXPECT_EQ(shownName(), QStringLiteral("Paper mill rev B"));
-    EXPECT_EQ(globals->SystemCount, 3);
-    EXPECT_TRUE(globals->ProjectModified);
-    EXPECT_EQ(globals->ProjectFileName, mill);
+    EXPECT_EQ(project().systemCount(), 3);
+    EXPECT_TRUE(project().isModified());
+    EXPECT_EQ(project().fileName(), mill);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mill.DRELMProj"));
 
     action("saveproject")->trigger();
-    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_FALSE(project().isModified());
     EXPECT_EQ(savedSystems(mill).size(), 3);
     EXPECT_FALSE(QFile::exists(recovered)) << "its work is in the project now";
 
@@ -1143,17 +1314,17 @@ TEST_F(EditorIntegrationTest, RecoveredWorkOfAProjectNeverSavedIsOfferedAtStart)
     EXPECT_TRUE(messages.texts()[0].startsWith(
         QStringLiteral("Work that was never saved was recovered when the program ended:\r") + recovered))
         << messages.texts()[0].toStdString();
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_TRUE(globals->ProjectModified);
-    EXPECT_TRUE(globals->ProjectFileName.isEmpty());
+    EXPECT_TRUE(project().isActive());
+    EXPECT_TRUE(project().isModified());
+    EXPECT_TRUE(project().fileName().isEmpty());
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Unsaved work"));
-    EXPECT_EQ(globals->SystemCount, 2);
+    EXPECT_EQ(project().systemCount(), 2);
 
     const QString kept = QDir(folder.path()).filePath(QStringLiteral("Kept.DRELMProj"));
     fileDialogs.answer({kept});
     action("saveproject")->trigger();
-    EXPECT_EQ(globals->ProjectFileName, kept);
+    EXPECT_EQ(project().fileName(), kept);
     EXPECT_EQ(savedSystems(kept).size(), 2);
     EXPECT_FALSE(QFile::exists(recovered));
 }
@@ -1162,12 +1333,17 @@ TEST_F(EditorIntegrationTest, AProjectHandedOverSavesInItsOwnOrder) {
     const QString first = writeProject(QStringLiteral("First.DRELMProj"), 3, QStringLiteral("First"));
     const QString second = writeProject(QStringLiteral("Second.DRELMProj"), 3, QStringLiteral("Second"));
     fileDialogs.answer({first});
-    // The user drags the first project's third system to the top.
+    // The user drags the first project's third system onto the upper half of the first.
     closeEditorWhenShown([this] {
         fanform.setCurrentStep(2);
-        auto* tree = fanform.findChild<QTreeWidget*>(QStringLiteral("tvwSystems"));
-        QTreeWidgetItem* category = tree->topLevelItem(0)->child(1);
-        drelm::test::DragTreeItem(*tree, category->child(2), category->child(0), false);
+        auto* tree = Control<QTreeWidget>(fanform, "tvwSystems");
+        const QTreeWidgetItem* category = tree->topLevelItem(0)->child(1);
+        const QPoint from = tree->visualItemRect(category->child(2)).center();
+        const QPoint to = tree->visualItemRect(category->child(0)).center() - QPoint(0, 4);
+        QTest::mousePress(tree->viewport(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(tree->viewport(), from + QPoint(QApplication::startDragDistance(), 0));
+        QTest::mouseMove(tree->viewport(), to);
+        QTest::mouseRelease(tree->viewport(), Qt::LeftButton, {}, to);
     });
     action("OpenProject")->trigger();
     const QString firstCopy = QDir(folder.path()).filePath(QStringLiteral("First copy.DRELMProj"));
@@ -1178,7 +1354,7 @@ TEST_F(EditorIntegrationTest, AProjectHandedOverSavesInItsOwnOrder) {
 
     requestHandOver(second);
     form.MultiFileTimerTimer();
-    ASSERT_EQ(globals->ProjectFileName, second);
+    ASSERT_EQ(project().fileName(), second);
     const QString secondCopy = QDir(folder.path()).filePath(QStringLiteral("Second copy.DRELMProj"));
     fileDialogs.answer({secondCopy});
     ASSERT_TRUE(form.SaveAsClick());
@@ -1195,24 +1371,21 @@ struct PowerCase {
 
 class SavedReportTest : public EditorIntegrationTest, public ::testing::WithParamInterface<PowerCase> {
 protected:
-    SavedReportTest() : EditorIntegrationTest(true) {}
-
     /// Adds a six-pulse drive of the typed motor power on the system page.
     void addSystem(const QString& power) {
         fanform.setCurrentStep(2);
-        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("Add")), Qt::LeftButton);
-        QTest::mouseClick(fanform.findChild<QRadioButton*>(QStringLiteral("PULSE06")), Qt::LeftButton, {}, QPoint(4, 4));
+        QTest::mouseClick(Control<QPushButton>(fanform, "Add"), Qt::LeftButton);
+        QTest::mouseClick(Control<QRadioButton>(fanform, "PULSE06"), Qt::LeftButton, {}, QPoint(4, 4));
         typeInto("A109", power);
-        QTest::mouseClick(fanform.findChild<QPushButton*>(QStringLiteral("bibAddSystem")), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(fanform, "bibAddSystem"), Qt::LeftButton);
     }
 };
 
 // A report printed before a save says what the same report says after the project is opened again.
 TEST_P(SavedReportTest, AReopenedProjectReportsTheSameNumbers) {
-    ASSERT_TRUE(drivesLoaded);
-    globals->MetricUnits = GetParam().metricUnits;
+    setOptions([](model::TProgramOptions& options) { options.MetricUnits = GetParam().metricUnits; });
     const QDir files(folder.path());
-    const QString project = files.filePath(QStringLiteral("Powers.DRELMProj"));
+    const QString saved = files.filePath(QStringLiteral("Powers.DRELMProj"));
     const QString before = files.filePath(QStringLiteral("before.pdf"));
     const QString after = files.filePath(QStringLiteral("after.pdf"));
     fileDialogs.answer({before});
@@ -1222,13 +1395,13 @@ TEST_P(SavedReportTest, AReopenedProjectReportsTheSameNumbers) {
         exportPdfFromStep6();
     });
     action("NewProject")->trigger();
-    ASSERT_EQ(globals->SystemCount, static_cast<int>(GetParam().powers.size()));
-    fileDialogs.answer({project});
+    ASSERT_EQ(project().systemCount(), static_cast<int>(GetParam().powers.size()));
+    fileDialogs.answer({saved});
     action("dxBarButton2")->trigger();
-    ASSERT_EQ(globals->ProjectFileName, project);
+    ASSERT_EQ(project().fileName(), saved);
     action("closeproject")->trigger();
 
-    fileDialogs.answer({project, after});
+    fileDialogs.answer({saved, after});
     closeEditorWhenShown([this] { exportPdfFromStep6(); });
     action("OpenProject")->trigger();
 
@@ -1280,21 +1453,20 @@ protected:
 // The pre-existing load of a file goes to step 5 only for project type 1; a file of another type, or of none,
 // shows, calculates and saves with no pre-existing load, never with the previous project's.
 TEST_P(PreExistingLoadTest, AFileOfAnotherTypeStartsWithoutAPreExistingLoad) {
-    systemSpectrum = sixPulseSpectrum();
-    editor.fields.A114 = QStringLiteral("3.5");
-    editor.fields.A115 = QStringLiteral("12.0");
-    editor.fields.A116 = QStringLiteral("150");
+    supply.A114 = QStringLiteral("3.5");
+    supply.A115 = QStringLiteral("12.0");
+    supply.A116 = QStringLiteral("150");
     const QString loaded = writeProject(QStringLiteral("Loaded.DRELMProj"), 2, QStringLiteral("Loaded"));
-    editor.fields.A114 = QStringLiteral("2.0");
-    editor.fields.A115 = QStringLiteral("6.0");
-    editor.fields.A116 = QStringLiteral("80");
+    supply.A114 = QStringLiteral("2.0");
+    supply.A115 = QStringLiteral("6.0");
+    supply.A116 = QStringLiteral("80");
     const QString other = writeProject(QStringLiteral("Other.DRELMProj"), 2, QStringLiteral("Other"));
     retype(other);
 
     fileDialogs.answer({loaded});
     closeEditorWhenShown();
     action("OpenProject")->trigger();
-    ASSERT_EQ(projectEditor.controls().text(engine::ControlName("A114")), QStringLiteral("3.5"));
+    ASSERT_EQ(editorShows("A114"), QStringLiteral("3.5"));
     if (GetParam().handedOver) {
         requestHandOver(other);
         form.MultiFileTimerTimer();
@@ -1303,7 +1475,7 @@ TEST_P(PreExistingLoadTest, AFileOfAnotherTypeStartsWithoutAPreExistingLoad) {
         closeEditorWhenShown();
         action("OpenProject")->trigger();
     }
-    ASSERT_EQ(globals->ProjectFileName, other);
+    ASSERT_EQ(project().fileName(), other);
     const Values opened = projectInformation();
 
     Values step5;
@@ -1315,11 +1487,11 @@ TEST_P(PreExistingLoadTest, AFileOfAnotherTypeStartsWithoutAPreExistingLoad) {
     EXPECT_EQ(differences(opened, projectInformation()), "");
 
     action("saveproject")->trigger();
-    const std::unique_ptr<model::ProjectGlobals> saved = readProject(other);
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(saved->ProjectEdit.ExistingVthd, 0.0f);
-    EXPECT_EQ(saved->ProjectEdit.ExistingIthd, 0.0f);
-    EXPECT_EQ(saved->ProjectEdit.ExistingIrms, 0.0f);
+    const std::optional<model::ProjectData> saved = readProject(other);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Record.ExistingVthd, 0.0f);
+    EXPECT_EQ(saved->Record.ExistingIthd, 0.0f);
+    EXPECT_EQ(saved->Record.ExistingIrms, 0.0f);
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
 }
 
@@ -1406,7 +1578,7 @@ TEST_P(SaveFailureTest, NamesTheFileAndWhatToDoAndKeepsTheOldFileAndTheChanges) 
     closeEditorWhenShown([&] {
         typeInto("ProjectName", QStringLiteral("Mill rev B"));
         fanform.setCurrentStep(5);
-        auto* save = fanform.findChild<QPushButton*>(QStringLiteral("BitBtn15"));
+        auto* save = Control<QPushButton>(fanform, "BitBtn15");
         if (failure == SaveFailure::MissingFolder) {
             ASSERT_TRUE(QDir(projects).removeRecursively());
         }
@@ -1429,7 +1601,7 @@ TEST_P(SaveFailureTest, NamesTheFileAndWhatToDoAndKeepsTheOldFileAndTheChanges) 
     EXPECT_EQ(messages.texts(), std::vector<QString>{expected});
     ASSERT_FALSE(messages.messages().empty());
     EXPECT_EQ(messages.messages()[0].type, model::MessageType::Warning);
-    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_TRUE(project().isModified());
     if (failure != SaveFailure::MissingFolder) {
         EXPECT_EQ(contents(file), before) << "the old file is as it was";
     }
@@ -1438,10 +1610,10 @@ TEST_P(SaveFailureTest, NamesTheFileAndWhatToDoAndKeepsTheOldFileAndTheChanges) 
     const QString elsewhere = QDir(folder.path()).filePath(QStringLiteral("Mill elsewhere.DRELMProj"));
     fileDialogs.answer({elsewhere});
     action("dxBarButton2")->trigger();
-    EXPECT_FALSE(globals->ProjectModified);
-    const std::unique_ptr<model::ProjectGlobals> saved = readProject(elsewhere);
-    ASSERT_NE(saved, nullptr);
-    EXPECT_EQ(QString(saved->ProjectEdit.ProjectName), QStringLiteral("Mill rev B"));
+    EXPECT_FALSE(project().isModified());
+    const std::optional<model::ProjectData> saved = readProject(elsewhere);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Record.ProjectName.text(), QStringLiteral("Mill rev B"));
 }
 
 // clang-format off

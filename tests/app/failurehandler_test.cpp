@@ -23,8 +23,8 @@ public:
 };
 
 TEST_F(FailureHandlerTest, AFailureInAnEventHandlerEndsTheProgramAfterSavingTheModifiedProject) {
-    makeModifiedProject(2);
-    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("Plant.DRELMProj"));
+    const QString file = QDir(folder.path()).filePath(QStringLiteral("Plant.DRELMProj"));
+    makeModifiedProject(2, file);
     FailingObject failing;
 
     QCoreApplication::postEvent(&failing, new QEvent(QEvent::User));
@@ -38,17 +38,17 @@ TEST_F(FailureHandlerTest, AFailureInAnEventHandlerEndsTheProgramAfterSavingTheM
                              "The active project was saved to ") +
                   recovery);
     EXPECT_EQ(messages.endProgramCalls(), 1);
-    EXPECT_FALSE(QFile::exists(globals->ProjectFileName)) << "the project's own file is left alone";
+    EXPECT_FALSE(QFile::exists(file)) << "the project's own file is left alone";
 
     // The recovery file is a whole project file.
-    const std::unique_ptr<model::ProjectGlobals> reread = readProject(recovery);
-    ASSERT_NE(reread, nullptr);
-    EXPECT_EQ(reread->SystemCount, 2);
+    const std::optional<model::ProjectData> reread = readProject(recovery);
+    ASSERT_TRUE(reread);
+    EXPECT_EQ(*reread, asSaved());
 }
 
 TEST_F(FailureHandlerTest, WithNothingToSaveOnlyTheMessageIsShown) {
-    globals->ProjectActive = true;
-    form.GlobalFailure(QStringLiteral("Invalid floating point operation"));
+    project().startNew(false);
+    failures.HandleApplicationException(QStringLiteral("Invalid floating point operation"));
     EXPECT_EQ(messages.texts(),
               std::vector<QString>{QStringLiteral("EXCEPTION ERROR : Invalid floating point operation Program Aborted !")});
     EXPECT_EQ(messages.endProgramCalls(), 1);
@@ -71,23 +71,21 @@ TEST_F(FailureHandlerTest, AProjectNeverSavedGoesToTheDocumentsFolder) {
 
 TEST_F(FailureHandlerTest, AProjectWhoseFolderIsGoneIsRecoveredInTheDocumentsFolder) {
     const drelm::test::ScopedEnvironment home("HOME", folder.path());
-    makeModifiedProject(1);
-    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("stick/Plant.DRELMProj"));
+    makeModifiedProject(1, QDir(folder.path()).filePath(QStringLiteral("stick/Plant.DRELMProj")));
 
     const FailureHandler::Recovery recovery = failures.WriteRecoveryFile();
 
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     EXPECT_EQ(recovery.fileName, documents + QStringLiteral("/Plant.recovered.DRELMProj"));
     EXPECT_TRUE(recovery.failure.isEmpty()) << recovery.failure.toStdString();
-    EXPECT_NE(readProject(recovery.fileName), nullptr);
+    EXPECT_TRUE(readProject(recovery.fileName));
 }
 
 // The work of an earlier end may not have been taken up yet: a later end of another run writes beside it,
 // while a second end of the same run (the session manager's request to save, then the signal) writes over its
 // own.
 TEST_F(FailureHandlerTest, ALaterRecoveryNeverReplacesAnEarlierOne) {
-    makeModifiedProject(1);
-    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("Plant.DRELMProj"));
+    makeModifiedProject(1, QDir(folder.path()).filePath(QStringLiteral("Plant.DRELMProj")));
     const QString earlier = QDir(folder.path()).filePath(QStringLiteral("Plant.recovered.DRELMProj"));
     QFile earlierFile(earlier);
     ASSERT_TRUE(earlierFile.open(QIODevice::WriteOnly));
@@ -104,7 +102,7 @@ TEST_F(FailureHandlerTest, ALaterRecoveryNeverReplacesAnEarlierOne) {
 
     ASSERT_TRUE(earlierFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(earlierFile.readAll(), QByteArray("the work of an earlier run"));
-    EXPECT_NE(readProject(second), nullptr);
+    EXPECT_TRUE(readProject(second));
 }
 
 } // namespace

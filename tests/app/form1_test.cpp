@@ -2,6 +2,7 @@
 
 #include "shell/reg.h"
 #include "support/scopedenvironment.h"
+#include "support/controlnames.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -11,6 +12,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+
+using drelm::test::Control;
 
 namespace drelm::app::test {
 namespace {
@@ -37,19 +40,16 @@ protected:
 using drelm::test::ScopedEnvironment;
 
 TEST_F(Form1Test, NewProjectStartsAnEmptyActiveProjectInTheEditor) {
-    globals->ProjectFileName = QStringLiteral("/old/file.DRELMProj");
-    globals->SystemCount = 3;
-    globals->ProjectLoaded = true;
+    project().open(pumps(3), QStringLiteral("/old/file.DRELMProj"));
 
     action("NewProject")->trigger();
 
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_FALSE(globals->ProjectLoaded);
-    EXPECT_FALSE(globals->ProjectModified);
-    EXPECT_EQ(globals->SystemCount, 0);
-    EXPECT_EQ(globals->ProjectType, 1);
-    EXPECT_TRUE(globals->ProjectFileName.isEmpty());
-    EXPECT_EQ(editor.newProjects, 1) << "the editor shows the defaults";
+    EXPECT_TRUE(project().isActive());
+    EXPECT_FALSE(project().isLoaded());
+    EXPECT_FALSE(project().isModified());
+    EXPECT_TRUE(project().fileName().isEmpty());
+    EXPECT_TRUE(project().data() == model::NewProjectData(false)) << "the defaults, no system";
+    EXPECT_EQ(project().record().ProjectType, 1);
     EXPECT_EQ(editor.shownModal, 1);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Tamarel Pelmox Quelvane"));
     EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Active"));
@@ -68,14 +68,13 @@ TEST_F(Form1Test, OpenLoadsTheChosenFileAndShowsItInTheEditor) {
     EXPECT_EQ(fileDialogs.dialogs()[0].caption, QStringLiteral("Open Tamarel Pelmox Quelvane File"));
     EXPECT_NE(fileDialogs.dialogs()[0].folder, globals->ProgramDir);
     EXPECT_TRUE(messages.messages().empty());
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_TRUE(globals->ProjectLoaded);
-    EXPECT_FALSE(globals->ProjectModified);
-    EXPECT_EQ(globals->ProjectFileName, file);
-    EXPECT_EQ(globals->SystemCount, 2);
+    EXPECT_TRUE(project().isActive());
+    EXPECT_TRUE(project().isLoaded());
+    EXPECT_FALSE(project().isModified());
+    EXPECT_EQ(project().fileName(), file);
+    EXPECT_TRUE(project().data() == drelm::test::ReadAsOpened(file, messages));
+    EXPECT_EQ(project().systemCount(), 2);
     EXPECT_EQ(editor.shownModal, 1);
-    EXPECT_EQ(editor.shownSystems, std::vector<int>{1});
-    EXPECT_EQ(editor.counterUpdates, 1);
     // The desktop appends the program's name itself; the caption must not carry it too.
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Mill.DRELMProj"));
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Mill"));
@@ -96,7 +95,7 @@ TEST_F(Form1Test, AnInvalidFileIsReportedAndLeavesTheOpenProjectAsItWas) {
     }
     fileDialogs.answer({previous});
     action("OpenProject")->trigger();
-    globals->ProjectModified = true;
+    project().markModified();
     for (const QString& file : {broken, binary}) {
         SCOPED_TRACE(file.toStdString());
         messages.clear();
@@ -106,13 +105,13 @@ TEST_F(Form1Test, AnInvalidFileIsReportedAndLeavesTheOpenProjectAsItWas) {
         action("OpenProject")->trigger();
 
         ASSERT_EQ(messages.messages().size(), 1u) << "the reader reports the problem, and nothing is asked";
-        EXPECT_TRUE(globals->ProjectActive);
-        EXPECT_TRUE(globals->ProjectModified);
+        EXPECT_TRUE(project().isActive());
+        EXPECT_TRUE(project().isModified());
         EXPECT_EQ(editor.shownModal, 0);
         EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Active"));
         EXPECT_EQ(shell::TReg().ReadString(keys::History1), previous);
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Previous.DRELMProj"));
-        EXPECT_EQ(globals->ProjectFileName, previous);
+        EXPECT_EQ(project().fileName(), previous);
     }
     // A binary file is no project file, not UTF-16 text.
     EXPECT_EQ(messages.texts(), std::vector<QString>{
@@ -125,8 +124,8 @@ TEST_F(Form1Test, CancellingTheOpenDialogLeavesTheProjectAsItWas) {
     action("OpenProject")->trigger();
 
     EXPECT_TRUE(messages.messages().empty()) << "the save question waits for a file that opens";
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_TRUE(project().isActive());
+    EXPECT_TRUE(project().isModified());
 }
 
 TEST_F(Form1Test, SaveQuestionAnswers) {
@@ -135,20 +134,18 @@ TEST_F(Form1Test, SaveQuestionAnswers) {
     messages.answer({MessageAnswer::Cancel});
     action("NewProject")->trigger();
     EXPECT_EQ(editor.shownModal, 0);
-    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_TRUE(project().isModified());
 
     // No drops the changes and goes on.
     messages.clear();
     messages.answer({MessageAnswer::No});
     action("closeproject")->trigger();
-    EXPECT_FALSE(globals->ProjectActive);
-    EXPECT_FALSE(globals->ProjectModified);
-    EXPECT_TRUE(editor.controlsFake.text(engine::ControlName("ProjectName")).isEmpty());
+    EXPECT_FALSE(project().isActive());
+    EXPECT_FALSE(project().isModified());
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: <No Name>"));
 
     // Yes saves to the project's file, then goes on.
-    makeModifiedProject();
-    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("Saved.DRELMProj"));
+    makeModifiedProject(1, QDir(folder.path()).filePath(QStringLiteral("Saved.DRELMProj")));
     messages.clear();
     messages.answer({MessageAnswer::Yes});
     action("NewProject")->trigger();
@@ -164,17 +161,17 @@ TEST_F(Form1Test, ASaveThatDidNotHappenStopsTheCommandThatAsked) {
     action("NewProject")->trigger();
     EXPECT_EQ(fileDialogs.dialogs().size(), 1u);
     EXPECT_EQ(editor.shownModal, 0);
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_TRUE(project().isActive());
+    EXPECT_TRUE(project().isModified());
 
     // A save into a folder that does not exist fails: closing stops too.
-    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("gone/Plan.DRELMProj"));
+    makeModifiedProject(1, QDir(folder.path()).filePath(QStringLiteral("gone/Plan.DRELMProj")));
     messages.clear();
     messages.answer({MessageAnswer::Yes});
     action("closeproject")->trigger();
     EXPECT_EQ(messages.messages().size(), 2u) << "the question and the writer's message";
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_TRUE(project().isActive());
+    EXPECT_TRUE(project().isModified());
 
     // The close box too.
     messages.clear();
@@ -186,14 +183,15 @@ TEST_F(Form1Test, ASaveThatDidNotHappenStopsTheCommandThatAsked) {
 }
 
 TEST_F(Form1Test, SaveKeepsTheProjectModifiedWhenTheWriteFails) {
-    makeModifiedProject();
-    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("gone/Plan.DRELMProj"));
+    const QString gone = QDir(folder.path()).filePath(QStringLiteral("gone/Plan.DRELMProj"));
+    makeModifiedProject(1, gone);
     EXPECT_FALSE(form.btnSaveClick());
-    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_TRUE(project().isModified());
 
-    globals->ProjectFileName = QDir(folder.path()).filePath(QStringLiteral("Plan.DRELMProj"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("gone")));
     EXPECT_TRUE(form.btnSaveClick());
-    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_FALSE(project().isModified());
+    EXPECT_TRUE(readProject(gone));
 }
 
 TEST_F(Form1Test, SaveRefusesWithoutAProjectOrSystems) {
@@ -232,8 +230,8 @@ TEST_P(SaveAsExtensionTest, SavesUnderTheProgramsExtension) {
 
     const QString expected = QDir(folder.path()).filePath(QStringLiteral("Plan.DRELMProj"));
     EXPECT_TRUE(QFile::exists(expected));
-    EXPECT_EQ(globals->ProjectFileName, expected);
-    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_EQ(project().fileName(), expected);
+    EXPECT_FALSE(project().isModified());
     EXPECT_EQ(messages.messages().size(), GetParam().warns ? 1u : 0u);
     EXPECT_EQ(fileDialogs.dialogs()[0].proposedName, QStringLiteral("Quelvane Project"));
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Plan.DRELMProj")) << "the caption names the saved file";
@@ -300,7 +298,7 @@ TEST_F(Form1Test, TheDesktopsSaveDialogProposesTheDocumentsFolder) {
     ASSERT_TRUE(QDir().mkpath(documents));
     const ScopedEnvironment home("HOME", top.filePath(QStringLiteral("home")));
     shell::QtFileDialogService desktopDialogs;
-    ShellContext withDesktopDialogs{*globals, *calc, messages, desktopDialogs, update, logo, desktop};
+    ShellContext withDesktopDialogs{*globals, session, messages, desktopDialogs, update, logo, desktop};
     TForm1 window(withDesktopDialogs, failures);
     window.setWindows({&editor, &setup, &about, &projectInfo, &limits, nullptr, {}});
     makeModifiedProject();
@@ -321,8 +319,7 @@ TEST_F(Form1Test, TheDesktopsSaveDialogProposesTheDocumentsFolder) {
 }
 
 TEST_F(Form1Test, SaveAsAsksBeforeReplacingAFile) {
-    makeModifiedProject();
-    globals->ProjectFileName = QStringLiteral("/projects/Old Name.DRELMProj");
+    makeModifiedProject(1, QStringLiteral("/projects/Old Name.DRELMProj"));
     const QString existing = writeProject(QStringLiteral("Plan.DRELMProj"), 1);
     const QByteArray before = [&] {
         QFile file(existing);
@@ -336,15 +333,16 @@ TEST_F(Form1Test, SaveAsAsksBeforeReplacingAFile) {
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].text, existing + QStringLiteral(" already exists!\rDo you want to replace it"));
     EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
-    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_TRUE(project().isModified());
     QFile file(existing);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), before);
     file.close();
 
     EXPECT_TRUE(form.SaveAsClick());
-    EXPECT_FALSE(globals->ProjectModified);
-    EXPECT_EQ(globals->ProjectFileName, existing);
+    EXPECT_FALSE(project().isModified());
+    EXPECT_EQ(project().fileName(), existing);
+    EXPECT_TRUE(readProject(existing) == asSaved());
 }
 
 TEST_F(Form1Test, RecentFiles) {
@@ -370,26 +368,25 @@ TEST_F(Form1Test, RecentFiles) {
 
     // A recent file opens with the load pass and is not added again.
     action("HIS2")->trigger();
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_EQ(globals->ProjectFileName, b);
+    EXPECT_TRUE(project().isActive());
+    EXPECT_EQ(project().fileName(), b);
     EXPECT_EQ(editor.shownModal, 1);
-    EXPECT_TRUE(editor.shownSystems.empty());
     EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: Beta"));
     EXPECT_EQ(shell::TReg().ReadString(keys::History1), a);
 
     // One deleted since the menu was filled: the open project stays as it was, unasked, and the dead entry
     // leaves the menu and the settings.
     QFile::remove(b);
-    globals->ProjectModified = true;
+    project().markModified();
     action("HIS2")->trigger();
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
     EXPECT_TRUE(messages.texts()[0].startsWith(QStringLiteral("File does not exist!")));
     EXPECT_TRUE(messages.texts()[0].contains(b)) << "names the file";
     EXPECT_TRUE(messages.texts()[0].contains(QStringLiteral("removed from the list")));
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_TRUE(globals->ProjectModified);
-    EXPECT_EQ(globals->ProjectFileName, b);
+    EXPECT_TRUE(project().isActive());
+    EXPECT_TRUE(project().isModified());
+    EXPECT_EQ(project().fileName(), b);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("B.DRELMProj"));
     EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Active"));
     EXPECT_EQ(visibleHistory(), QStringList{});
@@ -406,16 +403,16 @@ TEST_F(Form1Test, ARecentFileWithAnAmpersandShowsItAndOpensIt) {
     // The menu shows the text without its mnemonic marks: the path as it is.
     EXPECT_EQ(action("HIS1")->iconText(), file);
     action("HIS1")->trigger();
-    EXPECT_EQ(globals->ProjectFileName, file);
+    EXPECT_EQ(project().fileName(), file);
     EXPECT_TRUE(messages.messages().empty());
 }
 
 TEST_F(Form1Test, ActiveProjectAndProjectInformationOfferANewProject) {
     messages.answer({MessageAnswer::Cancel, MessageAnswer::Yes});
     action("dxBarLargeButton3")->trigger();
-    EXPECT_FALSE(globals->ProjectActive);
+    EXPECT_FALSE(project().isActive());
     action("ProjectInformation")->trigger();
-    EXPECT_TRUE(globals->ProjectActive);
+    EXPECT_TRUE(project().isActive());
     EXPECT_EQ(editor.shownModal, 1);
     ASSERT_EQ(messages.messages().size(), 2u);
     EXPECT_EQ(messages.messages()[0].text,
@@ -423,7 +420,7 @@ TEST_F(Form1Test, ActiveProjectAndProjectInformationOfferANewProject) {
     EXPECT_EQ(messages.messages()[0].buttons, MessageButtons::YesCancel);
 
     action("dxBarLargeButton3")->trigger();
-    EXPECT_TRUE(globals->ProjectLoaded);
+    EXPECT_TRUE(project().isLoaded());
     EXPECT_EQ(editor.shownModal, 2);
 }
 
@@ -444,11 +441,11 @@ TEST_F(Form1Test, StartUpSequence) {
     EXPECT_EQ(update.initialized,
               std::vector<QString>{QStringLiteral("SOFTWARE\\Tamarel\\DRELM\\SETUP|Tamarel Pelmox Quelvane|user|secret|"
                                                  "https://updates.example/DRELM.INF|DRELM_01")});
-    EXPECT_FLOAT_EQ(calc->Limits.Special, 4.5f) << "the options are loaded";
+    EXPECT_FLOAT_EQ(options().Limits.Special, 4.5f) << "the options are loaded";
     EXPECT_EQ(update.autoChecks, 0) << "the update check waits for the splash to close";
     form.SplashTimer1Timer();
     EXPECT_TRUE(QTest::qWaitFor([this] { return update.autoChecks == 1; }));
-    EXPECT_TRUE(form.findChild<QLabel*>(QStringLiteral("STATUSPANEL4"))->isVisibleTo(&form));
+    EXPECT_TRUE(Control<QLabel>(form, "STATUSPANEL4")->isVisibleTo(&form));
     EXPECT_EQ(panel("STATUSPANEL4"), QStringLiteral("Update Available"));
     EXPECT_EQ(visibleHistory(), QStringList{recent});
     EXPECT_EQ(panel("StatusPanel3"), QStringLiteral("Not Active"));
@@ -509,8 +506,8 @@ TEST_F(Form1Test, TheStartFileGoesThroughTheHandOverWithoutTheEditor) {
     EXPECT_EQ(shell::TReg().ReadString(keys::OpenFileName), start);
 
     form.MultiFileTimerTimer();
-    EXPECT_TRUE(globals->ProjectActive);
-    EXPECT_EQ(globals->ProjectFileName, start);
+    EXPECT_TRUE(project().isActive());
+    EXPECT_EQ(project().fileName(), start);
     EXPECT_EQ(editor.shownModal, 0);
     EXPECT_EQ(shell::TReg().ReadString(keys::OpenFileActive), QStringLiteral("0"));
     EXPECT_TRUE(form.MultiFileTimer.isActive());
@@ -530,7 +527,7 @@ TEST_P(HandOverPollTest, OnlyAFlagBeginningWithOneIsARequest) {
 
     form.MultiFileTimerTimer();
 
-    EXPECT_EQ(globals->ProjectActive, GetParam().opens);
+    EXPECT_EQ(project().isActive(), GetParam().opens);
     EXPECT_EQ(shell::TReg().ReadString(keys::OpenFileActive), QStringLiteral("0")) << "the request is consumed";
     EXPECT_TRUE(messages.messages().empty());
 }
@@ -558,26 +555,26 @@ TEST_F(Form1Test, AHandOverWhileTheEditorIsOpenLoadsTheFileAndClosesTheEditor) {
 
     EXPECT_EQ(messages.texts(), std::vector<QString>{SaveQuestion});
     EXPECT_EQ(editor.closed, 1);
-    EXPECT_EQ(globals->ProjectFileName, file);
-    EXPECT_FALSE(globals->ProjectModified);
+    EXPECT_EQ(project().fileName(), file);
+    EXPECT_FALSE(project().isModified());
 
     // A request whose save question is cancelled is dropped.
     const QString other = writeProject(QStringLiteral("Other.DRELMProj"), 1);
-    globals->ProjectModified = true;
+    project().markModified();
     messages.clear();
     messages.answer({MessageAnswer::Cancel});
     shell::TReg().WriteString(keys::OpenFileName, other);
     shell::TReg().WriteString(keys::OpenFileActive, QStringLiteral("1"));
     form.MultiFileTimerTimer();
-    EXPECT_EQ(globals->ProjectFileName, file);
+    EXPECT_EQ(project().fileName(), file);
     EXPECT_EQ(shell::TReg().ReadString(keys::OpenFileActive), QStringLiteral("0"));
 }
 
 TEST_F(Form1Test, HotSpotsStayOnTheCentredPicture) {
     form.resize(1000, 700);
     form.show();
-    QWidget* picture = form.findChild<QWidget*>(QStringLiteral("Image2"));
-    const QWidget* hotSpot = form.findChild<QWidget*>(QStringLiteral("HotSpot1"));
+    QWidget* picture = Control<QWidget>(form, "Image2");
+    const QWidget* hotSpot = Control<QWidget>(form, "HotSpot1");
     // clang-format off
     struct { int width, height, left, top; } cases[] = {
         {1000, 590, 269, 415},
@@ -597,7 +594,7 @@ TEST_F(Form1Test, HotSpotsStayOnTheCentredPicture) {
 // The web and feedback links stand whole in the white strip above the start picture's banner, at its
 // right end.
 TEST_F(Form1Test, TheLinksStandWholeAboveTheBanner) {
-    const auto* picture = form.findChild<QLabel*>(QStringLiteral("Image2"));
+    const auto* picture = Control<QLabel>(form, "Image2");
     for (const QSize size : {QSize(1000, 700), QSize(1280, 1000), QSize(1600, 760)}) {
         SCOPED_TRACE(size.width());
         form.resize(size);
@@ -607,7 +604,7 @@ TEST_F(Form1Test, TheLinksStandWholeAboveTheBanner) {
         const int bannerTop = (picture->height() - 590) / 2 + 40;
         QRect above;
         for (const char* name : {"URL3", "DummyLink"}) {
-            const auto* link = form.findChild<TLink*>(QLatin1String(name));
+            const auto* link = Control<TLink>(form, name);
             EXPECT_GE(link->width(), link->sizeHint().width()) << name;
             EXPECT_GE(link->height(), link->sizeHint().height()) << name;
             EXPECT_LE(link->geometry().bottom(), bannerTop - 1) << name;
@@ -627,9 +624,9 @@ TEST_F(Form1Test, LinksDocumentsHelpAndFeedback) {
 
     // The feedback link is one encoded mailto address.
     messages.answer({MessageAnswer::Cancel, MessageAnswer::Ok});
-    QTest::mouseClick(form.findChild<TLink*>(QStringLiteral("DummyLink")), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(Control<TLink>(form, "DummyLink"), Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_TRUE(desktop.targets.empty());
-    QTest::mouseClick(form.findChild<TLink*>(QStringLiteral("DummyLink")), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(Control<TLink>(form, "DummyLink"), Qt::LeftButton, {}, QPoint(4, 4));
     ASSERT_EQ(desktop.targets.size(), 1u);
     const QString mail = desktop.opened[0];
     EXPECT_TRUE(mail.startsWith(QStringLiteral("mailto:"))) << mail.toStdString();
@@ -660,7 +657,7 @@ TEST_F(Form1Test, LinksDocumentsHelpAndFeedback) {
     EXPECT_EQ(desktop.targets[3].toLocalFile(), manual.fileName());
 
     // The web site opens from the link and from the Help menu.
-    QTest::mouseClick(form.findChild<TLink*>(QStringLiteral("URL3")), Qt::LeftButton, {}, QPoint(4, 4));
+    QTest::mouseClick(Control<TLink>(form, "URL3"), Qt::LeftButton, {}, QPoint(4, 4));
     action("btnHomePage")->trigger();
     ASSERT_EQ(desktop.targets.size(), 6u);
     EXPECT_EQ(desktop.opened[4], QLatin1String(WebSite));

@@ -95,16 +95,10 @@ protected:
 
     /// A project file the program opens: a copy of a small project written by the program's own writer.
     QString projectFile(const QString& name) const {
-        auto globals = std::make_unique<model::ProjectGlobals>();
-        model::ResetProjectGlobals(*globals);
-        drelm::test::ScriptedMessageService messages;
-        model::DefineParameterLists(globals->Parameters, messages);
-        globals->ProjectType = 1;
-        globals->ProjectRecord.ProjectName = QStringLiteral("Handed over");
-        const model::TProjectEditorFields fields{0,    "50000", "13800", "8.00", "10000", "1500", "480",
-                                                 "5.75", "12000", "60",    "0",    "0",     "0",    ""};
+        model::ProjectData project = model::NewProjectData(false);
+        project.Record.ProjectName = QStringLiteral("Handed over");
         const QString fileName = QDir(files_.path()).filePath(name);
-        EXPECT_TRUE(model::SaveProjectFile(*globals, fields, [] {}, messages, fileName));
+        EXPECT_EQ(model::WriteProjectFile(project, fileName), 0) << fileName.toStdString();
         return fileName;
     }
 
@@ -444,7 +438,9 @@ struct EndingSignalCase {
     int signal;
 };
 
-class SessionEndTest : public ProgramProcessTest, public ::testing::WithParamInterface<EndingSignalCase> {
+/// The watched program on Qt's VNC platform, through which the test types into it as a user, ended by the
+/// session.
+class SessionEndingTest : public WatchedProgramTest {
 protected:
     /// Starts the program with the file on Qt's VNC platform, through which the test types into it as a user.
     QProcess& startWithKeyboard(const QString& file) {
@@ -481,8 +477,20 @@ protected:
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    /// The recovery file written beside the project file of that name, as the program reads it.
+    std::optional<model::ProjectData> recoveryOf(const QString& projectName) const {
+        drelm::test::ScriptedMessageService messages;
+        const QString recovery =
+            QDir(filesFolder()).filePath(projectName + QStringLiteral(".recovered.DRELMProj"));
+        std::optional<model::ProjectData> recovered = model::ReadProjectFile(messages, recovery);
+        EXPECT_TRUE(recovered) << messages.texts().front().toStdString();
+        return recovered;
+    }
+
     drelm::test::VncKeyboard keyboard;
 };
+
+class SessionEndTest : public SessionEndingTest, public ::testing::WithParamInterface<EndingSignalCase> {};
 
 TEST_P(SessionEndTest, AChangedProjectIsWrittenToItsRecoveryFileBeforeTheProgramEnds) {
     const QString file = projectFile(QStringLiteral("Plant.DRELMProj"));
@@ -511,10 +519,9 @@ TEST_P(SessionEndTest, AChangedProjectIsWrittenToItsRecoveryFileBeforeTheProgram
     const QString recovery = QDir(filesFolder()).filePath(QStringLiteral("Plant.recovered.DRELMProj"));
     EXPECT_EQ(recoveryFiles(), "Plant.recovered.DRELMProj");
     EXPECT_TRUE(said.contains(QStringLiteral("saved to ") + recovery)) << said.toStdString();
-    drelm::test::ScriptedMessageService messages;
-    const std::unique_ptr<model::ProjectGlobals> recovered = ReadProjectFile(recovery, messages);
-    ASSERT_NE(recovered, nullptr) << messages.texts().front().toStdString();
-    EXPECT_EQ(QString(recovered->ProjectEdit.ProjectName), QStringLiteral("Plant rev B"));
+    const std::optional<model::ProjectData> recovered = recoveryOf(QStringLiteral("Plant"));
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->Record.ProjectName.text(), QStringLiteral("Plant rev B"));
     EXPECT_EQ(contents(file), original) << "the project's own file is left as it was";
     EXPECT_EQ(value("FHIS/H1"), file) << "the handed file was not opened";
 }
@@ -538,6 +545,58 @@ INSTANTIATE_TEST_SUITE_P(Signals, SessionEndTest, ::testing::Values(
     EndingSignalCase{"SIGHUP",  SIGHUP},
     EndingSignalCase{"SIGINT",  SIGINT}),
     [](const ::testing::TestParamInfo<EndingSignalCase>& ending) { return std::string(ending.param.name); });
+// clang-format on
+
+/// Whether a question is on show over the editor when the session ends.
+struct TypingCase {
+    const char* name;
+    bool underAQuestion;
+};
+
+class ValueBeingTypedTest : public SessionEndingTest, public ::testing::WithParamInterface<TypingCase> {};
+
+// The session ends while the user is still typing a number into a field of the editor, the editor on show or
+// a question over it (a file handed over meanwhile asks whether to save the changes): the recovery holds it.
+TEST_P(ValueBeingTypedTest, IsInTheRecoveryOfASessionEnd) {
+    using drelm::test::VncKeyboard;
+    const QString file = projectFile(QStringLiteral("Plant.DRELMProj"));
+    QProcess& program = startWithKeyboard(file);
+    ASSERT_TRUE(keyboard.waitUntilStill(500, StartTimeout));
+    keyboard.click('a', VncKeyboard::Control);
+    ASSERT_TRUE(keyboard.waitForChange(StartTimeout)) << "the editor did not open";
+    // A new name into the field that has the focus, then Continue to the utility page and a kVA into the
+    // utility transformer's field, which the user does not leave.
+    keyboard.click('a', VncKeyboard::Control);
+    keyboard.type(QStringLiteral("Plant rev B"));
+    keyboard.click('c', VncKeyboard::Alt);
+    // Continue shows pressed a moment before it clicks; the utility page is on show once the screen is still
+    // (between two blinks of a cursor). Three fields on from there is the utility transformer's kVA.
+    ASSERT_TRUE(keyboard.waitForChange(StartTimeout));
+    ASSERT_TRUE(keyboard.waitUntilStill(300, StartTimeout));
+    for (int field = 0; field < 3; ++field)
+        keyboard.click(VncKeyboard::Tab);
+    keyboard.type(QStringLiteral("75000"));
+    ASSERT_TRUE(keyboard.waitUntilStill(300, StartTimeout)) << "the keys were not taken";
+    if (GetParam().underAQuestion) {
+        runSecond({projectFile(QStringLiteral("Other.DRELMProj"))});
+        ASSERT_EQ(told(program, QStringLiteral("message ")),
+                  QStringLiteral("message Save active project? | window normal"));
+    }
+
+    endWith(program, SIGTERM);
+
+    const std::optional<model::ProjectData> recovered = recoveryOf(QStringLiteral("Plant"));
+    ASSERT_TRUE(recovered);
+    EXPECT_EQ(recovered->Record.ProjectName.text(), QStringLiteral("Plant rev B"));
+    EXPECT_EQ(recovered->Record.UtilityKva, 75000.0f);
+    EXPECT_EQ(value("FHIS/H1"), file) << "the handed file was not opened";
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, ValueBeingTypedTest, ::testing::Values(
+    TypingCase{"InTheEditor",     false},
+    TypingCase{"UnderAQuestion",  true}),
+    [](const ::testing::TestParamInfo<TypingCase>& typing) { return std::string(typing.param.name); });
 // clang-format on
 
 } // namespace

@@ -1,10 +1,13 @@
 #include "shellfixture.h"
 
 #include "app/tlink.h"
+#include "support/controlnames.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+using drelm::test::Control;
 
 namespace drelm::app::test {
 namespace {
@@ -12,13 +15,13 @@ namespace {
 using InfoWindowsTest = ShellTest;
 
 QString labelText(const QWidget& window, const char* name) {
-    const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+    const auto* label = Control<QLabel>(window, name);
     return label != nullptr ? label->text() : QStringLiteral("(missing %1)").arg(QLatin1String(name));
 }
 
 /// True when the label draws its text character for character, tags included, as typed.
 bool drawnAsTyped(const QWidget& window, const char* name) {
-    const auto* label = window.findChild<QLabel*>(QLatin1String(name));
+    const auto* label = Control<QLabel>(window, name);
     return label != nullptr && label->sizeHint().width() >= label->fontMetrics().horizontalAdvance(label->text());
 }
 
@@ -26,8 +29,8 @@ TEST_F(InfoWindowsTest, AboutShowsVersionTitleAndWebSite) {
     about.show();
     EXPECT_EQ(about.windowTitle(), QStringLiteral("About Tamarel Pelmox Quelvane"));
     EXPECT_EQ(labelText(about, "Version"), QStringLiteral("Version 1.1.0.0"));
-    EXPECT_EQ(about.findChild<TLink*>(QStringLiteral("URL"))->URL(), QLatin1String(WebSite));
-    QTest::mouseClick(about.findChild<TLink*>(QStringLiteral("URL")), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_EQ(Control<TLink>(about, "URL")->URL(), QLatin1String(WebSite));
+    QTest::mouseClick(Control<TLink>(about, "URL"), Qt::LeftButton, {}, QPoint(4, 4));
     EXPECT_EQ(desktop.opened, QStringList{QLatin1String(WebSite)});
     QTest::keyClick(&about, Qt::Key_Escape);
     EXPECT_FALSE(about.isVisible());
@@ -35,73 +38,78 @@ TEST_F(InfoWindowsTest, AboutShowsVersionTitleAndWebSite) {
 
 // Names with markup-like characters are the user's text: shown as typed, never as formatting.
 TEST_F(InfoWindowsTest, UserTextsShowAsTyped) {
-    auto& controls = editor.controlsFake;
-    const QString company = QStringLiteral(u"Soci\u00e9t\u00e9 <b>bold</b> & <i>Co</i>");
-    for (const char* name : {"ProjectName", "ContactFor", "Titlefor", "Companyfor"})
-        controls[QLatin1String(name)].text = company;
+    using Text = model::Project::Text;
+    // Short enough for the title's 25 characters.
+    const QString company = QStringLiteral(u"<b>Fa\u00e7on</b> & <i>Co</i>");
+    project().startNew(false);
+    for (const Text field : {Text::ProjectName, Text::Contact, Text::Title, Text::Company})
+        project().setText(field, company);
     projectInfo.show();
     for (const char* field : {"FIELD01", "FIELD02", "FIELD03", "FIELD04"}) {
         EXPECT_EQ(labelText(projectInfo, field), company) << field;
         EXPECT_TRUE(drawnAsTyped(projectInfo, field)) << field;
     }
     projectInfo.hide();
-    controls[QStringLiteral("ProjectName")].text.clear();
+    project().setText(Text::ProjectName, QString());
     projectInfo.show();
     EXPECT_TRUE(drawnAsTyped(projectInfo, "FIELD01")) << "<No Name> is text, not a tag";
     projectInfo.hide();
 
-    controls[QStringLiteral("ProjectName")].text = company;
-    form.UpdateStatusPanels();
+    project().setText(Text::ProjectName, company);
+    EXPECT_EQ(panel("StatusPanel1"), QStringLiteral("Project Name: ") + company);
     EXPECT_TRUE(drawnAsTyped(form, "StatusPanel1"));
 }
 
-TEST_F(InfoWindowsTest, ProjectInformationCopiesTheEditorsNamesAndResults) {
-    globals->Options.Pcc1Enabled = true;
+/// Project Information's result labels by object name.
+Values resultsShown(const TProjectInfo& window) {
+    Values shown;
+    for (const QLabel* label : window.findChildren<QLabel*>())
+        if (label->objectName().contains(QLatin1String("_PCT_")) ||
+            label->objectName().startsWith(QLatin1String("lblStep5")))
+            shown[label->objectName()] = label->text();
+    return shown;
+}
+
+TEST_F(InfoWindowsTest, ProjectInformationShowsTheProjectsNamesAndResults) {
+    setOptions([](model::TProgramOptions& options) { options.Pcc1Enabled = true; });
+    project().startNew(false);
     projectInfo.show();
     EXPECT_EQ(labelText(projectInfo, "FIELD01"), QStringLiteral("<No Name>"));
     EXPECT_EQ(labelText(projectInfo, "FIELD02"), QStringLiteral("<Not Defined>"));
     EXPECT_EQ(labelText(projectInfo, "FIELD04"), QStringLiteral("<Not Defined>"));
-    EXPECT_EQ(labelText(projectInfo, "VTHD_PCT_PCC1"), QStringLiteral("0.0")) << "no systems: the layout's texts";
-    EXPECT_EQ(labelText(projectInfo, "lblStep5IecPcc2Value"), QStringLiteral("N/A"));
-    EXPECT_FALSE(projectInfo.findChild<QWidget*>(QStringLiteral("PCC2_COLUMN_INFO"))->isVisible());
+    const Values none = resultsShown(projectInfo);
+    EXPECT_EQ(none.at(QStringLiteral("VTHD_PCT_PCC1")), QStringLiteral("0.0")) << "no systems: no results";
+    EXPECT_EQ(none.at(QStringLiteral("lblStep5IecPcc2Value")), QStringLiteral("N/A"));
+    EXPECT_FALSE(Control<QWidget>(projectInfo, "PCC2_COLUMN_INFO")->isVisible());
     projectInfo.hide();
 
-    auto& controls = editor.controlsFake;
-    controls[QStringLiteral("ProjectName")].text = QStringLiteral("Water plant");
-    controls[QStringLiteral("Titlefor")].text = QStringLiteral("Engineer");
-    controls[QStringLiteral("lblStep5VThdPcc2Value")].text = QStringLiteral("4.21");
-    controls[QStringLiteral("lblStep5VThdPcc2Units")].text = QStringLiteral("%");
-    controls[QStringLiteral("lblStep5ITddPcc1Value")].text = QStringLiteral("1,234.5");
-    controls[QStringLiteral("lblStep5ITddPcc1Units")].text = QStringLiteral("A");
-    controls[QStringLiteral("lblStep5DedicatedPcc2Value")].text = QStringLiteral("No");
-    controls[QStringLiteral("lblStep5IecPcc1Value")].text = QStringLiteral("Yes");
-    globals->SystemCount = 2;
-    globals->Options.Pcc1Enabled = false;
+    // Drives whose harmonics fail the limits at the small customer transformer.
+    supply.A105 = QStringLiteral("300");
+    model::ProjectData plant = pumps(3, QStringLiteral("Water plant"));
+    plant.Record.Title = QStringLiteral("Engineer");
+    setOptions([](model::TProgramOptions& options) { options.Pcc1Enabled = false; });
+    project().open(plant, QString());
     projectInfo.show();
     EXPECT_EQ(labelText(projectInfo, "FIELD01"), QStringLiteral("Water plant"));
     EXPECT_EQ(labelText(projectInfo, "FIELD03"), QStringLiteral("Engineer"));
-    EXPECT_EQ(labelText(projectInfo, "VTHD_PCT_PCC2"), QStringLiteral("4.21 %"));
-    EXPECT_EQ(labelText(projectInfo, "ITHD_PCT_PCC1"), QStringLiteral("1,234.5 A"));
-    EXPECT_EQ(labelText(projectInfo, "lblStep5DedicatedPcc2Value"), QStringLiteral("No"));
-    EXPECT_EQ(labelText(projectInfo, "lblStep5IecPcc1Value"), QStringLiteral("Yes"));
-    EXPECT_TRUE(projectInfo.findChild<QWidget*>(QStringLiteral("PCC2_COLUMN_INFO"))->isVisible());
-    EXPECT_TRUE(projectInfo.findChild<QWidget*>(QStringLiteral("PCC2_COLUMN_INFO2"))->isVisible());
-    EXPECT_FALSE(projectInfo.findChild<QWidget*>(QStringLiteral("VTHD_PCT_PCC3"))->isVisible());
+    const Values plantShown = resultsShown(projectInfo);
+    EXPECT_NE(plantShown.at(QStringLiteral("VTHD_PCT_PCC2")), QStringLiteral("0.0"));
+    EXPECT_NE(plantShown.at(QStringLiteral("ITHD_PCT_PCC2")), QStringLiteral("0.0"));
+    EXPECT_EQ(plantShown.at(QStringLiteral("lblStep5DedicatedPcc2Value")), QStringLiteral("No"));
+    EXPECT_TRUE(Control<QWidget>(projectInfo, "PCC2_COLUMN_INFO")->isVisible());
+    EXPECT_TRUE(Control<QWidget>(projectInfo, "PCC2_COLUMN_INFO2")->isVisible());
+    EXPECT_FALSE(Control<QWidget>(projectInfo, "VTHD_PCT_PCC3")->isVisible());
     projectInfo.hide();
 
     // A project without systems has no results, whatever the last project showed.
-    globals->SystemCount = 0;
+    project().open(pumps(0), QString());
     projectInfo.show();
-    EXPECT_EQ(labelText(projectInfo, "VTHD_PCT_PCC2"), QStringLiteral("0.0"));
-    EXPECT_EQ(labelText(projectInfo, "ITHD_PCT_PCC1"), QStringLiteral("0.0"));
-    EXPECT_EQ(labelText(projectInfo, "lblStep5DedicatedPcc2Value"), QStringLiteral("N/A"));
+    EXPECT_EQ(differences(resultsShown(projectInfo), none), "");
     projectInfo.hide();
 }
 
 TEST_F(InfoWindowsTest, LimitsShowTheProgramsVoltageLimits) {
-    calc->Limits.Special = 3;
-    calc->Limits.General = 60;
-    calc->Limits.Dedicated = 7.25f;
+    setOptions([](model::TProgramOptions& options) { options.Limits = {3, 60, 7.25f}; });
     limits.show();
     EXPECT_EQ(labelText(limits, "Special_Limit"), QStringLiteral("3.0 %"));
     EXPECT_EQ(labelText(limits, "General_Limit"), QStringLiteral("60.0 %"));

@@ -1,6 +1,7 @@
 #include "shellfixture.h"
 
 #include "shell/reg.h"
+#include "support/controlnames.h"
 
 #include <QBuffer>
 #include <QClipboard>
@@ -11,9 +12,12 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+
+using drelm::test::Control;
 
 namespace drelm::app::test {
 namespace {
@@ -24,14 +28,62 @@ class ProgramSetupTest : public ShellTest {
 protected:
     template <typename T>
     T* control(const char* name) const {
-        T* found = setup.findChild<T*>(QLatin1String(name));
+        T* found = Control<T>(setup, name);
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
     void click(const char* name) const { QTest::mouseClick(control<QPushButton>(name), Qt::LeftButton); }
+    /// Shows the page that holds the control, as a click on its tab does.
+    void showPageOf(const QWidget* field) const {
+        auto* pages = control<QTabWidget>("PageControl1");
+        for (int page = 0; page < pages->count(); ++page)
+            if (pages->widget(page)->isAncestorOf(field) && pages->currentIndex() != page)
+                clickSetupTab(page);
+    }
+    /// Clicks a check box or radio button on its page.
+    void clickBox(const char* name) const {
+        auto* box = control<QAbstractButton>(name);
+        showPageOf(box);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+    }
+    /// Chooses a list's item from the keyboard, as the user does with the arrow keys.
+    void chooseWithKeys(const char* name, int index) const {
+        auto* list = control<QComboBox>(name);
+        showPageOf(list);
+        list->setFocus();
+        while (list->currentIndex() != index)
+            QTest::keyClick(list, list->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+    }
+    /// Clicks into a multi-line field at its end and types, one line after the other.
+    void typeInto(const char* name, const QString& text) const {
+        auto* memo = control<QPlainTextEdit>(name);
+        showPageOf(memo);
+        QTest::mouseClick(memo->viewport(), Qt::LeftButton);
+        QTest::keyClick(memo, Qt::Key_End, Qt::ControlModifier);
+        const QStringList lines = text.split(u'\n');
+        for (qsizetype line = 0; line < lines.size(); ++line) {
+            if (line > 0)
+                QTest::keyClick(memo, Qt::Key_Return);
+            QTest::keyClicks(memo, lines[line]);
+        }
+    }
+    /// What every field shows, by name.
+    Values fieldValues() const {
+        Values values;
+        addFieldValues(setup, values);
+        return values;
+    }
+    /// The settings file as it is on the disk.
+    static QByteArray settingsFile() {
+        QFile file(QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Tamarel"),
+                             QStringLiteral("DRELM"))
+                       .fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
     /// Types into a limit edit as the user does, then leaves it.
     QString typeLimit(const char* name, const QString& typed) {
         QLineEdit* edit = control<QLineEdit>(name);
+        showPageOf(edit);
         edit->setFocus();
         edit->selectAll();
         QTest::keyClick(edit, Qt::Key_Backspace);
@@ -60,18 +112,18 @@ protected:
 
 TEST_F(ProgramSetupTest, LoadsDefaultsWhenNothingIsStored) {
     setup.Load_OPT();
-    const model::TProgramOptions& options = globals->Options;
-    EXPECT_TRUE(options.ShowWelcomeMessage);
-    EXPECT_TRUE(options.ShowIntroScreen);
-    EXPECT_FALSE(options.GraphsInAmpsVolts);
-    EXPECT_FALSE(options.GraphsIncludeFundamental);
-    EXPECT_TRUE(options.Pcc1Enabled);
-    EXPECT_TRUE(options.ShowTransformerLoad);
-    EXPECT_FALSE(globals->MetricUnits);
+    const model::TProgramOptions& loaded = options();
+    EXPECT_TRUE(loaded.ShowWelcomeMessage);
+    EXPECT_TRUE(loaded.ShowIntroScreen);
+    EXPECT_FALSE(loaded.GraphsInAmpsVolts);
+    EXPECT_FALSE(loaded.GraphsIncludeFundamental);
+    EXPECT_TRUE(loaded.Pcc1Enabled);
+    EXPECT_TRUE(loaded.ShowTransformerLoad);
+    EXPECT_FALSE(loaded.MetricUnits);
     EXPECT_TRUE(control<QRadioButton>("HP")->isChecked());
-    EXPECT_FLOAT_EQ(calc->Limits.Special, 3);
-    EXPECT_FLOAT_EQ(calc->Limits.General, 5);
-    EXPECT_FLOAT_EQ(calc->Limits.Dedicated, 10);
+    EXPECT_FLOAT_EQ(loaded.Limits.Special, 3);
+    EXPECT_FLOAT_EQ(loaded.Limits.General, 5);
+    EXPECT_FLOAT_EQ(loaded.Limits.Dedicated, 10);
     EXPECT_EQ(control<QLineEdit>("DEDICATED1")->text(), QStringLiteral("10.0"));
     EXPECT_EQ(control<QComboBox>("PCC1RESOLUTION")->currentText(), QStringLiteral("None"));
 }
@@ -91,57 +143,39 @@ TEST_F(ProgramSetupTest, LoadsStoredValuesAsTheyAre) {
 
     setup.Load_OPT();
 
-    EXPECT_FLOAT_EQ(calc->Limits.Special, 60) << "used unchanged until edited";
-    EXPECT_FLOAT_EQ(calc->Limits.General, 5);
-    EXPECT_FLOAT_EQ(calc->Limits.Dedicated, 7.25f);
+    EXPECT_FLOAT_EQ(options().Limits.Special, 60) << "used unchanged until edited";
+    EXPECT_FLOAT_EQ(options().Limits.General, 5);
+    EXPECT_FLOAT_EQ(options().Limits.Dedicated, 7.25f);
     EXPECT_EQ(control<QLineEdit>("SPECIAL1")->text(), QStringLiteral("60.0"));
-    EXPECT_EQ(globals->Options.Pcc1Resolution, 0);
-    EXPECT_EQ(globals->Options.Pcc2Resolution, 2);
+    EXPECT_EQ(options().Pcc1Resolution, 0);
+    EXPECT_EQ(options().Pcc2Resolution, 2);
     EXPECT_EQ(control<QComboBox>("PCC2RESOLUTION")->currentText(), QStringLiteral("0.01"));
-    EXPECT_TRUE(globals->MetricUnits);
+    EXPECT_TRUE(options().MetricUnits);
     EXPECT_TRUE(control<QRadioButton>("KW")->isChecked());
     EXPECT_FALSE(control<QRadioButton>("HP")->isChecked());
-    EXPECT_FALSE(globals->Options.Pcc1Enabled);
+    EXPECT_FALSE(options().Pcc1Enabled);
     EXPECT_EQ(logo.LogoFileName, QStringLiteral("/pictures/logo.png"));
     EXPECT_EQ(control<QPlainTextEdit>("PRBY")->toPlainText(), QStringLiteral("A. Engineer"));
     EXPECT_TRUE(control<QCheckBox>("L50")->isChecked());
 }
 
-TEST_F(ProgramSetupTest, OkStoresEveryControlAndCancelStoresNothing) {
+TEST_F(ProgramSetupTest, OkStoresEveryControl) {
     setup.Load_OPT();
     showSetup();
-    control<QCheckBox>("L3")->setChecked(true);
-    control<QCheckBox>("L5")->setChecked(false);
-    control<QCheckBox>("L50")->setChecked(true);
-    control<QRadioButton>("KW")->setChecked(true);
-    control<QComboBox>("PCC1RESOLUTION")->setCurrentIndex(3);
-    control<QPlainTextEdit>("CompanyInfo")->setPlainText(QStringLiteral("Works Ltd\nMain Street 1"));
-    typeLimit("GENERAL1", QStringLiteral("6.5"));
-
-    click("cancel_button");
-    EXPECT_FALSE(setup.isVisible());
-    EXPECT_FALSE(shell::TReg().OpenSection()) << "nothing stored";
-    EXPECT_FALSE(globals->Options.GraphsInAmpsVolts);
-    EXPECT_FLOAT_EQ(calc->Limits.General, 5);
-
-    showSetup();
-    EXPECT_EQ(control<QComboBox>("PCC1RESOLUTION")->currentIndex(), 3) << "the lists keep the cancelled choice";
-    EXPECT_TRUE(control<QPlainTextEdit>("CompanyInfo")->toPlainText().isEmpty()) << "the memos are read again";
-    control<QCheckBox>("L3")->setChecked(true);
-    control<QCheckBox>("L5")->setChecked(false);
-    control<QCheckBox>("L50")->setChecked(true);
-    control<QRadioButton>("KW")->setChecked(true);
-    control<QPlainTextEdit>("CompanyInfo")->setPlainText(QStringLiteral("Works Ltd\nMain Street 1"));
+    for (const char* box : {"L3", "L5", "L50", "KW"})
+        clickBox(box);
+    chooseWithKeys("PCC1RESOLUTION", 3);
+    typeInto("CompanyInfo", QStringLiteral("Works Ltd\nMain Street 1"));
     typeLimit("GENERAL1", QStringLiteral("6.5"));
     click("SelectBtn");
 
     const shell::TReg reg;
     EXPECT_FALSE(setup.isVisible());
-    EXPECT_TRUE(globals->Options.GraphsInAmpsVolts);
-    EXPECT_FALSE(globals->Options.Pcc1Enabled);
-    EXPECT_EQ(globals->Options.Pcc1Resolution, 3);
-    EXPECT_TRUE(globals->MetricUnits);
-    EXPECT_FLOAT_EQ(calc->Limits.General, 6.5f);
+    EXPECT_TRUE(options().GraphsInAmpsVolts);
+    EXPECT_FALSE(options().Pcc1Enabled);
+    EXPECT_EQ(options().Pcc1Resolution, 3);
+    EXPECT_TRUE(options().MetricUnits);
+    EXPECT_FLOAT_EQ(options().Limits.General, 6.5f);
     EXPECT_EQ(reg.ReadString(keys::GraphsInAmpsVolts), QStringLiteral("1"));
     EXPECT_EQ(reg.ReadString(keys::Pcc1Enabled), QStringLiteral("0"));
     EXPECT_EQ(reg.ReadString(keys::HiddenL6), QStringLiteral("0")) << "the hidden boxes are stored back";
@@ -153,6 +187,41 @@ TEST_F(ProgramSetupTest, OkStoresEveryControlAndCancelStoresNothing) {
     EXPECT_EQ(reg.ReadString(keys::Pcc1Resolution), QStringLiteral("3"));
     EXPECT_EQ(reg.ReadString(keys::MetricUnits), QStringLiteral("1"));
     EXPECT_EQ(reg.ReadString(keys::CompanyInfo), QStringLiteral("Works Ltd\nMain Street 1"));
+}
+
+// Whatever the user changed before Cancel, the window opens again on the options as they are stored, and the
+// program goes on with those: nothing of a cancelled choice shows or counts.
+TEST_F(ProgramSetupTest, EveryFieldShowsTheStoredOptionWhateverACancelLeftInIt) {
+    const shell::TReg reg;
+    reg.WriteString(keys::GraphsInAmpsVolts, QStringLiteral("1"));
+    reg.WriteString(keys::MetricUnits, QStringLiteral("1"));
+    reg.WriteString(keys::Pcc2Resolution, QStringLiteral("2"));
+    reg.WriteString(keys::VoltageLimitGeneral, QStringLiteral("6.5"));
+    reg.WriteString(keys::PreparedBy, QStringLiteral("A. Engineer"));
+    setup.Load_OPT();
+    const model::TProgramOptions stored = options();
+    const QByteArray storedSettings = settingsFile();
+    showSetup();
+    const Values shownAtFirst = fieldValues();
+
+    for (const char* box : {"L2", "L50", "L3", "L4", "L5", "L7", "HP"})
+        clickBox(box);
+    for (const char* limit : {"SPECIAL1", "GENERAL1", "DEDICATED1"})
+        typeLimit(limit, QStringLiteral("12"));
+    chooseWithKeys("PCC1RESOLUTION", 3);
+    chooseWithKeys("PCC2RESOLUTION", 0);
+    typeInto("CompanyInfo", QStringLiteral("Works Ltd"));
+    typeInto("PRBY", QStringLiteral(" and B. Engineer"));
+    ASSERT_NE(differences(fieldValues(), shownAtFirst).size(), 0u);
+    click("cancel_button");
+
+    EXPECT_TRUE(options() == stored) << "the program goes on with the stored options";
+    EXPECT_EQ(settingsFile(), storedSettings) << "nothing stored";
+    EXPECT_FALSE(update.notification);
+    showSetup();
+    EXPECT_EQ(differences(fieldValues(), shownAtFirst), "");
+    EXPECT_TRUE(control<QRadioButton>("KW")->isChecked());
+    EXPECT_EQ(control<QComboBox>("PCC2RESOLUTION")->currentText(), QStringLiteral("0.01"));
 }
 
 TEST_F(ProgramSetupTest, VoltageLimitsTakeOnlyNumbersAndAreClampedOnLeaving) {
@@ -206,8 +275,8 @@ TEST_F(ProgramSetupTest, LimitFieldsTakeTheUsualEditingKeysAndRefuseWhatIsNoNumb
     EXPECT_EQ(general->text(), QStringLiteral("4.5"));
 
     click("SelectBtn");
-    EXPECT_FLOAT_EQ(calc->Limits.Special, 3);
-    EXPECT_FLOAT_EQ(calc->Limits.General, 4.5f);
+    EXPECT_FLOAT_EQ(options().Limits.Special, 3);
+    EXPECT_FLOAT_EQ(options().Limits.General, 4.5f);
 }
 
 // Tab leaves the multi-line fields for the next control, as it leaves every other field, and types nothing
@@ -253,7 +322,7 @@ TEST_F(ProgramSetupTest, OkByItsKeyOrEnterWithTheFocusInALimitFieldStoresTheClam
         // A mnemonic clicks its button a moment later, as the button is shown pressed.
         EXPECT_TRUE(QTest::qWaitFor([this] { return !setup.isVisible(); }, 2000));
         EXPECT_EQ(shell::TReg().ReadString(keys::VoltageLimitSpecial), QStringLiteral("50.0"));
-        EXPECT_FLOAT_EQ(calc->Limits.Special, 50);
+        EXPECT_FLOAT_EQ(options().Limits.Special, 50);
     }
 }
 
@@ -292,21 +361,23 @@ TEST_F(ProgramSetupTest, EnterInAFieldPressesOk) {
     EXPECT_EQ(memo->toPlainText(), QStringLiteral("A. Engineer\nWorks Ltd"));
 }
 
-TEST_F(ProgramSetupTest, PowerUnitsAreFixedWhileAProjectIsActive) {
+// The power unit is the open project's: Program Setup shows it, fixed, and Ok stores it unchanged.
+TEST_F(ProgramSetupTest, PowerUnitsAreTheOpenProjectsAndFixed) {
     setup.Load_OPT();
-    globals->ProjectActive = true;
+    model::ProjectData metric = pumps(1);
+    metric.MetricUnits = true;
+    fileDialogs.answer({writeProject(QStringLiteral("Metric.DRELMProj"), metric)});
+    action("OpenProject")->trigger();
+    ASSERT_TRUE(project().isActive());
+
     showSetup();
+    EXPECT_TRUE(control<QRadioButton>("KW")->isChecked());
+    EXPECT_FALSE(control<QRadioButton>("HP")->isChecked());
     EXPECT_FALSE(control<QRadioButton>("KW")->isEnabled());
     EXPECT_FALSE(control<QRadioButton>("HP")->isEnabled());
     click("SelectBtn");
-    EXPECT_EQ(shell::TReg().ReadString(keys::MetricUnits), QStringLiteral("0"));
-
-    // The project reader shows and stores a file's unit through the main window's host.
-    form.readerHost().showPowerUnit(true);
-    form.readerHost().storePowerUnit(true);
-    EXPECT_TRUE(control<QRadioButton>("KW")->isChecked());
-    EXPECT_FALSE(control<QRadioButton>("HP")->isChecked());
     EXPECT_EQ(shell::TReg().ReadString(keys::MetricUnits), QStringLiteral("1"));
+    EXPECT_TRUE(options().MetricUnits) << "the unit of the next new project";
 }
 
 TEST_F(ProgramSetupTest, PagesMoveWithinTheirRange) {
@@ -358,8 +429,8 @@ TEST_F(ProgramSetupTest, ALogoIsChosenThroughTheLogoWindow) {
     const QString valid = picture("logo.png", true);
     fileDialogs.answer({valid});
     QTimer::singleShot(0, &logoWindow, [&] {
-        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
-        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton3"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton1"), Qt::LeftButton);
     });
     click("VIEWLOGO");
 
@@ -386,8 +457,8 @@ TEST_F(ProgramSetupTest, AnInvalidPictureIsReportedAndNotAccepted) {
     control<QLineEdit>("LOGOFILEN")->setText(valid);
     fileDialogs.answer({invalid});
     QTimer::singleShot(0, &logoWindow, [&] {
-        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
-        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton3"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton1"), Qt::LeftButton);
     });
     click("VIEWLOGO");
 
@@ -402,8 +473,8 @@ TEST_F(ProgramSetupTest, AnInvalidPictureIsReportedAndNotAccepted) {
     fileDialogs.answer({valid, invalid});
     QTimer::singleShot(0, &logoWindow, [&] {
         for (int attempt = 0; attempt < 2; ++attempt)
-            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
-        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton2")), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton3"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton2"), Qt::LeftButton);
     });
     click("VIEWLOGO");
     EXPECT_EQ(logo.LogoFileName, valid);
@@ -460,8 +531,8 @@ TEST_F(ProgramSetupTest, LogosOfEveryKindAreAcceptedAndWhatIsNoPictureIsReported
         messages.clear();
         fileDialogs.answer({fileName});
         QTimer::singleShot(0, &logoWindow, [&] {
-            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
-            QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton3"), Qt::LeftButton);
+            QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton1"), Qt::LeftButton);
         });
         click("VIEWLOGO");
 
@@ -483,7 +554,7 @@ TEST_F(ProgramSetupTest, EscapeInTheLogoWindowGivesUpTheChoiceAsCancelDoes) {
     control<QLineEdit>("LOGOFILEN")->setText(before);
     fileDialogs.answer({abandoned});
     QTimer::singleShot(0, &logoWindow, [&] {
-        QTest::mouseClick(logoWindow.findChild<QPushButton*>(QStringLiteral("SpeedButton3")), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(logoWindow, "SpeedButton3"), Qt::LeftButton);
         QTest::keyClick(logoWindow.focusWidget() != nullptr ? logoWindow.focusWidget() : &logoWindow,
                         Qt::Key_Escape);
     });

@@ -1,8 +1,11 @@
 #include "shellfixture.h"
+#include "support/controlnames.h"
 
 #include <QImage>
 #include <QTabWidget>
 #include <QTest>
+
+using drelm::test::Control;
 
 // Pictures of the shell's windows in the build folder, for a look at their layout.
 namespace drelm::app::test {
@@ -20,31 +23,19 @@ void savePicture(QWidget& window, const QString& name) {
 }
 
 TEST_F(PicturesToLookAt, OfEveryShellWindow) {
+    model::ProjectData plant = pumps(3, QStringLiteral("Water treatment plant"));
+    plant.Record.Contact = QStringLiteral("A. Miller");
+    project().open(plant, QString());
     form.resize(1000, 700);
-    editor.controlsFake[QStringLiteral("ProjectName")].text = QStringLiteral("Water treatment plant");
-    globals->ProjectActive = true;
     savePicture(form, QStringLiteral("main-window"));
 
     setup.Load_OPT();
-    auto* pages = setup.findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    auto* pages = Control<QTabWidget>(setup, "PageControl1");
     for (int page = 0; page < pages->count(); ++page) {
         pages->setCurrentIndex(page);
         savePicture(setup, QStringLiteral("program-setup-%1").arg(page + 1));
     }
     savePicture(about, QStringLiteral("about"));
-
-    auto& controls = editor.controlsFake;
-    controls[QStringLiteral("ContactFor")].text = QStringLiteral("A. Miller");
-    for (const char* pcc : {"1", "2"}) {
-        const QString n = QLatin1String(pcc);
-        controls[QStringLiteral("lblStep5VThdPcc") + n + QStringLiteral("Value")].text = QStringLiteral("3.41");
-        controls[QStringLiteral("lblStep5VThdPcc") + n + QStringLiteral("Units")].text = QStringLiteral("%");
-        controls[QStringLiteral("lblStep5ITddPcc") + n + QStringLiteral("Value")].text = QStringLiteral("7.92");
-        controls[QStringLiteral("lblStep5ITddPcc") + n + QStringLiteral("Units")].text = QStringLiteral("%");
-        for (const char* verdict : {"Special", "General", "Dedicated", "Iec"})
-            controls[QStringLiteral("lblStep5%1Pcc%2Value").arg(QLatin1String(verdict), n)].text = QStringLiteral("Yes");
-    }
-    globals->SystemCount = 3;
     savePicture(projectInfo, QStringLiteral("project-information"));
     savePicture(limits, QStringLiteral("limits"));
 

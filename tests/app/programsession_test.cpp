@@ -19,14 +19,19 @@
 #include "editor/spectrumcharts.h"
 #include "editor/systemlist.h"
 #include "editor/systemsoverview.h"
+#include "engine/calculation.h"
 #include "engine/recalculate.h"
 #include "engine/singlesystem.h"
 #include "model/drivedatabase.h"
 #include "model/units.h"
+#include "reports/chartpicture.h"
 #include "shellfixture.h"
 #include "support/randomproject.h"
 #include "support/tempsettings.h"
 
+#include <array>
+#include <map>
+#include <optional>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -35,8 +40,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -45,9 +50,6 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWindow>
-#include <array>
-#include <map>
-#include <optional>
 #include <random>
 #include <set>
 #include <string_view>
@@ -70,9 +72,9 @@ struct NotesHost final : model::ProjectReaderHost {
 };
 
 /// A project file as read by the reader alone, outside the program; null when it cannot be read.
-std::unique_ptr<model::ProjectGlobals> readAlone(const QString& fileName, QString* notes = nullptr) {
-    auto read = std::make_unique<model::ProjectGlobals>();
-    model::ResetProjectGlobals(*read);
+std::unique_ptr<model::ProgramState> readAlone(const QString& fileName, QString* notes = nullptr) {
+    auto read = std::make_unique<model::ProgramState>();
+    model::ResetProgramState(*read);
     drelm::test::ScriptedMessageService messages;
     model::DefineParameterLists(read->Parameters, messages);
     NotesHost host;
@@ -94,7 +96,7 @@ model::TProjectEditorFields fieldsOf(const model::TProjectRecord& project) {
 }
 
 /// Every value of a project that the program shows, as text, by a name that says where it is from.
-Values projectValues(const model::ProjectGlobals& project, const QString& notes) {
+Values projectValues(const model::ProgramState& project, const QString& notes) {
     const model::TProjectRecord& p = project.ProjectEdit;
     Values values{{u"ProjectName"_s, p.ProjectName}, {u"Contact"_s, p.Contact},   {u"Company"_s, p.Company},
                   {u"Title"_s, p.Title},             {u"Address"_s, p.Address},   {u"City"_s, p.City},
@@ -131,6 +133,8 @@ struct Recalculation {
     drelm::test::FakeEditor editor;
     /// The system on show, in the file's numbering; 0 for none.
     int currentSystem = 0;
+    /// The harmonics of every system are known, so that the project's verdicts can be given.
+    bool verdictsKnown = true;
     std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
     std::vector<QString> messages;
 };
@@ -139,8 +143,8 @@ struct Recalculation {
 /// writes.
 const std::set<QString>& SystemLabels() {
     static const std::set<QString> labels = [] {
-        model::ProjectGlobals project;
-        model::ResetProjectGlobals(project);
+        model::ProgramState project;
+        model::ResetProgramState(project);
         project.SystemCount = 1;
         project.SystemRecords[1].PowerHP = 10;
         project.SystemRecords[1].PowerkW = 7.46f;
@@ -162,7 +166,7 @@ const std::set<QString>& SystemLabels() {
 /// dialogs, a desktop and update service that only record, and a settings file of the test's own.
 struct Program {
     explicit Program(const model::TDriveDatabase& drives) {
-        model::ResetProjectGlobals(*globals);
+        model::ResetProgramState(*globals);
         globals->Drives = drives;
         globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
         failures.setEditor(&projectEditor);
@@ -170,7 +174,7 @@ struct Program {
         form.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, nullptr, {}});
     }
 
-    std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();
+    std::unique_ptr<model::ProgramState> globals = std::make_unique<model::ProgramState>();
     std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
     drelm::test::ScriptedMessageService messages;
     drelm::test::ScriptedFileDialogs fileDialogs;
@@ -196,8 +200,8 @@ constexpr std::array<const char*, 3> LimitFields{"SPECIAL1", "GENERAL1", "DEDICA
 class ProgramSessionTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        model::ProjectGlobals loaded;
-        model::ResetProjectGlobals(loaded);
+        model::ProgramState loaded;
+        model::ResetProgramState(loaded);
         loaded.ProgramDir = QStringLiteral(DRELM_DATA_DIR);
         drelm::test::ScriptedMessageService messages;
         model::LoadDriveDatabase(loaded, messages);
@@ -487,7 +491,7 @@ private:
     /// Saves the open project and opens its file again, by the Open dialog, the recent files or a second
     /// start: every value on show stays as it was.
     void saveAndReopen() {
-        const model::ProjectGlobals& globals = *program_->globals;
+        const model::ProgramState& globals = *program_->globals;
         if (!globals.ProjectActive || globals.SystemCount == 0)
             return;
         note(u"look, save, then open the file again:"_s);
@@ -834,17 +838,17 @@ private:
                         {u"FIELD04"_s, orDefault(project.Company, u"<Not Defined>"_s)}};
         const bool results = projectNow_->SystemCount > 0;
         for (int pcc = 1; pcc <= 3; ++pcc) {
-            const auto withUnits = [&](const char* quantity) {
-                const QString base = u"lblStep5%1Pcc%2"_s.arg(QLatin1String(quantity)).arg(pcc);
-                return results ? reference.editor.text(QLatin1String((base + u"Value"_s).toLatin1())) + u' ' +
-                                     session_->text((base + u"Units"_s).toLatin1().constData())
-                               : u"0.0"_s;
+            const auto value = [&](const char* quantity) {
+                const QString name = u"lblStep5%1Pcc%2Value"_s.arg(QLatin1String(quantity)).arg(pcc);
+                return results ? reference.editor.text(QLatin1String(name.toLatin1())) : u"0.0"_s;
             };
-            expected[u"VTHD_PCT_PCC%1"_s.arg(pcc)] = withUnits("VThd");
-            expected[u"ITHD_PCT_PCC%1"_s.arg(pcc)] = withUnits("ITdd");
+            expected[u"VTHD_PCT_PCC%1"_s.arg(pcc)] = value("VThd");
+            expected[u"ITHD_PCT_PCC%1"_s.arg(pcc)] = value("ITdd");
             for (const char* verdict : {"Special", "General", "Dedicated", "Iec"}) {
                 const QString name = u"lblStep5%1Pcc%2Value"_s.arg(QLatin1String(verdict)).arg(pcc);
-                expected[name] = results ? reference.editor.text(QLatin1String(name.toLatin1())) : u"N/A"_s;
+                expected[name] = results && reference.verdictsKnown
+                                     ? reference.editor.text(QLatin1String(name.toLatin1()))
+                                     : u"N/A"_s;
             }
         }
         return expected;
@@ -868,7 +872,7 @@ private:
 
     /// The project as the program would save it now, read back by the reader alone; the file it was written
     /// to stays for a recalculation.
-    std::unique_ptr<model::ProjectGlobals> savedNow(QByteArray* bytes = nullptr, QString* notes = nullptr) {
+    std::unique_ptr<model::ProgramState> savedNow(QByteArray* bytes = nullptr, QString* notes = nullptr) {
         Program& p = *program_;
         const QString file = QDir(folder_->path()).filePath(u"now.DRELMProj"_s);
         p.projectEditor.Update_Record_Project();
@@ -917,7 +921,7 @@ private:
         if (file.isEmpty() || program_->globals->ProjectFileName != file || program_->globals->ProjectModified)
             return;
         QString fileNotes;
-        std::unique_ptr<model::ProjectGlobals> expected = readAlone(file, &fileNotes);
+        std::unique_ptr<model::ProgramState> expected = readAlone(file, &fileNotes);
         ASSERT_NE(expected, nullptr);
         model::TProjectRecord& record = expected->ProjectEdit;
         if (record.ProjectType != 1) {
@@ -962,7 +966,7 @@ private:
         Program& p = *program_;
         if (!p.globals->ProjectActive || !projectNow_)
             return std::nullopt;
-        auto project = std::make_unique<model::ProjectGlobals>(*projectNow_);
+        auto project = std::make_unique<model::ProgramState>(*projectNow_);
         project->Drives = p.globals->Drives;
         project->Options = p.globals->Options;
         project->Separators = p.globals->Separators;
@@ -996,6 +1000,13 @@ private:
         engine::EngineContext context{*project, *result->calc, editor, editor, messages};
         engine::RecalculateProject(context);
         result->messages = messages.texts();
+        for (int n = 1; n <= model::MaxSystems; ++n)
+            project->ReportSystemList[n] = n <= project->SystemCount ? n : 0;
+        engine::DriveIndex index;
+        result->verdictsKnown =
+            engine::CalculateProject(model::EditorProjectData(*project, fields),
+                                     {project->Drives.DriveTable, index}, result->calc->Limits)
+                .VerdictsKnown;
         return result;
     }
 
@@ -1033,12 +1044,14 @@ private:
             for (int h = 1; h <= model::HarmonicCount; ++h) {
                 const QString name = u"%1 order %2"_s.arg(QLatin1String(ProjectCharts[i])).arg(h);
                 shown[name] = chart->markText(h);
-                expected[name] = editor::FormatWithMask(chart->valueFormat(), values[h], program_->globals->Separators);
+                expected[name] =
+                    reports::FormatWithMask(chart->valueFormat(), values[h], program_->globals->Separators);
             }
             if (chart->marksVisible()) {
                 const int resolution = pcc == 1 ? options.Pcc1Resolution : options.Pcc2Resolution;
                 shown[u"%1 format"_s.arg(QLatin1String(ProjectCharts[i]))] = chart->valueFormat();
-                expected[u"%1 format"_s.arg(QLatin1String(ProjectCharts[i]))] = editor::ValueFormatForResolution(resolution);
+                expected[u"%1 format"_s.arg(QLatin1String(ProjectCharts[i]))] =
+                    reports::ValueFormatForResolution(resolution);
             }
         }
         EXPECT_EQ(differences(shown, expected), "") << "the results on show differ from a recalculation";
@@ -1113,7 +1126,7 @@ private:
     /// Where the editor's pages go when it is opened only to look at them.
     Values* lookedAt_ = nullptr;
     /// The project as the program would save it, at the latest check.
-    std::unique_ptr<model::ProjectGlobals> projectNow_;
+    std::unique_ptr<model::ProgramState> projectNow_;
     /// The project's file as last saved or opened, and whether it was marked modified at the latest check.
     QByteArray baseline_;
     bool wasModified_ = false;

@@ -61,7 +61,7 @@ protected:
             QDir(PictureFolder()).filePath(QStringLiteral("screen-1024x768-%1.png").arg(name)));
     }
 
-    editor::TFANFORM fanform{*globals, *calc, messages, form};
+    editor::TFANFORM fanform{editorContext()};
 };
 
 TEST_F(ScreenFitTest, TheScreenHas1024x768LogicalPixels) {

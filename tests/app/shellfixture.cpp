@@ -1,6 +1,11 @@
 #include "shellfixture.h"
 
+#include "engine/calculation.h"
+#include "model/drivedatabase.h"
+#include "model/projectfile.h"
+#include "model/units.h"
 #include "support/tempsettings.h"
+#include "support/controlnames.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -11,6 +16,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+using drelm::test::Control;
 
 namespace drelm::app::test {
 
@@ -45,30 +55,35 @@ void FakeEditor::showModal() {
     showing = false;
 }
 
-void FakeEditor::Transfer_Record_To_Project() {
-    controlsFake[QStringLiteral("ProjectName")].text = globals_.ProjectEdit.ProjectName;
-}
-
-void FakeEditor::BuildSystemOrder() {
-    for (int n = 1; n <= model::MaxSystems; ++n)
-        globals_.ReportSystemList[n] = n <= globals_.SystemCount ? n : 0;
-}
-
 namespace {
 
-std::unique_ptr<model::ProjectGlobals> freshGlobals() {
-    auto globals = std::make_unique<model::ProjectGlobals>();
-    model::ResetProjectGlobals(*globals);
-    globals->Drives.DriveDatabaseLoaded = true;
+/// The shipped drive database, read once for every test: the program does not start without one.
+const model::TDriveDatabase& ShippedDrives() {
+    static const model::TDriveDatabase drives = [] {
+        model::ProgramState loaded;
+        model::ResetProgramState(loaded);
+        loaded.ProgramDir = QStringLiteral(DRELM_DATA_DIR);
+        drelm::test::ScriptedMessageService quiet;
+        model::LoadDriveDatabase(loaded, quiet);
+        EXPECT_TRUE(loaded.Drives.DriveDatabaseLoaded) << quiet.texts().size();
+        return loaded.Drives;
+    }();
+    return drives;
+}
+
+std::unique_ptr<model::ProgramState> freshGlobals() {
+    auto globals = std::make_unique<model::ProgramState>();
+    model::ResetProgramState(*globals);
+    globals->Drives = ShippedDrives();
     return globals;
 }
 
 } // namespace
 
 ShellTest::ShellTest()
-    : globals(freshGlobals()), context{*globals, *calc, messages, fileDialogs, update, logo, desktop}, editor(*globals),
-      failures(context), form(context, failures), about(failures), logoWindow(context), setup(context, logoWindow),
-      limits(*calc), projectInfo(*globals, editor, form) {
+    : globals(freshGlobals()), context{*globals, session, messages, fileDialogs, update, logo, desktop},
+      failures(context), form(context, failures), about(failures), logoWindow(context),
+      setup(context, logoWindow), limits(session.settings), projectInfo(context, form) {
     drelm::test::ClearTestSettings();
     failures.setEditor(&editor);
     globals->ProgramDir = folder.path();
@@ -79,65 +94,43 @@ ShellTest::~ShellTest() {
     drelm::test::ClearTestSettings();
 }
 
-std::unique_ptr<model::ProjectGlobals> ShellTest::readProject(const QString& fileName) {
-    return ReadProjectFile(fileName, messages);
-}
-
-std::unique_ptr<model::ProjectGlobals> ReadProjectFile(const QString& fileName, model::MessageService& messages) {
-    auto read = std::make_unique<model::ProjectGlobals>();
-    model::ResetProjectGlobals(*read);
-    model::DefineParameterLists(read->Parameters, messages);
-    struct : model::ProjectReaderHost {
-        void setNotes(const QString&) override {}
-        void showPowerUnit(bool) override {}
-        void storePowerUnit(bool) override {}
-    } host;
-    if (!model::LoadProjectFile(*read, host, messages, fileName, model::ProjectLoadMode))
-        return nullptr;
-    return read;
-}
-
-QString ShellTest::writeProject(const QString& name, int systems, const QString& projectName) {
-    model::ProjectGlobals scratch;
-    model::ResetProjectGlobals(scratch);
-    model::DefineParameterLists(scratch.Parameters, messages);
-    scratch.ProjectType = 1;
-    scratch.ProjectRecord.ProjectName = projectName;
-    scratch.SystemCount = systems;
-    for (int n = 1; n <= systems; ++n) {
-        model::TSystemRecord& system = scratch.SystemRecords[n];
-        system.SystemIdentification = QStringLiteral("Pump %1").arg(n);
-        system.ApplicationType = 1;
+model::ProjectData ShellTest::pumps(int systems, const QString& projectName) const {
+    std::vector<model::TSystemRecord> records(static_cast<std::size_t>(systems));
+    for (std::size_t n = 0; n < records.size(); ++n) {
+        model::TSystemRecord& system = records[n];
+        system.SystemIdentification = QStringLiteral("Pump %1").arg(n + 1);
+        system.ApplicationType = pumpType;
         system.PowerHP = 50;
+        system.PowerkW = static_cast<float>(model::HpToKw(system.PowerHP));
         system.PowerFactorOrEfficiency = 0.95f;
         system.Quantity = 1;
-        system.Spectrum = systemSpectrum;
     }
+    model::ProjectData project = drelm::test::ProjectOf(records, supply);
+    project.Record.ProjectName = projectName;
+    return project;
+}
+
+QString ShellTest::writeProject(const QString& name, const model::ProjectData& project) {
     const QString fileName = QDir(folder.path()).filePath(name);
-    const bool saved = model::SaveProjectFile(
-        scratch, editor.fields,
-        [&scratch] {
-            for (int n = 1; n <= model::MaxSystems; ++n)
-                scratch.ReportSystemList[n] = n <= scratch.SystemCount ? n : 0;
-        },
-        messages, fileName);
-    EXPECT_TRUE(saved) << fileName.toStdString();
-    messages.clear();
+    EXPECT_EQ(model::WriteProjectFile(project, fileName), 0) << fileName.toStdString();
     return fileName;
 }
 
-void ShellTest::makeModifiedProject(int systems) {
-    globals->ProjectActive = true;
-    globals->ProjectModified = true;
-    globals->ProjectType = 1;
-    globals->SystemCount = systems;
-    for (int n = 1; n <= systems; ++n) {
-        globals->SystemRecords[n].ApplicationType = 1;
-        globals->SystemRecords[n].PowerHP = 40;
-        globals->SystemRecords[n].PowerFactorOrEfficiency = 0.95f;
-        globals->SystemRecords[n].Quantity = 1;
-    }
-    editor.controlsFake[QStringLiteral("ProjectName")].text = QStringLiteral("Unsaved work");
+std::optional<model::ProjectData> ShellTest::readProject(const QString& fileName) {
+    return model::ReadProjectFile(messages, fileName);
+}
+
+model::ProjectData ShellTest::asSaved() {
+    const QString file = writeProject(QStringLiteral("as saved.DRELMProj"),
+                                      engine::AsCalculated(project().data(), session.calculated.results()));
+    const std::optional<model::ProjectData> read = readProject(file);
+    QFile::remove(file);
+    return read.value_or(model::ProjectData{});
+}
+
+void ShellTest::makeModifiedProject(int systems, const QString& fileName) {
+    project().open(pumps(systems, QStringLiteral("Unsaved work")), fileName);
+    project().markModified();
 }
 
 void ShellTest::setWritten(const QString& fileName, int secondsAgo) {
@@ -148,11 +141,11 @@ void ShellTest::setWritten(const QString& fileName, int secondsAgo) {
 }
 
 QString ShellTest::panel(const char* name) const {
-    return form.findChild<QLabel*>(QLatin1String(name))->text();
+    return Control<QLabel>(form, name)->text();
 }
 
 QAction* ShellTest::action(const char* name) const {
-    return form.findChild<QAction*>(QLatin1String(name));
+    return Control<QAction>(form, name);
 }
 
 QStringList ShellTest::visibleHistory() const {
@@ -161,6 +154,21 @@ QStringList ShellTest::visibleHistory() const {
         if (action(name)->isVisible())
             captions << action(name)->text();
     return captions;
+}
+
+void ShellTest::setOptions(const std::function<void(model::TProgramOptions&)>& change) {
+    model::TProgramOptions changed = options();
+    change(changed);
+    session.settings.setOptions(changed);
+}
+
+void ShellTest::clickSetupTab(int page) const {
+    QTabBar* tabs = Control<QTabWidget>(setup, "PageControl1")->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(page).center());
+}
+
+editor::EditorContext ShellTest::editorContext() {
+    return {*globals, session.project, session.settings, session.calculated, messages, form};
 }
 
 QString PictureFolder() {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "../engine/fakeeditor.h"
 #include "app/aboutbox.h"
 #include "app/clg.h"
 #include "app/failurehandler.h"
@@ -10,14 +9,20 @@
 #include "app/projecteditor.h"
 #include "app/projectinfo.h"
 #include "app/tlink.h"
+#include "editor/editorcontext.h"
+#include "editor/projectsession.h"
+#include "shell/update/qstringprinter.h"
+#include "support/projectbuilder.h"
 #include "support/scopedenvironment.h"
 #include "support/scripteddesktop.h"
 #include "support/scriptedfiledialogs.h"
 #include "support/scriptedmessageservice.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <memory>
+#include <optional>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <string>
@@ -32,43 +37,20 @@ std::string differences(const Values& shown, const Values& expected);
 /// Adds what the fields of a page hold, by object name: edits, selectors, notes and check boxes ("on", "off").
 void addFieldValues(const QWidget& page, Values& values);
 
-/// Stands for the wizard window: records what the main window asks of it. Taking a project record shows
-/// the record's name in `ProjectName`, as the editor's own transfer does.
+/// Stands for the wizard window: records what the main window asks of it.
 class FakeEditor final : public ProjectEditor {
 public:
-    explicit FakeEditor(model::ProjectGlobals& globals) : globals_(globals) {}
-
     void showModal() override;
     bool isShowing() const override { return showing; }
     void closeWindow() override { ++closed; }
-    void Transfer_Record_To_Project() override;
-    void StartNewProject() override { ++newProjects; }
-    void Update_Record_Project() override {}
-    void Transfer_Record_To_System(int system) override { shownSystems.push_back(system); }
-    void Update_System_Counter() override { ++counterUpdates; }
     void Show_System_Page() override { ++systemPageShown; }
-    model::TProjectEditorFields projectFields() const override { return fields; }
-    void BuildSystemOrder() override;
-    void setNotes(const QString& text) override { notes = text; }
-    engine::EditorControls& controls() override { return controlsFake; }
 
-    /// The editor's controls as plain texts and flags by object name.
-    drelm::test::FakeEditor controlsFake;
-    model::TProjectEditorFields fields{0, "50000", "13800", "8.00", "10000", "1500", "480", "5.75", "12000",
-                                       "60", "0", "0", "0", ""};
-    int newProjects = 0;
     int shownModal = 0;
     bool showing = false;
     int closed = 0;
-    int counterUpdates = 0;
     int systemPageShown = 0;
-    std::vector<int> shownSystems;
-    QString notes;
     /// Runs while the editor is shown, as the user's work in it.
     std::function<void()> whileShown;
-
-private:
-    model::ProjectGlobals& globals_;
 };
 
 /// Records what the shell asks of the update service.
@@ -100,20 +82,29 @@ public:
     bool notificationAfterProxy = false;
 };
 
-/// The shell's windows over fresh program state, fake editor and scripted dialogs, with the settings
-/// cleared; the drive database counts as loaded.
+/// The shell's windows over fresh program state, a project session, a fake editor and scripted dialogs, with
+/// the settings cleared; the drive database counts as loaded (it holds no drive).
 class ShellTest : public ::testing::Test {
 protected:
     ShellTest();
     ~ShellTest() override;
 
-    /// A project file with the given number of systems, written by the program's own writer; each system a
-    /// six-pulse drive of 50 HP with the spectrum `systemSpectrum`.
-    QString writeProject(const QString& name, int systems, const QString& projectName = QStringLiteral("Mill"));
-    /// The project file as the program's reader loads it; null (with the reader's messages) when it cannot.
-    std::unique_ptr<model::ProjectGlobals> readProject(const QString& fileName);
-    /// Makes the project active and modified, with systems, as after the user's work in the editor.
-    void makeModifiedProject(int systems = 1);
+    /// A project of the given number of systems, each a drive of the type `pumpType` and 50 HP, which the
+    /// shipped database holds, "Pump 1", "Pump 2" ..., over the supply `supply`.
+    model::ProjectData pumps(int systems, const QString& projectName = QStringLiteral("Mill")) const;
+    /// The project written by the program's own writer to the file of that name in the test's folder (or
+    /// that path); its path.
+    QString writeProject(const QString& name, const model::ProjectData& project);
+    QString writeProject(const QString& name, int systems,
+                         const QString& projectName = QStringLiteral("Mill")) {
+        return writeProject(name, pumps(systems, projectName));
+    }
+    /// The project file as the program's reader reads it, in the file's order; nothing (with the reader's
+    /// messages) when it cannot.
+    std::optional<model::ProjectData> readProject(const QString& fileName);
+    /// Makes a project of "Pump" systems, named "Unsaved work", the open one with changes not saved, as after
+    /// the user's work in the editor; it belongs to the file when one is named.
+    void makeModifiedProject(int systems = 1, const QString& fileName = {});
     /// Makes the file's last change `secondsAgo` seconds ago.
     static void setWritten(const QString& fileName, int secondsAgo);
     /// Status panel by object name.
@@ -121,15 +112,29 @@ protected:
     QAction* action(const char* name) const;
     /// Captions of the visible recent-file items, in menu order.
     QStringList visibleHistory() const;
+    model::Project& project() { return session.project; }
+    /// The open project as its saved file reads back: each system with the drive it was calculated with, and
+    /// every value with the decimals the file keeps.
+    model::ProjectData asSaved();
+    const model::TProgramOptions& options() const { return session.settings.options(); }
+    /// Changes the program's options as Program Setup does.
+    void setOptions(const std::function<void(model::TProgramOptions&)>& change);
+    /// Clicks the tab of Program Setup's page, as the user does to show it.
+    void clickSetupTab(int page) const;
+    /// What the real editor window works with, the main window its host.
+    editor::EditorContext editorContext();
 
     /// A home of the test's own, so that the documents folder, where recovered work is looked for at start,
     /// is the test's too.
     QTemporaryDir testHome;
     drelm::test::ScopedEnvironment testHomeVariable{"HOME", testHome.path()};
-    std::unique_ptr<model::ProjectGlobals> globals;
-    model::THarmonicSpectrum systemSpectrum = model::FundamentalOnlySpectrum();
-    std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
+    std::unique_ptr<model::ProgramState> globals;
     drelm::test::ScriptedMessageService messages;
+    editor::ProjectSession session{*globals, messages};
+    /// The drive type of the systems `pumps` makes.
+    std::int32_t pumpType = model::apptype::SixPulse;
+    /// The supply of the projects `pumps` makes.
+    drelm::test::SupplyFields supply;
     drelm::test::ScriptedFileDialogs fileDialogs;
     FakeUpdateService update;
     TLogoState logo;
@@ -145,9 +150,6 @@ protected:
     TProjectInfo projectInfo;
     QTemporaryDir folder;
 };
-
-/// The project file as the program's reader loads it; null (with the reader's messages) when it cannot.
-std::unique_ptr<model::ProjectGlobals> ReadProjectFile(const QString& fileName, model::MessageService& messages);
 
 /// The folder beside the test programs where the pictures of the windows go.
 QString PictureFolder();

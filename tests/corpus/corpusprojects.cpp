@@ -5,6 +5,7 @@
 #include "model/textfile.h"
 #include "model/units.h"
 #include "support/randomproject.h"
+#include "support/projectbuilder.h"
 #include "support/scriptedmessageservice.h"
 
 #include <array>
@@ -35,27 +36,17 @@ struct ProjectSpec {
     bool metric = false;
     std::vector<SystemSpec> systems;
     /// The supply as the editor's fields hold it: those of the tests' fixtures unless changed.
-    model::TProjectEditorFields fields{0,         u"50000"_s, u"13800"_s, u"8.00"_s,  u"10000"_s,
-                                       u"1500"_s, u"480"_s,   u"5.75"_s,  u"12000"_s, u"60"_s,
-                                       u"0.0"_s,  u"0.0"_s,   u"0"_s,     QString()};
+    test::SupplyFields fields{0,         u"50000"_s, u"13800"_s, u"8.00"_s,  u"10000"_s,
+                              u"1500"_s, u"480"_s,   u"5.75"_s,  u"12000"_s, u"60"_s,
+                              u"0.0"_s,  u"0.0"_s,   u"0"_s,     QString()};
     /// The customer's texts beside the project's name.
     std::function<void(model::TProjectRecord&)> texts;
 };
 
 bool writeSpec(const ProjectSpec& spec, const QString& fileName) {
-    model::ProjectGlobals project;
-    model::ResetProjectGlobals(project);
-    test::ScriptedMessageService messages;
-    model::DefineParameterLists(project.Parameters, messages);
-    project.ProjectType = 1;
-    project.MetricUnits = spec.metric;
-    project.ProjectRecord.ProjectName = spec.projectName;
-    if (spec.texts)
-        spec.texts(project.ProjectRecord);
-    project.SystemCount = static_cast<int>(spec.systems.size());
-    for (int n = 1; n <= project.SystemCount; ++n) {
-        const SystemSpec& from = spec.systems[static_cast<std::size_t>(n - 1)];
-        model::TSystemRecord& system = project.SystemRecords[n];
+    std::vector<model::TSystemRecord> systems;
+    for (const SystemSpec& from : spec.systems) {
+        model::TSystemRecord& system = systems.emplace_back();
         system.SystemIdentification = from.name;
         system.ApplicationType = from.type;
         system.PowerHP = spec.metric ? static_cast<float>(model::KwToHp(from.power)) : from.power;
@@ -64,13 +55,12 @@ bool writeSpec(const ProjectSpec& spec, const QString& fileName) {
             from.efficiency != 0 ? from.efficiency : (from.type == model::apptype::Linear ? 0.88f : 0.95f);
         system.Quantity = static_cast<std::uint16_t>(from.quantity);
     }
-    return model::SaveProjectFile(
-        project, spec.fields,
-        [&project] {
-            for (int n = 1; n <= model::MaxSystems; ++n)
-                project.ReportSystemList[n] = n <= project.SystemCount ? n : 0;
-        },
-        messages, fileName);
+    model::ProjectData project = test::ProjectOf(systems, spec.fields, spec.metric);
+    project.Record.ProjectName = spec.projectName;
+    if (spec.texts)
+        spec.texts(project.Record);
+    test::ScriptedMessageService messages;
+    return model::SaveProjectFile(project, messages, fileName);
 }
 
 ProjectSpec spec(const QString& projectName, bool metric = false, std::vector<SystemSpec> systems = {},
@@ -156,7 +146,7 @@ void fixtureProjects(std::vector<CorpusProject>& projects) {
     old.fields.A114 = u"4.0"_s;
     old.fields.A115 = u"8.0"_s;
     old.fields.A116 = u"300"_s;
-    old.fields.NotesDummy = u"Old notes"_s;
+    old.fields.Notes = u"Old notes"_s;
     projects.push_back(written(u"fixture-shell-old-plant"_s, old));
     // The report commands' project: names with markup, RTF control characters and letters beyond ASCII.
     std::vector<SystemSpec> awkward = systemsOfType(3, 1, 100);
@@ -227,30 +217,30 @@ void kindProjects(std::vector<CorpusProject>& projects) {
 
 void supplyProjects(std::vector<CorpusProject>& projects) {
     const auto variant = [&projects](const char* name,
-                                     const std::function<void(model::TProjectEditorFields&)>& change) {
+                                     const std::function<void(test::SupplyFields&)>& change) {
         ProjectSpec supply = spec(QLatin1String(name), false,
                                   {{u"Drive"_s, 1, 75}, {u"Lights"_s, 0, 40}, {u"Chiller"_s, 10, 150}});
         change(supply.fields);
         projects.push_back(written(QLatin1String(name), supply));
     };
-    variant("supply-kva-mode", [](model::TProjectEditorFields&) {});
-    variant("supply-isc-mode", [](model::TProjectEditorFields& f) {
+    variant("supply-kva-mode", [](test::SupplyFields&) {});
+    variant("supply-isc-mode", [](test::SupplyFields& f) {
         f.KVA_ISC = 1;
         f.A104 = u"20000"_s;
         f.A108 = u"30000"_s;
     });
-    variant("supply-50hz", [](model::TProjectEditorFields& f) { f.A111D = u"50"_s; });
-    variant("supply-60hz-208v", [](model::TProjectEditorFields& f) {
+    variant("supply-50hz", [](test::SupplyFields& f) { f.A111D = u"50"_s; });
+    variant("supply-60hz-208v", [](test::SupplyFields& f) {
         f.A106D = u"208"_s;
         f.A105 = u"750"_s;
     });
-    variant("preexisting-none", [](model::TProjectEditorFields&) {});
-    variant("preexisting-150a", [](model::TProjectEditorFields& f) {
+    variant("preexisting-none", [](test::SupplyFields&) {});
+    variant("preexisting-150a", [](test::SupplyFields& f) {
         f.A114 = u"3.5"_s;
         f.A115 = u"12.0"_s;
         f.A116 = u"150"_s;
     });
-    variant("preexisting-10000a", [](model::TProjectEditorFields& f) {
+    variant("preexisting-10000a", [](test::SupplyFields& f) {
         f.A114 = u"3.5"_s;
         f.A115 = u"12.0"_s;
         f.A116 = u"10000"_s;
@@ -260,7 +250,7 @@ void supplyProjects(std::vector<CorpusProject>& projects) {
         u"Quantities"_s, false, {{u"Two"_s, 1, 50, 2}, {u"Five"_s, 10, 100, 5}, {u"Forty"_s, 0, 10, 40}});
     projects.push_back(written(u"quantities-above-one"_s, quantities));
     ProjectSpec notes = spec(u"Notes"_s, true, {{u"Press"_s, 11, 90}});
-    notes.fields.NotesDummy = u"First line\nSecond line \u00bd\n\nLast"_s;
+    notes.fields.Notes = u"First line\nSecond line \u00bd\n\nLast"_s;
     projects.push_back(written(u"kw-with-notes"_s, notes));
     projects.push_back(written(u"no-systems"_s, spec(u"Empty"_s)));
 }

@@ -9,6 +9,7 @@
 #include "support/scriptedreportdesktop.h"
 #include "support/standinmailer.h"
 #include "support/tempsettings.h"
+#include "support/controlnames.h"
 
 #include <memory>
 #include <QAbstractButton>
@@ -28,6 +29,8 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 #include <QWindow>
+
+using drelm::test::Control;
 
 namespace drelm::corpus {
 
@@ -200,7 +203,7 @@ public:
 private:
     void start() {
         test::ClearTestSettings();
-        model::ResetProjectGlobals(*globals_);
+        model::ResetProgramState(*globals_);
         globals_->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
         model::LoadDriveDatabase(*globals_, messages_);
         windows_ = std::make_unique<app::ProgramWindows>(context_);
@@ -222,7 +225,7 @@ private:
     }
 
     void command(const char* name) {
-        auto* action = windows_->form1.findChild<QAction*>(QLatin1String(name));
+        auto* action = Control<QAction>(windows_->form1, name);
         if (action == nullptr) {
             problems_ << u"the main window has no command %1"_s.arg(QLatin1String(name));
             return;
@@ -232,7 +235,7 @@ private:
 
     template <typename T = QWidget>
     T* editorControl(const char* name) {
-        T* control = windows_->fanform.findChild<T*>(QLatin1String(name));
+        T* control = Control<T>(windows_->fanform, name);
         if (control == nullptr)
             problems_ << u"the editor has no %1"_s.arg(QLatin1String(name));
         return control;
@@ -254,18 +257,18 @@ private:
         const WhenShown setupShown(
             [this](const QWidget& window) { return &window == &windows_->setup; },
             [this, on](QWidget& setup) {
-                auto* box = setup.findChild<QAbstractButton*>(u"L5"_s);
-                auto* pages = setup.findChild<QTabWidget*>(u"PageControl1"_s);
+                auto* box = Control<QAbstractButton>(setup, "L5");
+                auto* pages = Control<QTabWidget>(setup, "PageControl1");
                 for (int page = 0; box != nullptr && page < pages->count(); ++page)
                     if (pages->widget(page)->isAncestorOf(box))
                         QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {},
                                           pages->tabBar()->tabRect(page).center());
                 if (box != nullptr && box->isChecked() != on)
                     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-                QTest::mouseClick(setup.findChild<QPushButton*>(u"SelectBtn"_s), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(setup, "SelectBtn"), Qt::LeftButton);
             });
         command("dxBarButton1");
-        const auto* box = windows_->setup.findChild<QAbstractButton*>(u"L5"_s);
+        const auto* box = Control<QAbstractButton>(windows_->setup, "L5");
         if (!setupShown.seen || windows_->setup.isVisible() || box == nullptr || box->isChecked() != on)
             problems_ << u"Program Setup did not take Specify PCC1 %1"_s.arg(on ? u"on"_s : u"off"_s);
     }
@@ -310,7 +313,7 @@ private:
         const WhenShown shown([this](const QWidget& window) { return &window == &windows_->projectInfo; },
                               [&file](QWidget& window) {
                                   addShownTexts(file, window);
-                                  QTest::mouseClick(window.findChild<QPushButton*>(u"CloseButton"_s),
+                                  QTest::mouseClick(Control<QPushButton>(window, "CloseButton"),
                                                     Qt::LeftButton);
                               });
         command("ProjectInformation");
@@ -324,7 +327,7 @@ private:
         const app::TForm1& form = windows_->form1;
         file.add(u"title"_s, form.windowTitle());
         for (const char* panel : {"StatusPanel1", "StatusPanel2", "StatusPanel3"})
-            if (const auto* label = form.findChild<QLabel*>(QLatin1String(panel)))
+            if (const auto* label = Control<QLabel>(form, panel))
                 file.add(QLatin1String(panel), label->text());
         write(name, file);
     }
@@ -443,10 +446,10 @@ private:
         const test::StandInMailer mailer;
         CorpusFile file;
         const WhenShown mailShown(
-            [](const QWidget& window) { return window.findChild<QPushButton*>(u"CreateMail"_s) != nullptr; },
+            [](const QWidget& window) { return Control<QPushButton>(window, "CreateMail") != nullptr; },
             [this, &file](QWidget& window) {
                 addShownTexts(file, window, u"window: "_s);
-                QTest::mouseClick(window.findChild<QPushButton*>(u"CreateMail"_s), Qt::LeftButton);
+                QTest::mouseClick(Control<QPushButton>(window, "CreateMail"), Qt::LeftButton);
                 if (!QTest::qWaitFor([&window] { return !window.isVisible(); }))
                     problems_ << u"the e-mail window did not close"_s;
             });
@@ -504,14 +507,14 @@ private:
     QStringList problems_;
     CorpusFile messagesFile_;
     QString chosenFile_;
-    std::unique_ptr<model::ProjectGlobals> globals_ = std::make_unique<model::ProjectGlobals>();
-    std::unique_ptr<engine::HarmCalc> calc_ = std::make_unique<engine::HarmCalc>();
+    std::unique_ptr<model::ProgramState> globals_ = std::make_unique<model::ProgramState>();
     test::ScriptedMessageService messages_;
+    editor::ProjectSession session_{*globals_, messages_};
     test::ScriptedFileDialogs fileDialogs_;
     NoUpdates update_;
     app::TLogoState logo_;
     test::ScriptedDesktop desktop_;
-    app::ShellContext context_{*globals_, *calc_, messages_, fileDialogs_, update_, logo_, desktop_};
+    app::ShellContext context_{*globals_, session_, messages_, fileDialogs_, update_, logo_, desktop_};
     /// Outlives the editor, which keeps it.
     test::ScriptedReportDesktop reportDesktop_{fileDialogs_, printFile()};
     std::unique_ptr<app::ProgramWindows> windows_;

@@ -1,7 +1,7 @@
 // The system page as a user reaches it from the overview: what it starts with, where the cursor is, and what
 // the overview's commands work on after leaving it.
 
-#include "model/units.h"
+#include "editor/systemselection.h"
 #include "systemsfixture.h"
 
 #include <functional>
@@ -34,11 +34,12 @@ protected:
         EXPECT_EQ(text("SystemIndentification"), u"System %1"_s.arg(n));
         click("BitBtn11");
 
-        const int count = globals->SystemCount;
+        const int count = project().systemCount();
         messages.answer({MessageAnswer::Yes});
         click("Remove");
         EXPECT_EQ(messages.texts(), (std::vector<QString>{u"Remove system?"_s}));
-        EXPECT_EQ(globals->SystemCount, count - 1);
+        EXPECT_EQ(project().systemCount(), count - 1);
+        EXPECT_EQ(project().system(n), nullptr);
         EXPECT_FALSE(systemCaptions().contains(u"System %1"_s.arg(n)));
     }
 };
@@ -59,7 +60,7 @@ TEST_F(AddPageTest, LeavingTheAddPageWithoutAddingSelectsTheHighlightedSystemAga
         showEditor();
         form->setCurrentStep(2);
         clickItem(systemItems()[1]);
-        ASSERT_EQ(globals->CurrentSystem, 2);
+        ASSERT_EQ(form->selection().current(), 2);
         click("Add");
         ASSERT_TRUE(shown("SystemAddPage"));
         leave();
@@ -107,9 +108,9 @@ TEST_F(AddPageTest, AddAndEditPutTheCursorInTheSystemIdentification) {
 }
 
 // Systems alike are quick to add: Add keeps the motor power, number and efficiency the page holds, typed for
-// the system added last or those of the system edited last. Numbers in another power unit would be wrong:
-// after the unit changed (Program Setup, with the project closed) Add starts from the defaults in the new
-// unit rather than from the numbers last typed, which were in HP.
+// the system added last or those of the system edited last. Numbers in another power unit would be wrong: in
+// a new project in kW Add starts from the defaults in the new unit rather than from the numbers last typed,
+// which were in HP.
 TEST_F(AddPageTest, AddKeepsThePagesValuesUnlessThePowerUnitChanged) {
     showEditor();
     openAddPage("PULSE06");
@@ -118,14 +119,14 @@ TEST_F(AddPageTest, AddKeepsThePagesValuesUnlessThePowerUnitChanged) {
     typeInto("A110", u"3"_s);
     typeInto("A112", u"0.80"_s);
     click("bibAddSystem");
-    ASSERT_EQ(globals->SystemCount, 1);
+    ASSERT_EQ(project().systemCount(), 1);
     const auto pageValues = [this] { return text("A109") + u' ' + text("A110") + u' ' + text("A112"); };
     click("Add");
     EXPECT_EQ(pageValues(), u"75.00 3 0.80"_s);
     typeInto("A109", u"40"_s);
     typeInto("A110", u"2"_s);
     click("bibAddSystem");
-    ASSERT_EQ(globals->SystemCount, 2);
+    ASSERT_EQ(project().systemCount(), 2);
     clickItem(systemItems()[0]);
     click("Edit");
     click("BitBtn11");
@@ -134,8 +135,7 @@ TEST_F(AddPageTest, AddKeepsThePagesValuesUnlessThePowerUnitChanged) {
     click("AddSystemGoBack");
     form->close();
 
-    globals->MetricUnits = true;
-    globals->SystemCount = 0;
+    project().startNew(true);
     showEditor();
     form->setCurrentStep(2);
     click("Add");

@@ -1,5 +1,4 @@
 #include "editor/controlhelpers.h"
-#include "editorfixture.h"
 
 #include <gtest/gtest.h>
 #include <QFrame>
@@ -72,37 +71,3 @@ TEST(ControlHelpersTest, CoverShapeTakesItsParentsColourWhenShownOnly) {
 
 } // namespace
 } // namespace drelm::editor
-
-namespace drelm::test {
-namespace {
-
-using ParameterBindingTest = EditorTest;
-
-TEST_F(ParameterBindingTest, ConsistencyErrorsEndTheProgramAfterTheirMessage) {
-    form->AssignParameterTag('A', '1', 20, 5);
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("TAG NUMBER A1 NOT FOUND!")});
-    EXPECT_EQ(messages.endProgramCalls(), 1);
-    messages.clear();
-    form->AssignParameterTag('B', '1', 20, 5);
-    EXPECT_TRUE(messages.texts().empty());
-
-    QLineEdit untagged;
-    form->INITIALIZE_EDIT(&untagged, 0);
-    EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("LIST TAG NUMBER = 0")});
-    EXPECT_EQ(messages.endProgramCalls(), 1);
-}
-
-TEST_F(ParameterBindingTest, ValuesShowWithTheirScalesDecimalsAndEnableTheirEdits) {
-    parameter(model::paramlist::UtilityImpedance) = 6.5f;
-    parameter(model::paramlist::PreExistingVthd) = 2;
-    parameter(model::paramlist::UserKva) = 1234.6f;
-    form->findChild<QWidget*>(QStringLiteral("A103"))->setEnabled(false);
-    form->set_fields(0);
-    EXPECT_EQ(text("A103"), QStringLiteral("6.50"));
-    EXPECT_EQ(text("A114"), QStringLiteral("2.0"));
-    EXPECT_EQ(text("A105"), QStringLiteral("1235"));
-    EXPECT_TRUE(form->findChild<QWidget*>(QStringLiteral("A103"))->isEnabled());
-}
-
-} // namespace
-} // namespace drelm::test

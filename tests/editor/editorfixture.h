@@ -1,29 +1,25 @@
 #pragma once
 
 #include "editor/editorhost.h"
+#include "editor/projectsession.h"
 #include "editor/tfanform.h"
-#include "engine/harmcalc.h"
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 #include "support/scriptedmessageservice.h"
+#include "support/controlnames.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
-#include <QRectF>
 #include <QString>
+#include <utility>
 #include <vector>
-
-namespace drelm::editor {
-class SpectrumChart;
-}
 
 namespace drelm::test {
 
-/// What a chart's saved SVG picture draws: its view box, and the bounds of everything drawn in it.
-struct SavedPictureBounds {
-    QRectF viewBox;
-    QRectF drawn;
-};
-SavedPictureBounds SaveAndMeasurePicture(editor::SpectrumChart& chart);
+/// What step 5 shows of the results, label by label: the values, verdicts and supply at PCC1 and PCC2 and the
+/// installed power.
+std::vector<std::pair<QString, QString>> Step5Texts(const model::TNumberSeparators& separators,
+                                                    const engine::ProjectResults& results, bool metricUnits);
 
 /// Records the main window's commands the editor calls, in order ("HelpCommand HLP_CONTENTS", ...).
 class RecordingHost final : public editor::EditorHost {
@@ -33,7 +29,6 @@ public:
     void SaveCommand() override { calls.push_back(QStringLiteral("SaveCommand")); }
     void SaveAsCommand() override { calls.push_back(QStringLiteral("SaveAsCommand")); }
     void ShowLimits() override { calls.push_back(QStringLiteral("ShowLimits")); }
-    void GlobalFailure(const QString& text) override { calls.push_back(QStringLiteral("GlobalFailure ") + text); }
     void ShowProgramSetupReportLayout() override { calls.push_back(QStringLiteral("ProgramSetup")); }
     void ShowProgramSetupPreferences() override { calls.push_back(QStringLiteral("ProgramSetupPreferences")); }
     std::optional<QString> CurrentLogoFileName() override { return logoFileName; }
@@ -42,7 +37,8 @@ public:
     std::optional<QString> logoFileName;
 };
 
-/// A fresh project state, settings file and editor window for each test; the window is not yet shown.
+/// A fresh program state, project, settings file and editor window for each test; the window is not yet shown.
+/// The project is a new one, not yet active, with PCC1 specified.
 class EditorTest : public ::testing::Test {
 protected:
     EditorTest();
@@ -50,21 +46,30 @@ protected:
 
     /// Shows the editor as the main window does and waits until it is active.
     void showEditor();
+    /// Makes another window active, then the editor again, as a user switching windows does.
+    void switchWindowAndBack();
+    /// Makes the editor window again over the same project, as at the program's start.
+    void makeEditor();
+    /// Opens the project as the main window opens one read from a file.
+    void openProject(model::ProjectData data, const QString& fileName = QString());
 
     template <typename T = QWidget>
     T* find(const char* name) const {
-        T* widget = form->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return Control<T>(*form, name);
     }
-    QString text(const char* name) const { return form->controls().text(QLatin1String(name)); }
-    bool shown(const char* name) const { return form->controls().isVisible(QLatin1String(name)); }
-    float& parameter(int listNo) { return globals->Parameters.ParameterTable[listNo].Value; }
+    /// What the control of that name shows.
+    QString text(const char* name) const;
+    /// Whether the control of that name is shown as far as it itself decides.
+    bool shown(const char* name) const;
+    model::Project& project() const { return session->project; }
+    const engine::ProjectResults& results() const { return session->calculated.results(); }
+    /// Changes the program's options as Program Setup does.
+    void setOptions(const std::function<void(model::TProgramOptions&)>& change);
 
-    std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();
-    std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
+    std::unique_ptr<model::ProgramState> globals = std::make_unique<model::ProgramState>();
     ScriptedMessageService messages;
     RecordingHost host;
+    std::unique_ptr<editor::ProjectSession> session;
     int beeps = 0;
     std::unique_ptr<editor::TFANFORM> form;
 };

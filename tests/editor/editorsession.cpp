@@ -703,7 +703,7 @@ void EditorSession::projectOpened() {
 }
 
 void EditorSession::check() {
-    const model::ProjectGlobals& globals = form_.globals();
+    const model::ProgramState& globals = form_.globals();
     // The tree's systems are the records, each node its own, captioned and filed by its record.
     const std::vector<QTreeWidgetItem*> items = systemItems();
     ASSERT_EQ(static_cast<int>(items.size()), globals.SystemCount);

@@ -26,10 +26,10 @@ TEST_F(FanFormTest, WindowHasTheSixStepsAtItsFixedSizeInLiberationSans) {
     }
 }
 
-TEST_F(FanFormTest, EngineFindsControlsOfEveryPageByName) {
+TEST_F(FanFormTest, TheControlsOfEveryPageCarryTheirNames) {
     for (const char* name : {"ProjectName", "A101", "A106D", "ProjectOverview", "SystemAddPage", "GraphPanel2",
                              "HP_SYSTEM11", "lblStep5ITddPcc1Value", "G1", "ErrorMessage", "Timer1"})
-        EXPECT_NE(form->controls().object(QLatin1String(name)), nullptr) << name;
+        EXPECT_NE(find<QObject>(name), nullptr) << name;
 }
 
 } // namespace

@@ -1,12 +1,20 @@
 // The help file against the program it describes: what each step holds, the topics the windows open and the
 // keyboard shortcuts of the main window.
 
+#include "../engine/enginefixture.h"
 #include "editorfixture.h"
+#include "support/pdftext.h"
+#include "support/projectbuilder.h"
+#include "support/scopedenvironment.h"
+#include "support/scriptedreportdesktop.h"
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QXmlStreamReader>
 
 namespace drelm::test {
@@ -166,25 +174,37 @@ TEST_F(HelpFileTest, ProgramSetupsHiddenOptionsAreNotDescribed) {
     EXPECT_EQ(hidden, 2) << "Welcome message and Show summary report only";
 }
 
+// Every customer field gets a text of its own; the printed report's first page holds those of the fields its
+// "To:" block prints, and the help's step 1 entry names exactly those.
 TEST_F(HelpFileTest, TheReportsToBlockIsDescribedAsTheReportPrintsIt) {
-    // Every customer field gets a text of its own, short enough for the shortest field; the report's "To:"
-    // block is the hidden memo they fill.
+    using Text = model::Project::Text;
     struct Field {
-        const char* edit;
+        Text text;
         const char* word;
     };
     // clang-format off
     const Field fields[] = {
-        {"ContactFor", "contact"}, {"Titlefor", "title"},   {"Companyfor", "company"}, {"AddressFor", "address"},
-        {"CityFor", "city"},       {"StateFor", "state"},   {"ZipFor", "zip"},         {"CountryFor", "country"},
-        {"TelFor", "telephone"},   {"FaxFor", "fax"},       {"EmailFor", "e-mail"}};
+        {Text::Contact, "contact"}, {Text::Title, "title"},         {Text::Company, "company"},
+        {Text::Address, "address"}, {Text::City, "city"},           {Text::State, "state"},
+        {Text::Zip, "zip"},         {Text::Country, "country"},     {Text::Telephone, "telephone"},
+        {Text::Fax, "fax"},         {Text::Email, "e-mail"}};
     // clang-format on
-    const auto token = [](int n) { return QString(QChar(u'a' + n / 9)) + QString::number(n % 9 + 1); };
+    const auto token = [](int n) { return u"Zq%1"_s.arg(n, 2, 10, QChar(u'0')); };
+    QTemporaryDir folder;
+    const ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.path());
+    ScriptedFileDialogs dialogs;
+    ScriptedReportDesktop desktop(dialogs, folder.filePath(u"printed.pdf"_s));
+    form->reportPage().setDesktop(desktop);
+    setOptions([](model::TProgramOptions& options) { options.ShowWelcomeMessage = true; });
+    openProject(ProjectOf({SystemOf(model::apptype::SixPulse, 100, 0.95f)}));
     int n = 0;
     for (const Field& field : fields)
-        form->controls().setText(QLatin1String(field.edit), token(n++));
-    form->RecalculateProject();
-    const QString block = text("PREPFORMEMO");
+        project().setText(field.text, token(n++));
+    showEditor();
+    form->setCurrentStep(5);
+    QTest::mouseClick(find<QAbstractButton>("Link1"), Qt::LeftButton, {}, QPoint(6, 6));
+    const QString firstPage = PdfPageTexts(folder.filePath(u"printed.pdf"_s)).value(0);
+    ASSERT_TRUE(firstPage.contains(u"To:"_s)) << firstPage.toStdString();
 
     const QString step1 = stepEntries().value(0);
     const qsizetype to = step1.indexOf(u"\"To:\""_s);
@@ -192,9 +212,9 @@ TEST_F(HelpFileTest, TheReportsToBlockIsDescribedAsTheReportPrintsIt) {
     const QString sentence = step1.mid(to, step1.indexOf(u';', to) - to);
     n = 0;
     for (const Field& field : fields) {
-        const bool printed = block.contains(token(n++));
+        const bool printed = firstPage.contains(token(n++));
         EXPECT_EQ(sentence.contains(QLatin1String(field.word)), printed)
-            << field.edit << (printed ? " is printed" : " is not printed") << ": " << sentence.toStdString();
+            << field.word << (printed ? " is printed" : " is not printed") << ": " << sentence.toStdString();
     }
 }
 

@@ -38,8 +38,8 @@ TEST_F(KeyboardPathTest, AltUOnTheEditPageUpdatesTheSystem) {
 
     pressAlt(Qt::Key_U);
     // A mnemonic clicks its button a moment later, as the button is shown pressed.
-    EXPECT_TRUE(QTest::qWaitFor([this] { return globals->SystemRecords[1].SystemIdentification == u"Renamed"_s; },
-                                2000))
+    EXPECT_TRUE(QTest::qWaitFor(
+        [this] { return project().system(1)->Record.SystemIdentification == u"Renamed"_s; }, 2000))
         << "Alt+U went to " << QApplication::focusWidget()->objectName().toStdString();
     EXPECT_FALSE(find<QWidget>("UpdateSystemPanel")->isVisible());
     EXPECT_TRUE(host.calls.empty()) << host.calls.front().toStdString();
@@ -113,9 +113,10 @@ TEST_F(KeyboardPathTest, ANumberPastedWithBlanksAroundItArrivesTrimmed) {
     // clang-format on
     for (const Case& c : cases) {
         auto* edit = find<QLineEdit>(c.edit);
-        edit->setText(u"50000"_s);
         QApplication::clipboard()->setText(c.pasted);
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(4, edit->height() / 2));
+        // Once in the field: leaving the one before shows the project's values in every field.
+        edit->setText(u"50000"_s);
         QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(edit->text().toStdString(), c.expected.toStdString()) << "pasted \"" << c.pasted.toStdString() << '"';
@@ -198,16 +199,16 @@ TEST_F(KeyboardPathTest, AddAndUpdateByMnemonicLookUpTheMotorPowerJustTyped) {
     ASSERT_EQ(find<QLineEdit>("CatNumber")->text(), u"KV12-480-1000"_s);
     typeMotorPower(u"250"_s);
     pressAlt(Qt::Key_A);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return globals->SystemCount == 1; }, 2000));
-    EXPECT_EQ(globals->SystemRecords[1].CatalogNumber, u"KV12-480-2500"_s);
-    EXPECT_FLOAT_EQ(globals->SystemRecords[1].PowerFactorOrEfficiency, 0.96f);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return project().systemCount() == 1; }, 2000));
+    EXPECT_EQ(results().system(1)->Record.CatalogNumber, u"KV12-480-2500"_s);
+    EXPECT_FLOAT_EQ(storedSystem(1).PowerFactorOrEfficiency, 0.96f);
 
     openFirstSystemForEditing();
     typeMotorPower(u"50"_s);
     pressAlt(Qt::Key_U);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return globals->SystemRecords[1].PowerHP == 50; }, 2000));
-    EXPECT_EQ(globals->SystemRecords[1].CatalogNumber, u"KV12-480-0500"_s);
-    EXPECT_FLOAT_EQ(globals->SystemRecords[1].PowerFactorOrEfficiency, 0.94f);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return project().system(1)->Record.PowerHP == 50; }, 2000));
+    EXPECT_EQ(results().system(1)->Record.CatalogNumber, u"KV12-480-0500"_s);
+    EXPECT_FLOAT_EQ(storedSystem(1).PowerFactorOrEfficiency, 0.94f);
 }
 
 // Continue and Go Back by their mnemonics put the focus on the new step's first control, from every step,

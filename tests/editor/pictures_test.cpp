@@ -1,4 +1,7 @@
+#include "../engine/enginefixture.h"
 #include "editorfixture.h"
+#include "support/projectbuilder.h"
+#include "support/controlnames.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -12,13 +15,13 @@ using PicturesToLookAt = EditorTest;
 // Writes a picture of the introduction and of every wizard page into the build folder, for a look at the
 // layout at the window's fixed size.
 TEST_F(PicturesToLookAt, WritesAPictureOfEveryPage) {
-    globals->Options.ShowIntroScreen = true;
+    setOptions([](model::TProgramOptions& options) { options.ShowIntroScreen = true; });
     showEditor();
     const QString folder = QStringLiteral(DRELM_PICTURES_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_TRUE(form->grab().save(folder + QStringLiteral("/intro.png")));
-    form->findChild<QWidget*>(QStringLiteral("PROJECTPANEL"))->hide();
-    form->findChild<QWidget*>(QStringLiteral("MainPage"))->show();
+    Control<QWidget>(*form, "PROJECTPANEL")->hide();
+    Control<QWidget>(*form, "MainPage")->show();
     auto* pages = find<QTabWidget>("PageControl1");
     for (int i = 0; i < pages->count(); ++i) {
         pages->setCurrentIndex(i);
@@ -30,12 +33,7 @@ TEST_F(PicturesToLookAt, WritesAPictureOfEveryPage) {
 // The same pages with results: an overloaded customer transformer on step 2, and step 5 with the PCC1
 // columns covered when PCC1 is not specified.
 TEST_F(PicturesToLookAt, WritesPicturesOfResults) {
-    model::TSystemRecord& record = globals->SystemRecords[++globals->SystemCount];
-    record.ApplicationType = 0;
-    record.PowerHP = 2000;
-    record.PowerkW = 1492;
-    record.PowerFactorOrEfficiency = 0.9f;
-    record.Quantity = 2;
+    openProject(ProjectOf({SystemOf(model::apptype::Linear, 2000, 0.9f, 2)}));
     showEditor();
     const QString folder = QStringLiteral(DRELM_PICTURES_DIR);
     ASSERT_TRUE(QDir().mkpath(folder));

@@ -2,9 +2,9 @@
 #include "editor/spectrumchart.h"
 #include "editor/spectrumcharts.h"
 #include "editor/systemsoverview.h"
-#include "engine/singlesystem.h"
-#include "model/parameterlists.h"
+#include "engine/resulttexts.h"
 #include "model/units.h"
+#include "reports/chartpicture.h"
 #include "reports/exportformats.h"
 #include "reports/imageexport.h"
 #include "reports/reportpreview.h"
@@ -16,6 +16,7 @@
 #include "support/scriptedreportdesktop.h"
 #include "support/standinmailer.h"
 #include "systemsfixture.h"
+#include "support/controlnames.h"
 
 #include <cmath>
 #include <functional>
@@ -109,12 +110,11 @@ protected:
     /// Three six-pulse systems, the second with an awkward name, in a project with an awkward name, shown on
     /// step 6.
     void openThreeSystemProject() {
-        fillSystems(3, model::apptype::SixPulse);
-        globals->SystemRecords[2].SystemIdentification = AwkwardSystemName;
-        globals->ProjectActive = true;
+        model::ProjectData data = systemsProject(3, model::apptype::SixPulse);
+        data.Systems[1].Record.SystemIdentification = AwkwardSystemName;
+        data.Record.ProjectName = AwkwardProjectName;
+        openProject(data);
         showEditor();
-        find<QLineEdit>("ProjectName")->setText(AwkwardProjectName);
-        form->RecalculateProject();
         form->setCurrentStep(5);
     }
     void click(const char* name) { QTest::mouseClick(find<QAbstractButton>(name), Qt::LeftButton, {}, QPoint(6, 6)); }
@@ -151,8 +151,6 @@ TEST_F(ReportCommandsTest, PrintHandsEveryPageOfTheReportToThePrinter) {
     EXPECT_TRUE(pages[0].contains(u"Page 1 of 11"_s));
     EXPECT_TRUE(pages.join(u'\n').contains(AwkwardSystemName));
     EXPECT_FALSE(find<QLabel>("WaitLabel02")->isVisible());
-    // The chart pictures the report showed were written into the private folder.
-    EXPECT_TRUE(QFile::exists(QDir(privateFolder()).filePath(u"006QV.svg"_s)));
     QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
     EXPECT_TRUE(PdfToPng(printed(), QStringLiteral(DRELM_PICTURES_DIR "/printed-report"), 5, 70));
     QFile::remove(QStringLiteral(DRELM_PICTURES_DIR "/printed-report.pdf"));
@@ -164,10 +162,8 @@ TEST_F(ReportCommandsTest, PrintHandsEveryPageOfTheReportToThePrinter) {
 TEST_F(ReportCommandsTest, ALandscapePrinterPrintsEveryPageWhole) {
     openThreeSystemProject();
     // A pre-existing load brings the notes above the disclaimer onto every page.
-    parameter(model::paramlist::PreExistingIrms) = 120;
-    find<QLineEdit>("A116")->setText(u"120"_s);
-    form->RecalculateProject();
-    globals->ProjectFileName = folder.filePath(u"Plant A.DRELMProj"_s);
+    project().setValue(model::Project::Value::ExistingIrms, 120);
+    project().saved(folder.filePath(u"Plant A.DRELMProj"_s));
     desktop.printer.orientation = QPageLayout::Landscape;
     click("Link1");
     EXPECT_EQ(desktop.printer.jobName, u"Pelmox Quelvane Report - "_s + AwkwardProjectName);
@@ -208,55 +204,39 @@ void PrintTo(const ReportProject& project, std::ostream* out) {
     *out << project.name;
 }
 
-/// A line of a page's text (pdftotext -layout) that holds the cells in order, one or more blanks apart.
-bool hasRow(const QString& page, const QStringList& cells) {
-    QStringList quoted;
-    for (const QString& cell : cells)
-        quoted << QRegularExpression::escape(cell);
-    const QRegularExpression row(u"(^|\\s)"_s + quoted.join(u"\\s+"_s) + u"(\\s|$)"_s,
-                                 QRegularExpression::MultilineOption);
-    return row.match(page).hasMatch();
-}
-
 class ReportContentsTest : public ReportCommandsTest, public ::testing::WithParamInterface<ReportProject> {
 protected:
-    void openProject(const ReportProject& project) {
-        globals->Options.Pcc1Enabled = project.pcc1;
-        globals->Options.ShowTransformerLoad = true;
-        globals->MetricUnits = project.metric;
-        globals->ProjectType = 1;
-        const int count = static_cast<int>(project.kinds.size());
-        fillSystems(count, model::apptype::SixPulse);
-        for (int n = 1; n <= count; ++n) {
-            model::TSystemRecord& record = globals->SystemRecords[n];
-            record.ApplicationType = project.kinds[static_cast<std::size_t>(n - 1)].first;
-            record.DcLinkFlag = project.kinds[static_cast<std::size_t>(n - 1)].second;
+    void showProject(const ReportProject& table) {
+        setOptions([&table](model::TProgramOptions& options) {
+            options.Pcc1Enabled = table.pcc1;
+            options.ShowTransformerLoad = true;
+        });
+        model::ProjectData data =
+            systemsProject(static_cast<int>(table.kinds.size()), model::apptype::SixPulse);
+        data.MetricUnits = table.metric;
+        for (std::size_t i = 0; i < table.kinds.size(); ++i) {
+            model::TSystemRecord& record = data.Systems[i].Record;
+            record.ApplicationType = table.kinds[i].first;
+            record.DcLinkFlag = table.kinds[i].second;
             record.PowerFactorOrEfficiency = record.ApplicationType == model::apptype::Linear ? 0.88f : 0.95f;
-            record.Quantity = static_cast<std::uint16_t>(n);
+            record.Quantity = static_cast<std::uint16_t>(i + 1);
         }
-        globals->ProjectActive = true;
+        data.Record.ProjectName = u"Mill"_s;
+        data.Record.UtilityName = u"Valley Power"_s;
+        data.Record.ExistingVthd = table.preVthd;
+        data.Record.ExistingIthd = table.preIthd;
+        data.Record.ExistingIrms = table.preIrms;
+        openProject(data);
         showEditor();
-        find<QLineEdit>("ProjectName")->setText(u"Mill"_s);
-        find<QLineEdit>("UtilityName")->setText(u"Valley Power"_s);
-        const std::tuple<const char*, int, float, int> preExisting[] = {
-            {"A114", model::paramlist::PreExistingVthd, project.preVthd, 1},
-            {"A115", model::paramlist::PreExistingIthd, project.preIthd, 1},
-            {"A116", model::paramlist::PreExistingIrms, project.preIrms, 0}};
-        for (const auto& [edit, list, value, decimals] : preExisting) {
-            parameter(list) = value;
-            find<QLineEdit>(edit)->setText(model::FloatToFixed(decimals, value));
-        }
-        form->RecalculateProject();
         form->setCurrentStep(5);
     }
 };
 
 TEST_P(ReportContentsTest, EveryCellOfTheSummaryAndOfASystemPageIsPrinted) {
-    const ReportProject& project = GetParam();
-    openProject(project);
+    const ReportProject& table = GetParam();
+    showProject(table);
     click("Link1");
     ASSERT_TRUE(messages.texts().empty()) << messages.texts().front().toStdString();
-    EXPECT_EQ(form->reportPage().reportState().MissingControls, QStringList());
     const QStringList pages = PdfPageTexts(printed());
     ASSERT_GE(pages.size(), 3);
 
@@ -271,67 +251,70 @@ TEST_P(ReportContentsTest, EveryCellOfTheSummaryAndOfASystemPageIsPrinted) {
     const auto local = [&](int decimals, double value) {
         return model::DoubleToLocalThousands(separators, decimals, value);
     };
-    const QString unit = project.metric ? u" kW"_s : u" HP"_s;
-    const double linear = std::nearbyint(globals->ConverterLoadTotals[0]);
-    const double nonLinear = std::nearbyint(globals->TotalProjectPower - globals->ConverterLoadTotals[0]);
-    const engine::TTransformerResults& transformers = calc->TransformerResults;
-    const QString frequency = thousands(globals->SourceFrequency);
+    const engine::ProjectResults& calculated = results();
+    const engine::SupplyResults& supply = calculated.Supply;
+    const QString unit = table.metric ? u" kW"_s : u" HP"_s;
+    const double linear = std::nearbyint(calculated.ConverterLoadTotals[0]);
+    const double nonLinear = std::nearbyint(calculated.TotalProjectPower - calculated.ConverterLoadTotals[0]);
+    const engine::TTransformerResults& transformers = calculated.Transformers;
+    const QString frequency = thousands(supply.SourceFrequency);
     std::vector<QStringList> rows{
         {u"Project:"_s, u"Mill"_s},
         {u"Linear:"_s, thousands(linear) + unit},
         {u"Non-Linear:"_s, thousands(nonLinear) + unit},
         {u"Utility:"_s, u"Valley Power"_s},
-        {u"Utility XFMR"_s, frequency, thousands(globals->UtilityKva), local(2, globals->UtilityImpedance),
-         thousands(globals->UtilityVoltage), label("lblStep5IscPcc1Value")},
-        {u"User XFMR"_s, frequency, thousands(globals->UserKva), local(2, globals->UserImpedance),
-         thousands(globals->UserVoltage), label("lblStep5IscPcc2Value")},
+        {u"Utility XFMR"_s, frequency, thousands(supply.UtilityKva), local(2, supply.UtilityImpedance),
+         thousands(supply.UtilityVoltage), label("lblStep5IscPcc1Value")},
+        {u"User XFMR"_s, frequency, thousands(supply.UserKva), local(2, supply.UserImpedance),
+         thousands(supply.UserVoltage), label("lblStep5IscPcc2Value")},
         {u"Utility XFMR"_s, thousands(transformers.UtilityRatedAmps),
          label("lblStep5AmpsFundamentalPcc1Value"), label("lblStep5AmpsHarmonicsPcc1Value"),
-         local(1, calc->PccTotalAmps[1])},
+         local(1, calculated.TotalAmps[1])},
         {u"User XFMR"_s, thousands(transformers.UserRatedAmps), label("lblStep5AmpsFundamentalPcc2Value"),
-         label("lblStep5AmpsHarmonicsPcc2Value"), local(1, calc->PccTotalAmps[2])},
+         label("lblStep5AmpsHarmonicsPcc2Value"), local(1, calculated.TotalAmps[2])},
         {u"Location"_s, u"Special (3.0%)"_s, u"General (5.0%)"_s, u"Dedicated (10.0%)"_s, u"IEC"_s},
     };
-    for (const char* pcc : project.pcc1 ? std::vector{"1", "2"} : std::vector{"2"}) {
+    for (const char* pcc : table.pcc1 ? std::vector{"1", "2"} : std::vector{"2"}) {
         const auto at = [&](const char* pattern) {
             return label(QString::fromLatin1(pattern).arg(pcc).toLatin1());
         };
-        const double load = *pcc == '1' ? calc->UtilityLoadPercent : calc->UserLoadPercent;
+        const double load = *pcc == '1' ? calculated.UtilityLoadPercent : calculated.UserLoadPercent;
         rows.push_back({u"PCC"_s + pcc, at("lblStep5ITddPcc%1Value"), at("lblStep5VThdPcc%1Value"),
                         at("lblStep5IscLoadPcc%1Value"),
                         model::FloatToThousands(separators, 1, static_cast<float>(load))});
         rows.push_back({u"PCC"_s + pcc, at("lblStep5SpecialPcc%1Value"), at("lblStep5GeneralPcc%1Value"),
                         at("lblStep5DedicatedPcc%1Value"), at("lblStep5IecPcc%1Value")});
     }
-    if (project.preIrms != 0)
+    if (table.preIrms != 0)
         rows.push_back({u"Pre-existing system present at time of estimation at PCC2:"_s,
-                        u"I (RMS): "_s + local(0, project.preIrms) + u"A"_s,
-                        u"I (THD): "_s + local(1, project.preIthd) + u"%"_s,
-                        u"V (THD): "_s + local(1, project.preVthd) + u"%"_s});
+                        u"I (RMS): "_s + local(0, table.preIrms) + u"A"_s,
+                        u"I (THD): "_s + local(1, table.preIthd) + u"%"_s,
+                        u"V (THD): "_s + local(1, table.preVthd) + u"%"_s});
     for (const QStringList& row : rows)
-        EXPECT_TRUE(hasRow(summary, row)) << row.join(u" | "_s).toStdString() << "\n"
+        EXPECT_TRUE(HasRow(summary, row)) << row.join(u" | "_s).toStdString() << "\n"
                                           << summary.toStdString();
-    EXPECT_EQ(summary.contains(u"PCC1"_s), project.pcc1) << summary.toStdString();
+    EXPECT_EQ(summary.contains(u"PCC1"_s), table.pcc1) << summary.toStdString();
 
-    // The last system's data page: the editor holds that system's results after the report.
-    const int n = globals->ReportSystemList[globals->SystemCount];
-    const model::TSystemRecord& record = globals->SystemRecords[n];
-    qsizetype last = pages.size() - 1;
-    while (last > 0 && !pages[last].contains(u"System Data"_s))
-        --last;
-    ASSERT_GE(last, 1);
-    const QString& page = pages[last];
-    const engine::TSystemSummary& system = calc->SystemSummary;
+    // The last system's data page, with the drive the system was calculated with.
+    const engine::SystemResults& last = *calculated.system(project().systems().back().Number);
+    const model::TSystemRecord& record = last.Record;
+    qsizetype lastPage = pages.size() - 1;
+    while (lastPage > 0 && !pages[lastPage].contains(u"System Data"_s))
+        --lastPage;
+    ASSERT_GE(lastPage, 1);
+    const QString& page = pages[lastPage];
+    const engine::TSystemSummary& system = last.Summary;
+    const engine::SummaryTexts verdicts = engine::SystemSummaryTexts(separators, last);
     const auto fixed1 = [](float value) { return model::FloatToFixed(1, value); };
     const auto oneDecimal = [&](float value) { return model::FloatToThousands(separators, 1, value); };
     const bool linearSystem = record.ApplicationType == model::apptype::Linear;
     const float power =
-        static_cast<float>(record.Quantity) * (project.metric ? record.PowerkW : record.PowerHP);
+        static_cast<float>(record.Quantity) * (table.metric ? record.PowerkW : record.PowerHP);
     std::vector<QStringList> systemRows{
         {u"System Identification:"_s, record.SystemIdentification},
         {u"Type:"_s, engine::ApplicationTypeName(record.ApplicationType, record.DcLinkFlag)},
         {linearSystem ? u"Total Linear Power:"_s : u"Total Motor Power:"_s,
-         fixed1(power) + (project.metric ? u" kW"_s : u"HP"_s)},
+         fixed1(power) + (table.metric ? u" kW"_s : u"HP"_s)},
         {linearSystem ? u"Power Factor:"_s : u"Motor Efficiency:"_s,
          model::FloatToFixed(2, record.PowerFactorOrEfficiency)},
         {u"Model/Catalog #:"_s, record.CatalogNumber.isEmpty() ? u"N/A"_s : QString(record.CatalogNumber)},
@@ -343,17 +326,17 @@ TEST_P(ReportContentsTest, EveryCellOfTheSummaryAndOfASystemPageIsPrinted) {
         systemRows.push_back({pcc == 1 ? u"Utility XFMR"_s : u"User XFMR"_s, model::FloatToFixed(0, rated),
                               oneDecimal(system.FundamentalAmps[pcc]), oneDecimal(system.HarmonicAmps[pcc]),
                               local(1, total)});
-        if (pcc == 1 && !project.pcc1)
+        if (pcc == 1 && !table.pcc1)
             continue;
-        const QByteArray p = QByteArray::number(pcc);
+        const auto at = static_cast<std::size_t>(pcc - 1);
         systemRows.push_back({u"PCC%1"_s.arg(pcc), oneDecimal(system.CurrentTdd[pcc]),
                               oneDecimal(system.VoltageThd[pcc]), oneDecimal(system.IscToLoad[pcc])});
-        systemRows.push_back({u"PCC%1"_s.arg(pcc), label("lblSpecialPcc" + p + "Ieee519"),
-                              label("lblGeneralPcc" + p + "Ieee519"),
-                              label("lblDedicatedPcc" + p + "Ieee519"), label("lblIecPcc" + p + "Iec")});
+        systemRows.push_back({u"PCC%1"_s.arg(pcc), verdicts.Ieee519[engine::Special][at],
+                              verdicts.Ieee519[engine::General][at], verdicts.Ieee519[engine::Dedicated][at],
+                              verdicts.Iec[at]});
     }
     for (const QStringList& row : systemRows)
-        EXPECT_TRUE(hasRow(page, row)) << row.join(u" | "_s).toStdString() << "\n" << page.toStdString();
+        EXPECT_TRUE(HasRow(page, row)) << row.join(u" | "_s).toStdString() << "\n" << page.toStdString();
 }
 
 // clang-format off
@@ -368,23 +351,22 @@ INSTANTIATE_TEST_SUITE_P(Projects, ReportContentsTest, ::testing::Values(
 TEST_F(ReportCommandsTest, TheProjectsTextsPrintAsTypedInThePdfTheRtfAndTheHtml) {
     // Brackets that look like the template's expressions, markup, RTF control characters, quotes and letters
     // outside ASCII, in every text the report takes from the project and from Program Setup.
-    const std::vector<std::pair<const char*, QString>> edits{
-        {"ProjectName", u"Pump [Date] [rev B] <i>&amp;{x}\\ 'St' \"Öl\""_s},
-        {"UtilityName", u"Ström & Co [Page#] <U> {\\rtf1} 'a' \"b\""_s},
-        {"ContactFor", u"José \"Pepe\" O'Brien [x] <y>"_s},
-        {"Companyfor", u"Söhne & Co {R&D} \\ [ArrayDS.\"System_ID01\"]"_s},
+    using Text = model::Project::Text;
+    const std::vector<std::pair<Text, QString>> edits{
+        {Text::ProjectName, u"Pump [Date] [rev B] <i>&amp;{x}\\ 'St' \"Öl\""_s},
+        {Text::UtilityName, u"Ström & Co [Page#] <U> {\\rtf1} 'a' \"b\""_s},
+        {Text::Contact, u"José \"Pepe\" O'Brien [x] <y>"_s},
+        {Text::Company, u"Söhne & Co {R&D} \\ [ArrayDS.\"System_ID01\"]"_s},
     };
     const QStringList setupLines{u"Tamarel [TotalPages#] & <Co> {ß}"_s, u"'x' \"y\" \\par"_s};
     const QString preparedBy = u"Ann [Name] Ødegård"_s;
     form->REGIST().WriteString(shell::options::CompanyInfo, setupLines.join(u"\r\n"_s));
     form->REGIST().WriteString(shell::options::PreparedBy, preparedBy);
-    globals->Options.ShowWelcomeMessage = true;
+    setOptions([](model::TProgramOptions& options) { options.ShowWelcomeMessage = true; });
     fillSystems(1, model::apptype::SixPulse);
-    globals->ProjectActive = true;
+    for (const auto& [field, typed] : edits)
+        project().setText(field, typed);
     showEditor();
-    for (const auto& [edit, typed] : edits)
-        find<QLineEdit>(edit)->setText(typed);
-    form->RecalculateProject();
     form->setCurrentStep(5);
     QStringList expected = setupLines;
     expected << preparedBy;
@@ -403,11 +385,11 @@ TEST_F(ReportCommandsTest, TheProjectsTextsPrintAsTypedInThePdfTheRtfAndTheHtml)
     const QString title = u"Pelmox Quelvane Report - "_s + edits[0].second;
     const auto expectTitle = [&title](const QString& document, const char* where) {
         const QString properties = QString::fromUtf8(RunTool(u"pdfinfo"_s, {document}).out);
-        EXPECT_TRUE(hasRow(properties, {u"Title:"_s, title})) << where << "\n" << properties.toStdString();
+        EXPECT_TRUE(HasRow(properties, {u"Title:"_s, title})) << where << "\n" << properties.toStdString();
     };
     expectTitle(pdf, "PDF");
     const QString properties = QString::fromUtf8(RunTool(u"pdfinfo"_s, {pdf}).out);
-    EXPECT_TRUE(hasRow(properties, {u"Creator:"_s, u"Tamarel Pelmox Quelvane"_s}))
+    EXPECT_TRUE(HasRow(properties, {u"Creator:"_s, u"Tamarel Pelmox Quelvane"_s}))
         << properties.toStdString();
 
     exportAs(ExportFormat::Html, u"Typed.html"_s);
@@ -465,12 +447,12 @@ TEST_F(ReportCommandsTest, PreviewShowsThePreparedPagesAndPrintsOrExportsThem) {
     openThreeSystemProject();
     int pages = 0;
     const WhenShownModally<reports::ReportPreview> previewShown([&pages](reports::ReportPreview& preview) {
-        pages = preview.findChild<QLabel*>(u"lblPageCount"_s)->text().section(u' ', -1).toInt();
+        pages = Control<QLabel>(preview, "lblPageCount")->text().section(u' ', -1).toInt();
         preview.showPage(1);
         QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
         preview.grab().save(QDir(QStringLiteral(DRELM_PICTURES_DIR)).filePath(u"report-preview.png"_s));
-        QTest::mouseClick(preview.findChild<QPushButton*>(u"btnPrint"_s), Qt::LeftButton);
-        QTest::mouseClick(preview.findChild<QPushButton*>(u"btnExport"_s), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(preview, "btnPrint"), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(preview, "btnExport"), Qt::LeftButton);
         preview.reject();
     });
     dialogs.answer({folder.filePath(u"From preview.pdf"_s)});
@@ -490,7 +472,7 @@ TEST_F(ReportCommandsTest, EnterInThePreviewsPageBoxOnlyGoesToThePage) {
     int pageShown = -1;
     int printDialogsAfterThePageBox = -1;
     const WhenShownModally<reports::ReportPreview> previewShown([&](reports::ReportPreview& preview) {
-        auto* pageBox = preview.findChild<QSpinBox*>(u"spnPage"_s);
+        auto* pageBox = Control<QSpinBox>(preview, "spnPage");
         preview.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&preview));
         QTest::mouseClick(pageBox, Qt::LeftButton, {}, QPoint(8, pageBox->height() / 2));
@@ -531,7 +513,7 @@ TEST_F(ReportCommandsTest, ExportProposesTheProjectFilesNameOrQuelvaneProject) {
                                   {u"/home/ann/v1.2/Plant.B.DRELMProj"_s, u"Plant.B.pdf"_s, top.filePath(u"home"_s)},
                                   {QString(), u"Quelvane Project.pdf"_s, top.filePath(u"home"_s)}};
     for (const Case& c : cases) {
-        globals->ProjectFileName = c.projectFile;
+        project().saved(c.projectFile);
         click("Link2"); // the scripted dialog cancels
         ASSERT_FALSE(dialogs.dialogs().empty());
         EXPECT_EQ(dialogs.dialogs().back().proposedName, c.proposed);
@@ -600,9 +582,7 @@ TEST_F(ReportCommandsTest, EveryExportFormatWritesTheWholeReport) {
 // SVG files with real texts in the private folder.
 TEST_F(ReportCommandsTest, AOneSystemPdfIsSmallAndItsChartTextsAreSearchable) {
     fillSystems(1, model::apptype::SixPulse);
-    globals->ProjectActive = true;
     showEditor();
-    form->RecalculateProject();
     form->setCurrentStep(5);
     exportAs(ExportFormat::Pdf, u"One.pdf"_s);
     const QString pdf = folder.filePath(u"One.pdf"_s);
@@ -618,9 +598,6 @@ TEST_F(ReportCommandsTest, AOneSystemPdfIsSmallAndItsChartTextsAreSearchable) {
         EXPECT_EQ(pages[page].count(u"Harmonic Number"_s), 2) << page;
         EXPECT_EQ(pages[page].count(u'%'), 2) << "the value axes' titles, page " << page + 1;
     }
-    QFile picture(QDir(privateFolder()).filePath(u"003QV.svg"_s));
-    ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(picture.readAll().contains(">Harmonic Current Graph at PCC1 (Irms)</text>"));
     EXPECT_TRUE(messages.texts().empty());
     QDir().mkpath(QStringLiteral(DRELM_PICTURES_DIR));
     EXPECT_TRUE(PdfToPng(pdf, QStringLiteral(DRELM_PICTURES_DIR "/one-system-report"), 5, 60));
@@ -670,13 +647,13 @@ TEST_F(ReportCommandsTest, AnExportThatFailsIsReportedWithItsReason) {
 TEST_F(ReportCommandsTest, EmailHandsTheReportAsAPdfToTheMailProgram) {
     StandInMailer mailer;
     openThreeSystemProject();
-    find<QLineEdit>("EmailFor")->setText(u"-customer@example.com"_s);
+    project().setText(model::Project::Text::Email, u"-customer@example.com"_s);
     QString recipient;
     QString subject;
     const WhenShownModally<reports::TEMAILREPORT> mailShown([&](reports::TEMAILREPORT& window) {
-        recipient = window.findChild<QLineEdit*>(u"Addr"_s)->text();
-        subject = window.findChild<QLineEdit*>(u"SUBJECT"_s)->text();
-        QTest::mouseClick(window.findChild<QPushButton*>(u"CreateMail"_s), Qt::LeftButton);
+        recipient = Control<QLineEdit>(window, "Addr")->text();
+        subject = Control<QLineEdit>(window, "SUBJECT")->text();
+        QTest::mouseClick(Control<QPushButton>(window, "CreateMail"), Qt::LeftButton);
     });
     click("Link3");
     ASSERT_TRUE(mailShown.seen);
@@ -707,9 +684,9 @@ TEST_F(ReportCommandsTest, AMailProgramThatStaysOpenLeavesTheProgramFreeAndTheAt
     const WhenShownModally<reports::TEMAILREPORT> mailShown([&](reports::TEMAILREPORT& window) {
         QElapsedTimer clock;
         clock.start();
-        QTest::mouseClick(window.findChild<QPushButton*>(u"CreateMail"_s), Qt::LeftButton);
+        QTest::mouseClick(Control<QPushButton>(window, "CreateMail"), Qt::LeftButton);
         createTook = clock.elapsed();
-        statusAfterCreate = window.findChild<QLabel*>(u"MAILSTAT"_s)->text();
+        statusAfterCreate = Control<QLabel>(window, "MAILSTAT")->text();
         // The user is back in the window once the report's progress has gone.
         window.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
@@ -734,7 +711,7 @@ TEST_F(ReportCommandsTest, TheEmailCommandWhileTheEmailWindowIsOpenStartsNoSecon
     openThreeSystemProject();
     QString subjectAfterSecondCommand;
     const WhenShownModally<reports::TEMAILREPORT> mailShown([&](reports::TEMAILREPORT& window) {
-        auto* subject = window.findChild<QLineEdit*>(u"SUBJECT"_s);
+        auto* subject = Control<QLineEdit>(window, "SUBJECT");
         subject->setText(u"Typed by the user"_s);
         click("Link3");
         subjectAfterSecondCommand = subject->text();
@@ -747,17 +724,19 @@ TEST_F(ReportCommandsTest, TheEmailCommandWhileTheEmailWindowIsOpenStartsNoSecon
     EXPECT_TRUE(messages.texts().empty());
 }
 
-TEST_F(ReportCommandsTest, EditReportReappliesTheChartValueFormats) {
+// Program Setup opened by Edit Report changes the resolution of the chart values: the charts follow it and
+// the value combos as they stand.
+TEST_F(ReportCommandsTest, EditReportsResolutionReachesTheChartValues) {
     openThreeSystemProject();
     const editor::SpectrumChart* chart =
         form->systemsOverview().charts().chart(editor::SpectrumCharts::ProjectCurrentPcc2);
     find<QComboBox>("PCC2_MAIN_ITHDValues")->setCurrentIndex(1); // set in code: its handler does not run
-    globals->Options.Pcc2Resolution = 2;                         // as Program Setup may change it
     ASSERT_FALSE(chart->marksVisible());
     QTest::mouseClick(find<QPushButton>("EditReportButton"), Qt::LeftButton);
     EXPECT_EQ(host.calls.back(), u"ProgramSetupPreferences"_s);
+    setOptions([](model::TProgramOptions& options) { options.Pcc2Resolution = 2; });
     EXPECT_TRUE(chart->marksVisible());
-    EXPECT_EQ(chart->valueFormat(), editor::ValueFormatForResolution(2));
+    EXPECT_EQ(chart->valueFormat(), reports::ValueFormatForResolution(2));
 }
 
 } // namespace

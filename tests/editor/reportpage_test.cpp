@@ -1,7 +1,8 @@
+#include "../engine/enginefixture.h"
 #include "editor/reportpage.h"
-
 #include "editorfixture.h"
 #include "shell/optionkeys.h"
+#include "support/projectbuilder.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -125,13 +126,12 @@ TEST_F(ReportPageTest, GuardsStopEveryCommandWithTheirMessages) {
     showStep6();
     for (const GuardCase& command : commands) {
         SCOPED_TRACE(command.link);
-        globals->ProjectActive = false;
+        project().close();
         messages.clear();
         click(command.link);
         EXPECT_EQ(messages.texts(), std::vector<QString>{noProject + QString::fromLatin1(command.noProjectText)});
 
-        globals->ProjectActive = true;
-        globals->SystemCount = 0;
+        project().startNew(false);
         messages.clear();
         click(command.link);
         EXPECT_EQ(messages.texts(), std::vector<QString>{u"Project does not contain any systems!"_s});
@@ -139,11 +139,15 @@ TEST_F(ReportPageTest, GuardsStopEveryCommandWithTheirMessages) {
 }
 
 TEST_F(ReportPageTest, ATransformerErrorTextStopsEveryCommand) {
+    // A utility transformer smaller than the customer's.
+    SupplyFields supply;
+    supply.A101 = u"1000"_s;
+    const model::TSystemRecord linear = SystemOf(model::apptype::Linear, 10, 0.88f);
+    openProject(ProjectOf({linear, linear, linear}, supply));
     showStep6();
-    globals->ProjectActive = true;
-    globals->SystemCount = 3;
-    const QString transformerError = u"Customer transformer rating exceeds the utility transformer rating"_s;
-    find<QLabel>("ErrorMessage")->setText(transformerError);
+    const QString transformerError = text("ErrorMessage");
+    ASSERT_EQ(transformerError,
+              u"The user transformer is sized incorrectly compared to the utility transformer!"_s);
     for (const char* link : {"URL", "Link1", "Link2", "Link3"}) {
         messages.clear();
         click(link);

@@ -37,7 +37,7 @@ protected:
         session_.reset();
         form.reset();
         const auto drives = globals->Drives;
-        model::ResetProjectGlobals(*globals);
+        model::ResetProgramState(*globals);
         model::DefineParameterLists(globals->Parameters, messages);
         globals->Drives = drives;
         globals->ProjectType = 1;
@@ -177,8 +177,8 @@ private:
         form->windowHandle()->close();
         save();
         const QString file = folder_.filePath(u"now.DRELMProj"_s);
-        model::ProjectGlobals read;
-        model::ResetProjectGlobals(read);
+        model::ProgramState read;
+        model::ResetProgramState(read);
         model::DefineParameterLists(read.Parameters, messages);
         struct : model::ProjectReaderHost {
             void setNotes(const QString&) override {}

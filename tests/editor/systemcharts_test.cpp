@@ -1,20 +1,20 @@
 #include "editor/printersetup.h"
 #include "editor/spectrumchart.h"
-#include "editor/systemlist.h"
 #include "editor/systemsoverview.h"
-#include "engine/singlesystem.h"
 #include "model/units.h"
-#include "reports/energyreport.h"
+#include "reports/chartpicture.h"
 #include "support/scriptedreportdesktop.h"
 #include "systemsfixture.h"
 
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
 #include <QPushButton>
-#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,7 +43,7 @@ TEST_F(SystemChartsTest, PercentModeScalesToTheLargestHarmonicAndLabelsTheFundam
     fillSystems(1, 4);
     showEditor();
     clickItem(systemItems()[0]);
-    const engine::TSpectraSlot& system = calc->SystemSpectra.System;
+    const engine::TSpectraSlot& system = results().system(1)->Spectra;
     SpectrumChart* current = chart(SpectrumCharts::SystemCurrentPcc2);
     EXPECT_EQ(current->title(), u"Harmonic Current Graph at PCC2 (Irms)"_s);
     EXPECT_EQ(current->seriesName(), u"PCC2_ITHD_GRAPH"_s);
@@ -54,26 +54,27 @@ TEST_F(SystemChartsTest, PercentModeScalesToTheLargestHarmonicAndLabelsTheFundam
     EXPECT_DOUBLE_EQ(current->valueAxisMaximum(), largest(system.CurrentPercent[2], 2));
     EXPECT_FALSE(current->valueAxisAutomatic());
     EXPECT_EQ(text("FUND_APMS_PCC2_SS"), u"Fundamental (100%): "_s + text("lblAmpsFundamentalPcc2Value") + u" A"_s);
-    EXPECT_EQ(text("FUND_VOLTS_PCC2_SS"),
-              u"Fundamental (100%): "_s + model::FloatToFixed(0, calc->SystemSpectra.Project.VoltageVolts[2][1]) +
-                  u" V."_s);
+    EXPECT_EQ(text("FUND_VOLTS_PCC2_SS"), u"Fundamental (100%): "_s +
+                                              model::FloatToFixed(0, results().Totals.VoltageVolts[2][1]) +
+                                              u" V."_s);
     EXPECT_EQ(chart(SpectrumCharts::SystemVoltagePcc1)->title(), u"Harmonic Voltage Graph at PCC1 (Vrms)"_s);
 
-    // With the fundamental included the axis reaches 100 %.
-    globals->Options.GraphsIncludeFundamental = true;
-    form->systemsOverview().ShowSystemGraphs();
+    // With the fundamental included, as Program Setup may change it while the editor shows, the axis reaches
+    // 100 %.
+    setOptions([](model::TProgramOptions& options) { options.GraphsIncludeFundamental = true; });
     EXPECT_DOUBLE_EQ(current->valueAxisMaximum(), 100.0);
 }
 
 TEST_F(SystemChartsTest, AmpsAndVoltsModeRetitlesTheAxesAndEmptiesTheFundamentalLabels) {
     fillSystems(1, 4);
-    globals->Options.GraphsInAmpsVolts = true;
     showEditor();
     clickItem(systemItems()[0]);
+    setOptions([](model::TProgramOptions& options) { options.GraphsInAmpsVolts = true; });
     EXPECT_EQ(chart(SpectrumCharts::SystemCurrentPcc1)->valueAxisTitle(), u"Amps."_s);
     EXPECT_EQ(chart(SpectrumCharts::SystemVoltagePcc2)->valueAxisTitle(), u"Volt"_s);
     EXPECT_EQ(chart(SpectrumCharts::ProjectCurrentPcc2)->valueAxisTitle(), u"Amps."_s);
-    EXPECT_DOUBLE_EQ(chart(SpectrumCharts::SystemCurrentPcc2)->pointValue(1), calc->SystemSpectra.System.CurrentAmps[2][1]);
+    EXPECT_DOUBLE_EQ(chart(SpectrumCharts::SystemCurrentPcc2)->pointValue(1),
+                     results().system(1)->Spectra.CurrentAmps[2][1]);
     for (const char* label : {"FUND_APMS_PCC1_SS", "FUND_VOLTS_PCC2_SS", "FUND_APMS_PCC2", "FUND_VOLTS_PCC1"})
         EXPECT_EQ(text(label), QString()) << label;
 }
@@ -87,8 +88,11 @@ TEST_F(SystemChartsTest, ALinearLoadLeavesTheValueAxisAutomatic) {
 
 TEST_F(SystemChartsTest, ValueCombosShowTheMarksInTheResolutionOfTheirPcc) {
     fillSystems(1, 4);
-    globals->Options.Pcc1Resolution = 3;
-    globals->Options.Pcc2Resolution = 7;
+    setOptions([](model::TProgramOptions& options) {
+        options.Pcc1Resolution = 3;
+        options.Pcc2Resolution = 7;
+    });
+    makeEditor();
     showEditor();
     EXPECT_EQ(chart(SpectrumCharts::SystemCurrentPcc1)->valueFormat(), u"#,##0.#"_s);
     EXPECT_EQ(chart(SpectrumCharts::ProjectCurrentPcc1)->valueFormat(), u"#,##0"_s);
@@ -108,7 +112,7 @@ TEST_F(SystemChartsTest, ValueCombosShowTheMarksInTheResolutionOfTheirPcc) {
 }
 
 TEST_F(SystemChartsTest, TheGraphPanelAsksWithoutSystemsAndPrintsTheShownChartInLandscape) {
-    globals->Options.Pcc1Enabled = false;
+    setOptions([](model::TProgramOptions& options) { options.Pcc1Enabled = false; });
     showEditor();
     form->setCurrentStep(4);
     messages.answer({MessageAnswer::No});
@@ -117,8 +121,6 @@ TEST_F(SystemChartsTest, TheGraphPanelAsksWithoutSystemsAndPrintsTheShownChartIn
     EXPECT_FALSE(shown("GraphPanel2"));
 
     fillSystems(2, model::apptype::TwelvePulse);
-    form->systemList().RebuildSystemTree();
-    form->RecalculateProject();
     QTest::mouseClick(find<QPushButton>("btnStep5HarmonicGraphsTotalSystem"), Qt::LeftButton);
     EXPECT_TRUE(find<QWidget>("GraphPanel2")->isVisible());
     EXPECT_FALSE(find<QWidget>("PageControl1")->isVisible());
@@ -152,25 +154,65 @@ TEST_F(SystemChartsTest, TheGraphPanelAsksWithoutSystemsAndPrintsTheShownChartIn
     EXPECT_EQ(find<QTabWidget>("tpcHarmonicData")->currentWidget()->objectName(), u"ttsIrmsPcc2"_s);
 }
 
-TEST_F(SystemChartsTest, TheReportsChartPicturesAreSvgFilesHoldingTheBars) {
-    fillSystems(1, 4);
+/// The chart's bars.
+QBarSet& Bars(const SpectrumChart& chart) {
+    return *qobject_cast<QBarSeries*>(chart.chart()->series().front())->barSets().front();
+}
+
+/// What a chart shows, in the form of the report's chart pictures; its tick step, which its labels name, and
+/// its colour, which its bars' gradient shows, aside.
+reports::ChartPictureContent ShownContent(const SpectrumChart& chart) {
+    reports::ChartPictureContent shown;
+    shown.title = chart.title();
+    shown.valueAxisTitle = chart.valueAxisTitle();
+    shown.values.push_back(0);
+    for (int h = 1; h <= chart.pointCount(); ++h)
+        shown.values.push_back(chart.pointValue(h));
+    shown.axisMaximum = chart.valueAxisMaximum();
+    shown.valueLabels =
+        qobject_cast<QCategoryAxis*>(chart.chart()->axes(Qt::Vertical).front())->categoriesLabels();
+    for (int h = 1; chart.marksVisible() && h <= chart.pointCount(); ++h)
+        shown.marks << chart.markText(h);
+    return shown;
+}
+
+// Every chart of the editor shows what the report's picture of it shows: the same titles, values, value axis
+// and marks, drawn from the project's results with the same options.
+TEST_F(SystemChartsTest, TheChartsOnScreenAreTheReportsCharts) {
+    model::ProjectData data = systemsProject(2, 4);
+    data.Systems[1].Record.PowerHP = 250;
+    data.Systems[1].Record.PowerkW = static_cast<float>(model::HpToKw(250));
+    setOptions([](model::TProgramOptions& options) {
+        options.Pcc1Resolution = 2;
+        options.Pcc2Resolution = 1;
+    });
+    openProject(data);
     showEditor();
-    clickItem(systemItems()[0]);
-    form->RecalculateProject();
-    QTemporaryDir folder;
-    reports::ReportRunState state;
-    reports::EnergyReport report({form->context(), *form, state, {}, folder.path(), {}});
-    report.SaveTotalSystemChartImages();
-    report.SaveSystemChartImages();
-    for (int number = 1; number <= 6; ++number) {
-        const QString file = folder.filePath(u"%1QV.svg"_s.arg(number, 3, 10, QChar(u'0')));
-        QSvgRenderer picture(file);
-        EXPECT_TRUE(picture.isValid()) << file.toStdString();
-        QFile content(file);
-        ASSERT_TRUE(content.open(QIODevice::ReadOnly));
-        EXPECT_GE(content.readAll().count("fill=\"url(#gradient"), 2) << file.toStdString();
+    clickItem(systemItems()[1]);
+    for (const char* name : {"PCC1ITHDValues", "PCC2VTHDValues", "PCC2_MAIN_ITHDValues"}) {
+        auto* combo = find<QComboBox>(name);
+        combo->setFocus();
+        QTest::keyClick(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentIndex(), 1) << name;
     }
-    EXPECT_FALSE(form->SaveChartSvg(reports::ReportChart::TotalCurrentPcc2, folder.filePath(u"no/such/x.svg"_s)));
+    const engine::SystemResults* system = results().system(2);
+    ASSERT_NE(system, nullptr);
+    for (int i = 0; i < SpectrumCharts::ChartCount; ++i) {
+        SCOPED_TRACE(i);
+        const bool project = i >= SpectrumCharts::ProjectCurrentPcc1;
+        const reports::SpectrumChartKind kind{project, i % 2 == 1, i % 4 < 2 ? 1 : 2};
+        const SpectrumChart& shown = *chart(static_cast<SpectrumCharts::Chart>(i));
+        reports::ChartPictureContent expected =
+            reports::SpectrumChartContent(project ? results().Totals : system->Spectra, kind, form->options(),
+                                          globals->Separators, shown.marksVisible());
+        reports::ChartPictureContent onScreen = ShownContent(shown);
+        onScreen.tickInterval = expected.tickInterval;
+        onScreen.barColor = expected.barColor;
+        EXPECT_EQ(Bars(shown).borderColor(), expected.barColor.darker(140));
+        EXPECT_EQ(onScreen.marks.join(u' ').toStdString(), expected.marks.join(u' ').toStdString());
+        EXPECT_TRUE(onScreen == expected);
+    }
+    EXPECT_TRUE(chart(SpectrumCharts::SystemCurrentPcc1)->marksVisible());
 }
 
 } // namespace

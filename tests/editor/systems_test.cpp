@@ -1,14 +1,9 @@
-#include "editor/printersetup.h"
-#include "editor/spectrumchart.h"
-#include "editor/spectrumcharts.h"
-#include "editor/systemlist.h"
-#include "editorfixture.h"
-#include "engine/projectcalc.h"
-#include "engine/singlesystem.h"
-#include "model/drivedatabase.h"
+#include "editor/systemselection.h"
+#include "engine/calculation.h"
 #include "model/projectfile.h"
 #include "model/units.h"
 #include "systemsfixture.h"
+#include "support/controlnames.h"
 
 #include <functional>
 #include <QComboBox>
@@ -18,7 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -31,24 +25,22 @@
 namespace drelm::test {
 namespace {
 
-using editor::SpectrumChart;
-using editor::SpectrumCharts;
 using model::MessageAnswer;
 
 TEST_F(SystemsTest, TheFirstSystemReplacesNoSystemsDefinedByTheFourCategories) {
     showEditor();
     EXPECT_EQ(categoryCaptions(), (QStringList{u"No Systems Defined"_s}));
-    EXPECT_EQ(globals->CurrentSystem, -1);
+    EXPECT_FALSE(form->selection().any());
 
     addSystem(u"Pump 1"_s, "PULSE06", u"50"_s);
-    EXPECT_EQ(globals->SystemCount, 1);
+    EXPECT_EQ(project().systemCount(), 1);
     EXPECT_EQ(categoryCaptions(), (QStringList{u"Linear Load Systems"_s, u"6 Pulse Systems"_s,
                                                u"12 Pulse Systems"_s, u"18 Pulse Systems"_s}));
     QTreeWidgetItem* item = tree()->topLevelItem(0)->child(1)->child(0);
     ASSERT_NE(item, nullptr);
     EXPECT_EQ(item->text(0), u"Pump 1"_s);
     EXPECT_TRUE(item->isSelected());
-    EXPECT_EQ(globals->CurrentSystem, 1);
+    EXPECT_EQ(form->selection().current(), 1);
     EXPECT_EQ(text("lblStep3NumberOfSystemsValue"), u"1"_s);
     EXPECT_EQ(currentSystemsTab(), u"ttsMainSystemData"_s);
     EXPECT_TRUE(shown("ProjectOverview"));
@@ -62,7 +54,7 @@ TEST_F(SystemsTest, The251stSystemIsRefusedBeforeThePageOpens) {
     showEditor();
     form->setCurrentStep(2);
     ASSERT_EQ(systemItems().size(), 250u);
-    const model::TSystemRecord last = globals->SystemRecords[250];
+    const model::ProjectData before = project().data();
     const auto fromMenu = [this] {
         QWidget* viewport = tree()->viewport();
         const QPoint at = tree()->visualItemRect(systemItems().front()).center();
@@ -71,7 +63,7 @@ TEST_F(SystemsTest, The251stSystemIsRefusedBeforeThePageOpens) {
         QCoreApplication::sendEvent(viewport, &request);
         auto* menu = tree()->findChild<QMenu*>(u"ppmSystems"_s);
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
-        QAction* add = menu->findChild<QAction*>(u"mnuAddSystem"_s);
+        QAction* add = Control<QAction>(*menu, "mnuAddSystem");
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());
     };
     const std::pair<const char*, std::function<void()>> ways[] = {
@@ -85,38 +77,36 @@ TEST_F(SystemsTest, The251stSystemIsRefusedBeforeThePageOpens) {
         EXPECT_FALSE(shown("SystemAddPage")) << way;
         EXPECT_TRUE(shown("ProjectOverview")) << way;
     }
-    EXPECT_EQ(globals->SystemCount, 250);
-    EXPECT_EQ(globals->SystemRecords[250], last);
+    EXPECT_EQ(project().data(), before);
+    EXPECT_FALSE(project().isModified());
     EXPECT_EQ(systemItems().size(), 250u);
 }
 
-TEST_F(SystemsTest, RemovingASystemInTheMiddleMovesTheLaterRecordsDownAndKeepsTheCaptions) {
-    fillSystems(5, model::apptype::TwelvePulse);
-    globals->SystemRecords[2].SystemIdentification.clear(); // captioned by its number
+TEST_F(SystemsTest, RemovingASystemInTheMiddleKeepsTheOthersNumbersAndCaptions) {
+    model::ProjectData data = systemsProject(5, model::apptype::TwelvePulse);
+    data.Systems[1].Record.SystemIdentification.clear(); // captioned by its number
+    openProject(data);
     showEditor();
     const QStringList before = systemCaptions();
+    ASSERT_EQ(before[1], u"Load System: 002"_s);
     clickItem(systemItems()[2]);
-    ASSERT_EQ(globals->CurrentSystem, 3);
+    ASSERT_EQ(form->selection().current(), 3);
 
     messages.answer({MessageAnswer::Yes});
     QTest::mouseClick(find<QPushButton>("Remove"), Qt::LeftButton);
     EXPECT_EQ(messages.texts(), (std::vector<QString>{u"Remove system?"_s}));
-    EXPECT_EQ(globals->SystemCount, 4);
-    EXPECT_EQ(globals->SystemRecords[3].SystemIdentification.text(), u"System 4"_s);
-    EXPECT_EQ(globals->SystemRecords[4].SystemIdentification.text(), u"System 5"_s);
+    EXPECT_EQ(projectOrder(), (std::vector<int>{1, 2, 4, 5}));
+    EXPECT_EQ(storedSystem(4).SystemIdentification.text(), u"System 4"_s);
     QStringList expected = before;
     expected.removeAt(2);
     EXPECT_EQ(systemCaptions(), expected);
-    // The items of the moved records refer to their new slots.
-    form->systemList().BuildSystemOrder();
-    EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2, 3, 4}));
     EXPECT_EQ(text("lblStep3NumberOfSystemsValue"), u"4"_s);
 
-    // No keeps everything, the only system goes back to the empty tree.
+    // No keeps everything.
     messages.clear();
     messages.answer({MessageAnswer::No});
     QTest::mouseClick(find<QPushButton>("Remove"), Qt::LeftButton);
-    EXPECT_EQ(globals->SystemCount, 4);
+    EXPECT_EQ(project().systemCount(), 4);
 }
 
 TEST_F(SystemsTest, RemovingTheOnlySystemRestoresTheEmptyTree) {
@@ -125,8 +115,8 @@ TEST_F(SystemsTest, RemovingTheOnlySystemRestoresTheEmptyTree) {
     clickItem(systemItems()[0]);
     messages.answer({MessageAnswer::Yes});
     QTest::mouseClick(find<QPushButton>("Remove"), Qt::LeftButton);
-    EXPECT_EQ(globals->SystemCount, 0);
-    EXPECT_EQ(globals->CurrentSystem, -1);
+    EXPECT_EQ(project().systemCount(), 0);
+    EXPECT_FALSE(form->selection().any());
     EXPECT_EQ(categoryCaptions(), (QStringList{u"No Systems Defined"_s}));
     EXPECT_EQ(currentSystemsTab(), u"ttsNavigation"_s);
     EXPECT_FALSE(shown("cboDefinedSystems"));
@@ -138,16 +128,13 @@ TEST_F(SystemsTest, ADragReorderIsTheOrderOfTheSavedFileAndOfTheDefinedSystemsCo
     dragItem(systemItems()[2], systemItems()[0], false);
     EXPECT_EQ(systemCaptions(), (QStringList{u"System 3"_s, u"System 1"_s, u"System 2"_s}));
 
-    // The records take the tree's order, so that the editor shown again builds the same tree.
-    form->systemList().BuildSystemOrder();
-    EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(globals->ReportSystemList[4], 0);
-    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification.text(), u"System 3"_s);
-    EXPECT_EQ(globals->CurrentSystem, 1);
+    // The project takes the tree's order, so that the editor shown again builds the same tree.
+    EXPECT_EQ(projectOrder(), (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(form->selection().current(), 3);
 
     QTemporaryDir folder;
     const QString file = folder.filePath(u"reordered.DRELMProj"_s);
-    ASSERT_TRUE(model::SaveProjectFile(*globals, {}, [this] { form->systemList().BuildSystemOrder(); }, messages, file));
+    ASSERT_TRUE(model::SaveProjectFile(engine::AsCalculated(project().data(), results()), messages, file));
     QFile saved(file);
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     const QString content = QString::fromLatin1(saved.readAll());
@@ -171,28 +158,33 @@ TEST_F(SystemsTest, ADragReorderIsTheOrderOfTheSavedFileAndOfTheDefinedSystemsCo
 // The project is calculated in the order it is saved in (the tree's, by category), so that its sums, held to
 // single precision, read back as they were shown: a system added to an earlier category, and a project whose
 // records are not in the tree's order (as another program may write it), are numbered in tree order.
-TEST_F(SystemsTest, TheRecordsAreNumberedInTheTreesOrderOnceShownAndAfterAnAdd) {
-    fillSystems(2, model::apptype::TwelvePulse);
-    globals->SystemRecords[2].ApplicationType = model::apptype::Linear;
+TEST_F(SystemsTest, TheProjectIsInTheTreesOrderOnceOpenedAndAfterAnAdd) {
+    model::ProjectData data = systemsProject(2, model::apptype::TwelvePulse);
+    data.Systems[1].Record.ApplicationType = model::apptype::Linear;
+    openProject(data);
     showEditor();
     EXPECT_EQ(systemCaptions(), (QStringList{u"System 2"_s, u"System 1"_s}));
-    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification.text(), u"System 2"_s);
+    EXPECT_EQ(projectOrder(), (std::vector<int>{2, 1}));
 
     addSystem(u"Supply pump"_s, "PULSE06", u"100"_s);
-    const QStringList captions = systemCaptions();
-    ASSERT_EQ(captions.size(), 3);
-    for (int n = 1; n <= 3; ++n)
-        EXPECT_EQ(globals->SystemRecords[n].SystemIdentification.text(), captions[n - 1]) << n;
-    EXPECT_EQ(globals->SystemRecords[globals->CurrentSystem].SystemIdentification.text(), u"Supply pump"_s);
+    EXPECT_EQ(systemCaptions(), (QStringList{u"System 2"_s, u"Supply pump"_s, u"System 1"_s}));
+    EXPECT_EQ(projectOrder(), (std::vector<int>{2, 3, 1}));
+    std::vector<int> calculated;
+    for (const engine::SystemResults& system : results().Systems)
+        calculated.push_back(system.Number);
+    EXPECT_EQ(calculated, projectOrder());
+    EXPECT_EQ(storedSystem(form->selection().current()).SystemIdentification.text(), u"Supply pump"_s);
 }
 
 TEST_F(SystemsTest, ADropOnAnotherCategoryIsRefused) {
-    fillSystems(2, model::apptype::TwelvePulse);
-    globals->SystemRecords[2].ApplicationType = model::apptype::EighteenPulse;
+    model::ProjectData data = systemsProject(2, model::apptype::TwelvePulse);
+    data.Systems[1].Record.ApplicationType = model::apptype::EighteenPulse;
+    openProject(data);
     showEditor();
     dragItem(systemItems()[1], systemItems()[0], true);
-    form->systemList().BuildSystemOrder();
-    EXPECT_EQ(reportOrder(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(projectOrder(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(systemCaptions(), (QStringList{u"System 1"_s, u"System 2"_s}));
+    EXPECT_FALSE(project().isModified());
 }
 
 // Whichever half of the row the pointer is in, an item dropped on a lower item lands right after it and one
@@ -231,8 +223,9 @@ TEST_F(SystemsTest, ADroppedSystemLandsAfterALowerOneAndBeforeAHigherOne) {
 // The pointer tells whether the item may be dropped where it is, and a line where it lands; neither outlasts
 // the drag, however it ends.
 TEST_F(SystemsTest, TheDropLineShowsWhereTheSystemLandsAndGoesHoweverTheDragEnds) {
-    fillSystems(4, model::apptype::TwelvePulse);
-    globals->SystemRecords[4].ApplicationType = model::apptype::EighteenPulse;
+    model::ProjectData data = systemsProject(4, model::apptype::TwelvePulse);
+    data.Systems[3].Record.ApplicationType = model::apptype::EighteenPulse;
+    openProject(data);
     showEditor();
     form->setCurrentStep(2);
     const QStringList order = systemCaptions();
@@ -331,14 +324,16 @@ TEST_F(SystemsTest, ADragReachesTheRowsOutOfViewAtTheEdgeAndByTheWheel) {
     EXPECT_EQ(captions.mid(7, 3), (QStringList{u"System 9"_s, u"System 250"_s, u"System 10"_s}));
     EXPECT_EQ(captions.back(), u"System 1"_s);
     EXPECT_EQ(tree()->currentItem()->text(0), u"System 250"_s);
-    EXPECT_EQ(globals->SystemRecords[globals->CurrentSystem].SystemIdentification.text(), u"System 250"_s);
-    EXPECT_TRUE(globals->ProjectModified);
+    EXPECT_EQ(form->selection().current(), 250);
+    EXPECT_EQ(project().positionOf(250), 8);
+    EXPECT_TRUE(project().isModified());
 }
 
 TEST_F(SystemsTest, EditingKeepsTheStoredKindWithItsChokeAndReactor) {
-    fillSystems(2, 7); // six-pulse with a 5 % line reactor and no DC-link choke
-    globals->SystemRecords[1].PowerHP = 20; // small enough for the small-drive default
-    globals->SystemRecords[1].PowerkW = static_cast<float>(model::HpToKw(20));
+    model::ProjectData data = systemsProject(2, 7); // six-pulse with a 5 % line reactor and no DC-link choke
+    data.Systems[0].Record.PowerHP = 20;            // small enough for the small-drive default
+    data.Systems[0].Record.PowerkW = static_cast<float>(model::HpToKw(20));
+    openProject(data);
     showEditor();
     clickItem(systemItems()[0]);
     QTest::mouseClick(find<QPushButton>("Edit"), Qt::LeftButton);
@@ -349,7 +344,7 @@ TEST_F(SystemsTest, EditingKeepsTheStoredKindWithItsChokeAndReactor) {
     EXPECT_EQ(find<QComboBox>("ACLINKBOX")->currentIndex(), 2);
 
     QTest::mouseClick(find<QPushButton>("BitBtn2"), Qt::LeftButton);
-    EXPECT_EQ(globals->SystemRecords[1].ApplicationType, 7);
+    EXPECT_EQ(storedSystem(1).ApplicationType, 7);
     EXPECT_TRUE(shown("ProjectOverview"));
 
     // A change of kind moves the item to the end of its new category.
@@ -358,26 +353,27 @@ TEST_F(SystemsTest, EditingKeepsTheStoredKindWithItsChokeAndReactor) {
     find<QRadioButton>("PULSE12")->click();
     QTest::mouseClick(find<QPushButton>("BitBtn2"), Qt::LeftButton);
     EXPECT_EQ(tree()->topLevelItem(0)->child(2)->child(0)->text(0), u"System 1"_s);
-    // The records follow the tree: the six-pulse system first, then the twelve-pulse one.
-    EXPECT_EQ(globals->SystemRecords[2].SystemIdentification.text(), u"System 1"_s);
-    EXPECT_EQ(globals->SystemRecords[2].ApplicationType, model::apptype::TwelvePulse);
-    EXPECT_EQ(globals->CurrentSystem, 2);
+    // The project follows the tree: the six-pulse system first, then the twelve-pulse one.
+    EXPECT_EQ(projectOrder(), (std::vector<int>{2, 1}));
+    EXPECT_EQ(storedSystem(1).ApplicationType, model::apptype::TwelvePulse);
+    EXPECT_EQ(form->selection().current(), 1);
 }
 
 TEST_F(SystemsTest, ACategoryShowsItsTotalsAndPresetsItsBaseKind) {
-    fillSystems(3, 5);
-    globals->SystemRecords[3].ApplicationType = model::apptype::Linear;
-    for (int n : {1, 2}) {
-        globals->SystemRecords[n].PowerHP = 10;
-        globals->SystemRecords[n].Quantity = static_cast<std::uint16_t>(n == 1 ? 3 : 2);
+    model::ProjectData data = systemsProject(3, 5);
+    data.Systems[2].Record.ApplicationType = model::apptype::Linear;
+    for (std::size_t i : {0u, 1u}) {
+        data.Systems[i].Record.PowerHP = 10;
+        data.Systems[i].Record.Quantity = static_cast<std::uint16_t>(i == 0 ? 3 : 2);
     }
+    openProject(data);
     showEditor();
     clickItem(tree()->topLevelItem(0)->child(1));
     EXPECT_EQ(currentSystemsTab(), u"tts6PulseSystems"_s);
     EXPECT_EQ(text("lbl6PulseNumberOfSystemsValue"), u"5"_s);
     EXPECT_EQ(text("lbl6PulseTotalPowerValue"), u"50.0"_s);
     EXPECT_EQ(text("lbl6PulseTotalPowerUnits"), u"HP"_s);
-    EXPECT_EQ(globals->CurrentSystem, -1);
+    EXPECT_FALSE(form->selection().any());
     EXPECT_TRUE(find<QRadioButton>("PULSE06")->isChecked());
     EXPECT_EQ(find<QComboBox>("DCLINKBOX")->currentIndex(), 0);
     EXPECT_EQ(find<QComboBox>("ACLINKBOX")->currentIndex(), 0);
@@ -392,11 +388,11 @@ TEST_F(SystemsTest, ACategoryShowsItsTotalsAndPresetsItsBaseKind) {
 }
 
 TEST_F(SystemsTest, MainSystemDataShowsTheReactorsOfASixPulseSystemOnly) {
-    fillSystems(2, 8);
-    globals->SystemRecords[2].ApplicationType = model::apptype::Linear;
-    globals->SystemRecords[2].PowerFactorOrEfficiency = 0.9f;
-    globals->SystemRecords[1].PowerFactorOrEfficiency = 0.93f;
-    globals->SystemRecords[1].CatalogNumber.clear();
+    model::ProjectData data = systemsProject(2, 8);
+    data.Systems[1].Record.ApplicationType = model::apptype::Linear;
+    data.Systems[1].Record.PowerFactorOrEfficiency = 0.9f;
+    data.Systems[0].Record.PowerFactorOrEfficiency = 0.93f;
+    openProject(data);
     showEditor();
     clickItem(systemItems()[1]); // six-pulse; the linear load comes first in the tree
     EXPECT_EQ(visibleSystemsTabs(),
@@ -406,7 +402,8 @@ TEST_F(SystemsTest, MainSystemDataShowsTheReactorsOfASixPulseSystemOnly) {
     EXPECT_EQ(text("lblAcLineReactorValue"), u"5"_s);
     EXPECT_EQ(text("lblPowerFactorEfficiency"), u"Efficiency"_s);
     EXPECT_EQ(text("lblPowerFactorEfficiencyValue"), u"93.0"_s);
-    const model::TSystemRecord& sixPulse = globals->SystemRecords[globals->CurrentSystem];
+    // The catalogue number of the drive the system was calculated with.
+    const model::TSystemRecord& sixPulse = results().system(form->selection().current())->Record;
     EXPECT_EQ(text("lblCatalogNumberValue"),
               sixPulse.CatalogNumber.isEmpty() ? u"N/A"_s : sixPulse.CatalogNumber.text());
 
@@ -421,7 +418,6 @@ TEST_F(SystemsTest, MainSystemDataShowsTheReactorsOfASixPulseSystemOnly) {
 // its layout's "N/A".
 TEST_F(SystemsTest, TheContributionTabShowsTheTransformerLoads) {
     fillSystems(2, model::apptype::SixPulse);
-    globals->ProjectActive = true;
     showEditor();
     form->setCurrentStep(2);
     clickItem(systemItems()[0]);
@@ -429,10 +425,10 @@ TEST_F(SystemsTest, TheContributionTabShowsTheTransformerLoads) {
     auto* contribution = find<QWidget>("ttsHarmonicsContribution");
     QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {}, tabs->tabBar()->tabRect(tabs->indexOf(contribution)).center());
     ASSERT_TRUE(contribution->isVisible());
-    const std::pair<const char*, float> loads[] = {{"PCC1LOAD", calc->UtilityLoadPercent},
-                                                   {"PCC2LOAD", calc->UserLoadPercent}};
+    const std::pair<const char*, float> loads[] = {{"PCC1LOAD", results().UtilityLoadPercent},
+                                                   {"PCC2LOAD", results().UserLoadPercent}};
     for (const auto& [name, percent] : loads) {
-        const auto* label = contribution->findChild<QLabel*>(QLatin1String(name));
+        const auto* label = Control<QLabel>(*contribution, name);
         ASSERT_NE(label, nullptr) << name;
         EXPECT_EQ(label->text().toStdString(),
                   (model::FloatToThousands(globals->Separators, 1, percent) + u" %"_s).toStdString());
@@ -454,7 +450,7 @@ TEST_F(SystemsTest, WithoutAMatchingDriveAddingAsksAndYesStaysOnThePage) {
 
     messages.answer({MessageAnswer::Abort});
     QTest::mouseClick(find<QPushButton>("bibAddSystem"), Qt::LeftButton);
-    EXPECT_EQ(globals->SystemCount, 0);
+    EXPECT_EQ(project().systemCount(), 0);
     EXPECT_TRUE(shown("ProjectOverview"));
 }
 
@@ -478,6 +474,23 @@ TEST_F(SystemsTest, TypingAMotorPowerShowsTheDriveFoundAndProposesItsEfficiency)
     EXPECT_GE(beeps, 1);
 }
 
+// In a project in kW the small-drive default counts the motor power in HP: 25 kW (33.5 HP) keeps the line
+// reactor the user chose, 20 kW (26.8 HP) sets the default's: none.
+TEST_F(SystemsTest, TheSmallDriveDefaultCountsAMotorPowerInKwAsHp) {
+    project().startNew(true);
+    showEditor();
+    openAddPage("PULSE06");
+    auto* reactor = find<QComboBox>("ACLINKBOX");
+    reactor->setFocus();
+    QTest::keyClick(reactor, Qt::Key_Down);
+    QTest::keyClick(reactor, Qt::Key_Down);
+    ASSERT_EQ(reactor->currentIndex(), 2);
+    typeInto("A109", u"25"_s);
+    EXPECT_EQ(reactor->currentIndex(), 2);
+    typeInto("A109", u"20"_s);
+    EXPECT_EQ(reactor->currentIndex(), 0);
+}
+
 TEST_F(SystemsTest, EditingWithoutSystemsAsksToAddOne) {
     showEditor();
     messages.answer({MessageAnswer::No});
@@ -490,7 +503,6 @@ TEST_F(SystemsTest, EditingWithoutSystemsAsksToAddOne) {
 
     // Double-clicking a category of a project with systems opens nothing and says nothing.
     fillSystems(1, model::apptype::Linear);
-    form->systemList().RebuildSystemTree();
     messages.clear();
     QTest::mouseDClick(tree()->viewport(), Qt::LeftButton, {},
                        tree()->visualItemRect(tree()->topLevelItem(0)->child(0)).center());
@@ -515,7 +527,7 @@ TEST_F(SystemsTest, TheStep5EditReturnsToStep5ByTheEditBarsGoBack) {
     combo->setCurrentIndex(1);
     QTest::mouseClick(find<QPushButton>("btnStep5SystemCalculation"), Qt::LeftButton);
     EXPECT_EQ(form->currentStep(), 2);
-    EXPECT_EQ(globals->CurrentSystem, combo->itemData(1).toInt());
+    EXPECT_EQ(form->selection().current(), combo->itemData(1).toInt());
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 #include "editor/systemlist.h"
-#include "engine/fakeeditor.h"
-#include "engine/projectcalc.h"
-#include "engine/transformers.h"
+#include "engine/calculation.h"
 #include "model/projectfile.h"
+#include "support/projectbuilder.h"
 #include "systemsfixture.h"
 
 #include <QCheckBox>
@@ -12,6 +11,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -37,7 +37,8 @@ protected:
 };
 
 TEST_F(SystemsEndToEndTest, AProjectBuiltInTheWindowShowsTheEnginesResultsOnStep5) {
-    globals->Options.ShowIntroScreen = true;
+    setOptions([](model::TProgramOptions& options) { options.ShowIntroScreen = true; });
+    project().startNew(false);
     showEditor();
     ASSERT_TRUE(shown("PROJECTPANEL"));
     QTest::mouseClick(find<QPushButton>("BitBtn22"), Qt::LeftButton);
@@ -63,46 +64,39 @@ TEST_F(SystemsEndToEndTest, AProjectBuiltInTheWindowShowsTheEnginesResultsOnStep
     find<QLineEdit>("SystemIndentification")->setText(u"Booster"_s);
     typeInto("A109", u"250"_s);
     QTest::mouseClick(find<QPushButton>("bibAddSystem"), Qt::LeftButton);
-    ASSERT_EQ(globals->SystemCount, 2);
-    EXPECT_EQ(globals->SystemRecords[1].ApplicationType, 4);
-    EXPECT_EQ(globals->SystemRecords[1].Quantity, 2);
-    EXPECT_EQ(globals->SystemRecords[2].ApplicationType, model::apptype::TwelvePulse);
-    EXPECT_FALSE(globals->SystemRecords[2].CatalogNumber.isEmpty()) << "a drive of the shipped database";
+    ASSERT_EQ(project().systemCount(), 2);
+    EXPECT_EQ(storedSystem(1).ApplicationType, 4);
+    EXPECT_EQ(storedSystem(1).Quantity, 2);
+    EXPECT_EQ(storedSystem(2).ApplicationType, model::apptype::TwelvePulse);
+    EXPECT_FALSE(results().system(2)->Record.CatalogNumber.isEmpty()) << "a drive of the shipped database";
     EXPECT_TRUE(messages.texts().empty());
 
     pressContinue();
     pressContinue();
     ASSERT_EQ(form->currentStep(), 4);
 
-    // The engine on its own, over the same records and supply, writes the same project figures.
-    auto direct = std::make_unique<model::ProjectGlobals>(*globals);
-    auto directCalc = std::make_unique<engine::HarmCalc>();
-    FakeEditor fake;
-    for (const char* name : {"A101", "A102", "A103", "A104", "A105", "A106D", "A107", "A108", "A111D", "A114", "A115",
-                             "A116"})
-        fake.setText(QLatin1String(name), text(name));
-    fake.setComboIndex(QLatin1String("KVA_ISC"), find<QComboBox>("KVA_ISC")->currentIndex());
-    ScriptedMessageService directMessages;
-    engine::EngineContext context{*direct, *directCalc, fake, fake, directMessages};
-    // The spectra are interpolated at the supply's short-circuit current, which the transformers give first.
-    engine::Calculate_Transformers(context);
-    engine::CalculateProject(context);
-    ASSERT_TRUE(directMessages.texts().empty());
-    for (const char* label : {"lblStep5AmpsFundamentalPcc2Value", "lblStep5AmpsHarmonicsPcc2Value", "lblStep5ITddPcc2Value",
-                              "lblStep5VThdPcc2Value", "lblStep5IscLoadPcc2Value", "lblStep5AmpsFundamentalPcc1Value",
-                              "lblStep5ITddPcc1Value", "lblStep5VThdPcc1Value", "lblStep5SpecialPcc2Value",
-                              "lblStep5GeneralPcc2Value", "lblStep5DedicatedPcc2Value", "lblStep5IecPcc2Value",
-                              "lblStep5LoadValue"}) {
-        EXPECT_FALSE(text(label).isEmpty()) << label;
-        EXPECT_EQ(text(label), fake.text(QLatin1String(label))) << label;
+    // The engine on its own, over the project as saved and read back, gives the same project figures.
+    QTemporaryDir folder;
+    const QString file = folder.filePath(u"built.DRELMProj"_s);
+    ASSERT_TRUE(model::SaveProjectFile(engine::AsCalculated(project().data(), results()), messages, file));
+    const std::optional<model::ProjectData> saved = ReadAsOpened(file, messages);
+    ASSERT_TRUE(saved);
+    engine::DriveIndex index;
+    const engine::ProjectResults direct = engine::CalculateProject(
+        *saved, {globals->Drives.DriveTable, index}, session->settings.options().Limits);
+    ASSERT_TRUE(direct.Errors.isEmpty()) << direct.Errors.join(u' ').toStdString();
+    for (const auto& [label, value] : Step5Texts(globals->Separators, direct, false)) {
+        EXPECT_FALSE(value.isEmpty()) << label.toStdString();
+        EXPECT_EQ(text(label.toLatin1()), value) << label.toStdString();
     }
 }
 
 TEST_F(SystemsEndToEndTest, PicturesToLookAtOfStep3TheSystemPageAndTheGraphPanel) {
-    fillSystems(3, 5);
-    globals->SystemRecords[2].ApplicationType = model::apptype::TwelvePulse;
-    globals->SystemRecords[3].ApplicationType = model::apptype::Linear;
-    globals->SystemRecords[3].PowerFactorOrEfficiency = 0.9f;
+    model::ProjectData data = systemsProject(3, 5);
+    data.Systems[1].Record.ApplicationType = model::apptype::TwelvePulse;
+    data.Systems[2].Record.ApplicationType = model::apptype::Linear;
+    data.Systems[2].Record.PowerFactorOrEfficiency = 0.9f;
+    openProject(data);
     showEditor();
     form->setCurrentStep(2);
     form->systemList().ExpandSystemTree();
@@ -151,12 +145,11 @@ protected:
 // window has given the focus away and back and the step was shown again.
 TEST_P(AcceptedInputTest, TheResultsOnAFieldsPageFollowItWhenItIsLeft) {
     // A project with a pre-existing load, as read from its file, and two drives.
-    model::ClearProjectEdit(globals->ProjectEdit);
-    globals->ProjectEdit.ProjectType = 1;
-    globals->ProjectEdit.ExistingVthd = 3.5f;
-    globals->ProjectEdit.ExistingIthd = 12;
-    globals->ProjectEdit.ExistingIrms = 150;
-    form->Transfer_Record_To_Project();
+    SupplyFields supply;
+    supply.A114 = u"3.5"_s;
+    supply.A115 = u"12"_s;
+    supply.A116 = u"150"_s;
+    openProject(ProjectOf({}, supply));
     showEditor();
     addSystem(u"Supply pump"_s, "PULSE06", u"100"_s);
     addSystem(u"Booster"_s, "PULSE12", u"250"_s);

@@ -18,12 +18,10 @@ namespace drelm::test {
 
 SystemsTest::SystemsTest() {
     // The drive database must be there when the window is made, as at program start.
-    form.reset();
     globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
     model::LoadDriveDatabase(*globals, messages);
     messages.clear();
-    form = std::make_unique<editor::TFANFORM>(*globals, *calc, messages, host);
-    form->Beep = [this] { ++beeps; };
+    makeEditor();
 }
 
 QTreeWidget* SystemsTest::tree() const {
@@ -100,10 +98,10 @@ std::optional<Qt::CursorShape> SystemsTest::dragPointer() {
     return pointer != nullptr ? std::optional(pointer->shape()) : std::nullopt;
 }
 
-std::vector<int> SystemsTest::reportOrder() const {
+std::vector<int> SystemsTest::projectOrder() const {
     std::vector<int> order;
-    for (int i = 1; i <= model::MaxSystems && globals->ReportSystemList[i] != 0; ++i)
-        order.push_back(globals->ReportSystemList[i]);
+    for (const model::ProjectSystem& system : project().systems())
+        order.push_back(system.Number);
     return order;
 }
 
@@ -120,18 +118,30 @@ QStringList SystemsTest::visibleSystemsTabs() const {
     return names;
 }
 
-void SystemsTest::fillSystems(int count, std::int32_t type) {
+model::ProjectData SystemsTest::systemsProject(int count, std::int32_t type) {
+    model::ProjectData data = model::NewProjectData(false);
     for (int n = 1; n <= count; ++n) {
-        model::TSystemRecord& record = globals->SystemRecords[n];
-        record = model::TSystemRecord{};
+        model::TSystemRecord record;
         record.SystemIdentification = u"System %1"_s.arg(n);
         record.ApplicationType = type;
         record.PowerHP = 100;
         record.PowerkW = static_cast<float>(model::HpToKw(100));
         record.PowerFactorOrEfficiency = type == model::apptype::Linear ? 0.88f : 0.95f;
         record.Quantity = 1;
+        data.Systems.push_back({n, record});
     }
-    globals->SystemCount = count;
+    return data;
+}
+
+void SystemsTest::fillSystems(int count, std::int32_t type) {
+    openProject(systemsProject(count, type));
+}
+
+const model::TSystemRecord& SystemsTest::storedSystem(int n) const {
+    static const model::TSystemRecord none;
+    const model::ProjectSystem* system = project().system(n);
+    EXPECT_NE(system, nullptr) << "system " << n;
+    return system != nullptr ? system->Record : none;
 }
 
 void SystemsTest::openAddPage(const char* kind) {

@@ -42,13 +42,17 @@ protected:
     std::optional<int> dropLine() const;
     /// The pointer's shape the program set over all its windows; nothing when it set none.
     static std::optional<Qt::CursorShape> dragPointer();
-    /// The system numbers of ReportSystemList up to its first 0.
-    std::vector<int> reportOrder() const;
+    /// The project's system numbers in its order, the order of saving and printing.
+    std::vector<int> projectOrder() const;
     QString currentSystemsTab() const;
     QStringList visibleSystemsTabs() const;
 
-    /// Records 1..count of the given type, "System n" of 100 HP each; the editor shows them when shown.
+    /// A project of `count` systems of the given type, "System n" of 100 HP each, numbered 1 to `count`.
+    static model::ProjectData systemsProject(int count, std::int32_t type);
+    /// Opens a project of `count` systems of the given type, "System n" of 100 HP each.
     void fillSystems(int count, std::int32_t type);
+    /// The record the project holds for system n.
+    const model::TSystemRecord& storedSystem(int n) const;
     /// Opens the system page from the overview's Add button and checks a kind.
     void openAddPage(const char* kind);
     /// Types into an edit and leaves it, so that its exit handler runs.

@@ -2,8 +2,11 @@
 // switches and the window's close box. Each test follows a path on which work was lost or the wrong system
 // was acted on.
 
+#include "editor/systemselection.h"
 #include "model/units.h"
+#include "support/projectbuilder.h"
 #include "systemsfixture.h"
+#include "support/controlnames.h"
 
 #include <functional>
 #include <QApplication>
@@ -32,12 +35,16 @@ class UserPathTest : public SystemsTest {
 protected:
     /// Systems "Pump 1", "Fan A", "Pump B": six-pulse drives of 50 HP in one category.
     void showThreeSystems() {
-        fillSystems(3, model::apptype::SixPulse);
-        globals->SystemRecords[1].SystemIdentification = u"Pump 1"_s;
-        globals->SystemRecords[2].SystemIdentification = u"Fan A"_s;
-        globals->SystemRecords[3].SystemIdentification = u"Pump B"_s;
+        model::ProjectData data = systemsProject(3, model::apptype::SixPulse);
+        data.Systems[0].Record.SystemIdentification = u"Pump 1"_s;
+        data.Systems[1].Record.SystemIdentification = u"Fan A"_s;
+        data.Systems[2].Record.SystemIdentification = u"Pump B"_s;
+        openProject(data);
         showEditor();
     }
+
+    /// The project as just saved: nothing changed since.
+    void markSaved() { project().saved(project().fileName()); }
 
     /// A right click as the platform delivers it: press, release, then the context menu request.
     QMenu* rightClick(QTreeWidgetItem* node) {
@@ -52,7 +59,7 @@ protected:
     }
 
     void chooseFromMenu(QMenu* menu, const char* actionName) {
-        QAction* action = menu->findChild<QAction*>(QString::fromLatin1(actionName));
+        QAction* action = Control<QAction>(*menu, actionName);
         ASSERT_NE(action, nullptr);
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
     }
@@ -78,15 +85,12 @@ protected:
         const auto data = selected.isEmpty() ? 0 : selected.first()->data(0, Qt::UserRole).value<quintptr>();
         return data == 0 ? -1 : static_cast<int>(data);
     }
-
-    bool failureReported() const {
-        return std::any_of(host.calls.begin(), host.calls.end(),
-                           [](const QString& call) { return call.startsWith(u"GlobalFailure"_s); });
-    }
 };
 
 TEST_F(UserPathTest, EveryChangeOfWhatTheFileKeepsMarksTheProjectModified) {
-    fillSystems(1, model::apptype::SixPulse);
+    model::ProjectData data = systemsProject(1, model::apptype::SixPulse);
+    data.Record.Contact = u"Ann Smith"_s;
+    openProject(data);
     showEditor();
     struct Change {
         const char* what;
@@ -116,30 +120,31 @@ TEST_F(UserPathTest, EveryChangeOfWhatTheFileKeepsMarksTheProjectModified) {
     };
     for (const Change& change : changes) {
         form->setCurrentStep(change.step);
-        globals->ProjectModified = false;
+        markSaved();
         change.act();
-        EXPECT_TRUE(globals->ProjectModified) << change.what;
+        EXPECT_TRUE(project().isModified()) << change.what;
     }
 }
 
 TEST_F(UserPathTest, SystemChangesMarkTheProjectModified) {
     showThreeSystems();
-    globals->ProjectModified = false;
+    markSaved();
     dragItem(item(u"Pump B"_s), item(u"Pump 1"_s), false);
     EXPECT_EQ(systemCaptions(), (QStringList{u"Pump B"_s, u"Pump 1"_s, u"Fan A"_s}));
-    EXPECT_TRUE(globals->ProjectModified) << "reordered";
+    EXPECT_EQ(projectOrder(), (std::vector<int>{3, 1, 2}));
+    EXPECT_TRUE(project().isModified()) << "reordered";
 
-    globals->ProjectModified = false;
+    markSaved();
     clickItem(item(u"Fan A"_s));
     messages.answer({MessageAnswer::Yes});
     clickButton("Remove");
-    EXPECT_EQ(globals->SystemCount, 2);
-    EXPECT_TRUE(globals->ProjectModified) << "removed";
+    EXPECT_EQ(project().systemCount(), 2);
+    EXPECT_TRUE(project().isModified()) << "removed";
 
-    globals->ProjectModified = false;
+    markSaved();
     addSystem(u"Mixer"_s, "PULSE12", u"40"_s);
-    EXPECT_EQ(globals->SystemCount, 3);
-    EXPECT_TRUE(globals->ProjectModified) << "added";
+    EXPECT_EQ(project().systemCount(), 3);
+    EXPECT_TRUE(project().isModified()) << "added";
 }
 
 TEST_F(UserPathTest, ClosingTheWindowWithAZeroLeftInAnEditRunsItsChecksInsteadOfFailing) {
@@ -152,43 +157,53 @@ TEST_F(UserPathTest, ClosingTheWindowWithAZeroLeftInAnEditRunsItsChecksInsteadOf
         form->windowHandle()->close();
         EXPECT_FALSE(form->isVisible()) << name;
         EXPECT_NE(find<QLineEdit>(name)->text().toDouble(), 0.0) << name;
-        EXPECT_FALSE(failureReported()) << name;
+        EXPECT_TRUE(messages.texts().empty()) << name;
         showEditor();
     }
 }
 
+// Continue by its mnemonic leaves the field typed in, whose checks keep a zero from the calculation; a zero
+// read from a file reaches it and is a message, never the end.
 TEST_F(UserPathTest, AZeroThatReachesTheCalculationIsAMessageNotTheEnd) {
     showEditor();
     form->setCurrentStep(1);
     typeOver("A102", u"0"_s);
-    // Alt+C continues without leaving the edit, so its checks have not run.
     QTest::keyClick(find<QLineEdit>("A102"), Qt::Key_C, Qt::AltModifier);
     // A mnemonic clicks its button a moment later, as the button is shown pressed.
     EXPECT_TRUE(QTest::qWaitFor([this] { return form->currentStep() == 2; }, 2000));
-    EXPECT_FALSE(failureReported());
+    EXPECT_NE(project().record().UtilityVoltage, 0.0f);
+    EXPECT_NE(text("A102").toDouble(), 0.0);
+    EXPECT_TRUE(messages.texts().empty());
+
+    SupplyFields supply;
+    supply.A102 = u"0"_s;
+    openProject(ProjectOf({}, supply));
     ASSERT_FALSE(messages.texts().empty());
     EXPECT_TRUE(messages.texts().front().contains(u"division by zero"_s)) << messages.texts().front().toStdString();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(text("A102"), u"0"_s);
 }
 
 TEST_F(UserPathTest, TheSystemActedOnIsTheOneTheTreeHighlights) {
     showThreeSystems();
     // Right click, as the editor's navigation help says, then Remove System from the menu.
     clickItem(item(u"Pump 1"_s));
-    ASSERT_EQ(globals->CurrentSystem, 1);
+    ASSERT_EQ(form->selection().current(), 1);
     QMenu* menu = rightClick(item(u"Pump B"_s));
     ASSERT_NE(menu, nullptr);
     EXPECT_EQ(highlightedSystem(), 3);
-    EXPECT_EQ(globals->CurrentSystem, 3);
+    EXPECT_EQ(form->selection().current(), 3);
     messages.answer({MessageAnswer::Yes});
     chooseFromMenu(menu, "mnuRemoveSystem");
     EXPECT_EQ(systemCaptions(), (QStringList{u"Pump 1"_s, u"Fan A"_s}));
-    EXPECT_EQ(globals->CurrentSystem, highlightedSystem());
+    EXPECT_EQ(project().system(3), nullptr);
+    EXPECT_EQ(form->selection().current(), highlightedSystem());
 
     // Type-ahead.
     clickItem(item(u"Fan A"_s));
     QTest::keyClicks(tree(), u"Pu"_s);
     EXPECT_EQ(tree()->currentItem()->text(0), u"Pump 1"_s);
-    EXPECT_EQ(globals->CurrentSystem, 1);
+    EXPECT_EQ(form->selection().current(), 1);
 
     // Pressed on one node, released on another.
     QWidget* viewport = tree()->viewport();
@@ -197,7 +212,7 @@ TEST_F(UserPathTest, TheSystemActedOnIsTheOneTheTreeHighlights) {
                      QPointF(viewport->mapToGlobal(centre(item(u"Fan A"_s)))), Qt::NoButton, Qt::LeftButton, {});
     QCoreApplication::sendEvent(viewport, &move);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, centre(item(u"Fan A"_s)));
-    EXPECT_EQ(globals->CurrentSystem, highlightedSystem());
+    EXPECT_EQ(form->selection().current(), highlightedSystem());
 }
 
 TEST_F(UserPathTest, ARefusedPressLeavesNothingToDrag) {
@@ -213,24 +228,20 @@ TEST_F(UserPathTest, AMotorPowerTypedBeforeAWindowSwitchIsLookedUp) {
     showEditor();
     // The drive the straight path chooses for 75 HP.
     addSystem(u"Straight"_s, "PULSE06", u"75"_s);
-    ASSERT_EQ(globals->SystemCount, 1);
-    const QString straight = globals->SystemRecords[1].CatalogNumber.text();
+    ASSERT_EQ(project().systemCount(), 1);
+    const QString straight = results().system(1)->Record.CatalogNumber.text();
+    ASSERT_FALSE(straight.isEmpty());
 
     openAddPage("PULSE06");
     find<QLineEdit>("SystemIndentification")->setText(u"Switched"_s);
     typeOver("A109", u"40"_s);
     leaveWithTab();
     typeOver("A109", u"75"_s);
-    QWidget other;
-    other.show();
-    other.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    switchWindowAndBack();
     clickButton("bibAddSystem");
-    ASSERT_EQ(globals->SystemCount, 2);
-    EXPECT_EQ(globals->SystemRecords[2].PowerHP, 75.0f);
-    EXPECT_EQ(globals->SystemRecords[2].CatalogNumber.text(), straight);
+    ASSERT_EQ(project().systemCount(), 2);
+    EXPECT_EQ(storedSystem(2).PowerHP, 75.0f);
+    EXPECT_EQ(results().system(2)->Record.CatalogNumber.text(), straight);
 }
 
 TEST_F(UserPathTest, PastedAndDroppedTextPassesTheKeyFilters) {
@@ -332,7 +343,7 @@ TEST_F(UserPathTest, ANumberFieldLeftWithATextThatIsNoNumberGetsBackItsValue) {
     other.show();
     other.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
-    EXPECT_FLOAT_EQ(parameter(3), 8.0f);
+    EXPECT_EQ(project().record().UtilityImpedance, 8.0f);
 }
 
 /// The mnemonic letters of the window's visible buttons, with the buttons that share one.
@@ -375,7 +386,7 @@ TEST_F(UserPathTest, NamesWithMarkupShowAsTyped) {
     typeOver("SystemIndentification", system);
     typeOver("A109", u"50"_s);
     clickButton("bibAddSystem");
-    ASSERT_EQ(globals->SystemRecords[1].SystemIdentification, system);
+    ASSERT_EQ(storedSystem(1).SystemIdentification, system);
     QStringList shownIn;
     for (int step = 0; step < 6; ++step) {
         form->setCurrentStep(step);
@@ -413,10 +424,10 @@ TEST_F(UserPathTest, TheSupplyCombosFollowTheSystemCountAtOnce) {
     clickItem(systemItems().front());
     messages.answer({MessageAnswer::Yes});
     clickButton("Remove");
-    ASSERT_EQ(globals->SystemCount, 0);
+    ASSERT_EQ(project().systemCount(), 0);
     EXPECT_EQ(supplyCombosEnabled(), std::make_pair(true, true)) << "last system removed";
     addSystem(u"Mixer"_s, "PULSE06", u"50"_s);
-    ASSERT_EQ(globals->SystemCount, 1);
+    ASSERT_EQ(project().systemCount(), 1);
     EXPECT_EQ(supplyCombosEnabled(), std::make_pair(false, false)) << "first system added";
 }
 
@@ -430,37 +441,37 @@ TEST_F(UserPathTest, UpdatingASystemUnchangedKeepsItsPowerInEitherUnit) {
         {false, 100.5362f},
     };
     // clang-format on
+    const auto openWithPower = [this](bool metric, float hp) {
+        model::ProjectData data = systemsProject(1, model::apptype::SixPulse);
+        data.MetricUnits = metric;
+        data.Systems[0].Record.PowerHP = hp;
+        data.Systems[0].Record.PowerkW = static_cast<float>(model::HpToKw(hp));
+        openProject(data);
+    };
     for (const auto& [metric, hp] : cases) {
-        globals->MetricUnits = metric;
-        fillSystems(1, model::apptype::SixPulse);
-        globals->SystemRecords[1].PowerHP = hp;
-        globals->SystemRecords[1].PowerkW = static_cast<float>(model::HpToKw(hp));
-        const model::TSystemRecord before = globals->SystemRecords[1];
+        openWithPower(metric, hp);
+        const model::TSystemRecord before = storedSystem(1);
         showEditor();
         form->setCurrentStep(2);
         clickItem(systemItems().front());
-        globals->ProjectModified = false;
         clickButton("Edit");
         clickButton("BitBtn2");
-        const model::TSystemRecord& after = globals->SystemRecords[1];
+        const model::TSystemRecord& after = storedSystem(1);
         EXPECT_EQ(model::FloatToFixed(2, after.PowerHP).toStdString(), model::FloatToFixed(2, before.PowerHP).toStdString())
             << metric << " " << hp;
-        EXPECT_FALSE(globals->ProjectModified) << metric << " " << hp;
+        EXPECT_FALSE(project().isModified()) << metric << " " << hp;
         form->close();
     }
-    // A new system in the slot of a removed one of that very power takes the power as typed.
-    ASSERT_TRUE(globals->MetricUnits = true);
-    fillSystems(1, model::apptype::SixPulse);
-    globals->SystemRecords[1].PowerHP = 7.03f; // 5.24438 kW, shown as 5.24
-    globals->SystemRecords[1].PowerkW = static_cast<float>(model::HpToKw(7.03));
+    // A new system in the place of a removed one of that very power takes the power as typed.
+    openWithPower(true, 7.03f); // 5.24438 kW, shown as 5.24
     showEditor();
     form->setCurrentStep(2);
     clickItem(systemItems().front());
     messages.answer({MessageAnswer::Yes});
     clickButton("Remove");
     addSystem(u"Mixer"_s, "PULSE06", u"5.24"_s);
-    ASSERT_EQ(globals->SystemCount, 1);
-    EXPECT_EQ(model::FloatToFixed(2, globals->SystemRecords[1].PowerHP).toStdString(), "7.02"); // 5.24 / 0.746
+    ASSERT_EQ(project().systemCount(), 1);
+    EXPECT_EQ(model::FloatToFixed(2, storedSystem(1).PowerHP).toStdString(), "7.02"); // 5.24 / 0.746
 }
 
 } // namespace

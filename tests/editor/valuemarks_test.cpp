@@ -1,16 +1,13 @@
-// The value marks above the bars of a spectrum chart, in the window and in the saved picture.
+// The value marks above the bars of a spectrum chart in the window.
 
-#include "editorfixture.h"
 #include "editor/spectrumchart.h"
+#include "editorfixture.h"
+#include "reports/chartpicture.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
-#include <QPainter>
-#include <QPicture>
-#include <QSvgRenderer>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace drelm::editor {
@@ -31,7 +28,7 @@ void showMarksWithFundamental(SpectrumChart& chart) {
     const model::THarmonicSpectrum values = driveAmps();
     chart.setPoints(values);
     chart.scaleValueAxis(values, true);
-    chart.setValueFormat(ValueFormatForResolution(2), model::TNumberSeparators{u'.', u','});
+    chart.setValueFormat(reports::ValueFormatForResolution(2), model::TNumberSeparators{u'.', u','});
     chart.setMarksVisible(true);
 }
 
@@ -62,13 +59,6 @@ TEST(ValueMarksTest, TheFundamentalsMarkStaysInsideTheChartWindow) {
             chart.grab().save(QStringLiteral(DRELM_PICTURES_DIR "/chart-fundamental-marks.png"));
         }
     }
-}
-
-TEST(ValueMarksTest, TheFundamentalsMarkStaysInsideTheSavedPicture) {
-    SpectrumChart chart;
-    showMarksWithFundamental(chart);
-    const test::SavedPictureBounds picture = test::SaveAndMeasurePicture(chart);
-    EXPECT_GE(picture.drawn.top(), picture.viewBox.top() - 1);
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "../engine/enginefixture.h"
+#include "editor/systemselection.h"
 #include "editorfixture.h"
-#include "model/parameterlists.h"
 #include "shell/optionkeys.h"
 #include "shell/reg.h"
+#include "support/projectbuilder.h"
 
-#include <stdexcept>
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
@@ -37,8 +37,6 @@ protected:
             if (pages->widget(i)->isAncestorOf(input))
                 pages->setCurrentIndex(i);
     }
-
-    void addSystem(const model::TSystemRecord& record) { globals->SystemRecords[++globals->SystemCount] = record; }
 
     void click(const char* name) { find<QAbstractButton>(name)->click(); }
     int step() { return find<QTabWidget>("PageControl1")->currentIndex(); }
@@ -111,13 +109,19 @@ TEST_F(WizardTest, ContinueAndGoBackWalkTheStepsAndCloseAtTheEnds) {
     EXPECT_FALSE(shown("CloseButton"));
 }
 
-TEST_F(WizardTest, ATabClickRecalculatesLikeContinue) {
+TEST_F(WizardTest, AStepTabClickTakesTheValueBeingTyped) {
     showEditor();
-    find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* pages = find<QTabWidget>("PageControl1");
+    pages->setCurrentIndex(1);
     // A customer transformer larger than the utility's, typed but not yet left.
-    find<QLineEdit>("A101")->setText(u"1000"_s);
+    auto* utilityKva = find<QLineEdit>("A101");
+    utilityKva->setFocus();
+    QTest::keyClick(utilityKva, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(utilityKva, u"1000"_s);
     EXPECT_EQ(text("ErrorMessage"), QString());
-    find<QTabWidget>("PageControl1")->setCurrentIndex(4);
+    QTest::mouseClick(pages->tabBar(), Qt::LeftButton, {}, pages->tabBar()->tabRect(4).center());
+    ASSERT_EQ(step(), 4);
+    EXPECT_EQ(project().record().UtilityKva, 1000.0f);
     EXPECT_EQ(text("ErrorMessage"), u"The user transformer is sized incorrectly compared to the utility transformer!"_s);
 }
 
@@ -128,24 +132,24 @@ TEST_F(WizardTest, LeavingStepThreeReturnsItToTheOverview) {
     EXPECT_TRUE(shown("SystemAddPage"));
     EXPECT_TRUE(shown("pnlAddSystemButtons"));
     EXPECT_FALSE(shown("StandardButtonBar"));
-    EXPECT_EQ(globals->CurrentSystem, -1);
+    EXPECT_EQ(form->selection().current(), -1);
     find<QTabWidget>("PageControl1")->setCurrentIndex(3);
     EXPECT_FALSE(shown("SystemAddPage"));
     EXPECT_TRUE(shown("ProjectOverview"));
     EXPECT_TRUE(shown("StandardButtonBar"));
     EXPECT_FALSE(shown("pnlAddSystemButtons"));
-    EXPECT_EQ(globals->SystemCount, 0);
+    EXPECT_EQ(project().systemCount(), 0);
 }
 
 TEST_F(WizardTest, IntroductionShowsForANewProjectOnlyAndItsChoiceIsStoredOnClose) {
-    globals->Options.ShowIntroScreen = true;
-    globals->ProjectLoaded = true;
+    setOptions([](model::TProgramOptions& options) { options.ShowIntroScreen = true; });
+    openProject(model::NewProjectData(false));
     showEditor();
     EXPECT_FALSE(shown("PROJECTPANEL"));
     EXPECT_TRUE(shown("MainPage"));
     form->close();
 
-    globals->ProjectLoaded = false;
+    project().startNew(false);
     showEditor();
     EXPECT_TRUE(shown("PROJECTPANEL"));
     EXPECT_FALSE(shown("MainPage"));
@@ -154,7 +158,7 @@ TEST_F(WizardTest, IntroductionShowsForANewProjectOnlyAndItsChoiceIsStoredOnClos
     click("BitBtn22");
     EXPECT_TRUE(shown("MainPage"));
     form->close();
-    EXPECT_FALSE(globals->Options.ShowIntroScreen);
+    EXPECT_FALSE(session->settings.options().ShowIntroScreen);
     EXPECT_FALSE(shell::TReg().ReadBool(shell::options::ShowIntroScreen));
     showEditor();
     EXPECT_TRUE(shown("MainPage"));
@@ -163,13 +167,13 @@ TEST_F(WizardTest, IntroductionShowsForANewProjectOnlyAndItsChoiceIsStoredOnClos
 TEST_F(WizardTest, RestoreKeepsTheVoltageClassAndFrequencyOfAProjectWithSystems) {
     showEditor();
     for (const bool withSystems : {true, false}) {
-        globals->SystemCount = 0;
-        if (withSystems)
-            addSystem(Linear(10, 1));
-        find<QComboBox>("A106D")->setCurrentIndex(0);
-        find<QComboBox>("A111D")->setCurrentText(u"50"_s);
-        typeAndLeave("A101", u"2000"_s);
-        find<QComboBox>("KVA_ISC")->setCurrentIndex(1);
+        SupplyFields supply;
+        supply.KVA_ISC = 1;
+        supply.A101 = u"2000"_s;
+        supply.A106D = u"208"_s;
+        supply.A111D = u"50"_s;
+        openProject(ProjectOf(withSystems ? std::vector{Linear(10, 1)} : std::vector<model::TSystemRecord>{},
+                              supply));
         click("BitBtn9");
         EXPECT_EQ(text("A106D"), withSystems ? u"208"_s : u"480"_s);
         EXPECT_EQ(text("A111D"), withSystems ? u"50"_s : u"60"_s);
@@ -181,49 +185,67 @@ TEST_F(WizardTest, RestoreKeepsTheVoltageClassAndFrequencyOfAProjectWithSystems)
 }
 
 TEST_F(WizardTest, SwitchingPcc1OffRestoresItsDefaultsGreysThemAndIsStored) {
+    project().startNew(false);
     showEditor();
     typeAndLeave("A101", u"20000"_s);
     typeAndLeave("A103", u"6"_s);
     click("PCC1_ENABLE");
-    EXPECT_FALSE(globals->Options.Pcc1Enabled);
+    EXPECT_FALSE(session->settings.options().Pcc1Enabled);
     EXPECT_FALSE(shell::TReg().ReadBool(shell::options::Pcc1Enabled));
     EXPECT_EQ(text("A101"), u"50000"_s);
     EXPECT_EQ(text("A103"), u"8.00"_s);
     EXPECT_FALSE(find("pnlStep2HidePcc1")->isEnabled());
     EXPECT_FALSE(find("A102")->isEnabled());
+    EXPECT_EQ(project().record().UtilityKva, 50000.0f);
 
-    find<QLineEdit>("A101")->setText(u"30000"_s);
+    // A project opened while PCC1 is off keeps its own utility transformer, also when PCC1 comes back.
+    SupplyFields supply;
+    supply.A101 = u"30000"_s;
+    openProject(ProjectOf({}, supply));
     click("PCC1_ENABLE");
     EXPECT_TRUE(shell::TReg().ReadBool(shell::options::Pcc1Enabled));
     EXPECT_TRUE(find("A102")->isEnabled());
     EXPECT_EQ(text("A101"), u"30000"_s);
+    EXPECT_EQ(project().record().UtilityKva, 30000.0f);
+    EXPECT_FALSE(project().isModified());
+}
+
+// Options loaded before the window is made (the program's start, with nothing changed after) show on step 2:
+// the switch as set, the utility transformer's fields greyed without PCC1.
+TEST_F(WizardTest, StepTwoShowsThePcc1OptionTheWindowIsMadeWith) {
+    for (const bool pcc1 : {false, true}) {
+        setOptions([pcc1](model::TProgramOptions& options) { options.Pcc1Enabled = pcc1; });
+        makeEditor();
+        showEditor();
+        form->setCurrentStep(1);
+        EXPECT_EQ(find<QAbstractButton>("PCC1_ENABLE")->isChecked(), pcc1);
+        EXPECT_EQ(find("A102")->isEnabled(), pcc1);
+        form->close();
+    }
 }
 
 TEST_F(WizardTest, SupplyCombosFollowWhetherTheProjectHasSystems) {
     showEditor();
-    addSystem(Linear(10, 1));
-    QTRY_VERIFY_WITH_TIMEOUT(!find("A106D")->isEnabled() && !find("A111D")->isEnabled(), 1500);
-    globals->SystemCount = 0;
-    QTRY_VERIFY_WITH_TIMEOUT(find("A106D")->isEnabled() && find("A111D")->isEnabled(), 1500);
+    const int number = project().addSystem(Linear(10, 1));
+    EXPECT_FALSE(find("A106D")->isEnabled());
+    EXPECT_FALSE(find("A111D")->isEnabled());
+    project().removeSystem(number);
+    EXPECT_TRUE(find("A106D")->isEnabled());
+    EXPECT_TRUE(find("A111D")->isEnabled());
 }
 
 TEST_F(WizardTest, AnOverloadedTransformerFlashesAndIsNamedInTheErrorText) {
-    addSystem(Linear(2000, 2));
+    openProject(ProjectOf({Linear(2000, 2)}));
     showEditor();
     click("Continue");
     EXPECT_EQ(text("ErrorMessage"), u"User transformer is overloaded to support defined systems."_s);
     QTRY_VERIFY_WITH_TIMEOUT(shown("PCC2LOAD_OL") && !shown("PCC2_TR_LOAD"), 1200);
     QTRY_VERIFY_WITH_TIMEOUT(!shown("PCC2LOAD_OL") && shown("PCC2_TR_LOAD"), 1200);
 
-    globals->SystemCount = 0;
+    project().removeSystem(project().systems().front().Number);
     click("Continue");
     EXPECT_FALSE(shown("PCC2LOAD_OL"));
     EXPECT_TRUE(shown("PCC2_TR_LOAD"));
-}
-
-TEST_F(WizardTest, AFailureOfAStepOtherThanArithmeticGoesToTheGlobalHandler) {
-    form->guarded([] { throw std::logic_error("broken step"); });
-    EXPECT_EQ(host.calls, std::vector<QString>{u"GlobalFailure broken step"_s});
 }
 
 TEST_F(WizardTest, ReportOptionsDefaultToEverythingButTheSummaryOnly) {
@@ -248,47 +270,75 @@ TEST_F(WizardTest, HostCommandsRunFromTheirButtons) {
                                                 u"SaveCommand"_s, u"SaveAsCommand"_s, u"ShowLimits"_s}));
 }
 
-TEST_F(WizardTest, ProjectRecordTakesThePagesAndLoadedProjectsFillThem) {
-    globals->ProjectEdit.ProjectName = u"Pump station"_s;
-    globals->ProjectEdit.Zip = u"12345-6789"_s;
-    globals->ProjectEdit.UserVoltage = 235;
-    globals->ProjectEdit.UserImpedance = 5.5f;
-    globals->ProjectEdit.SourceFrequency = 50;
-    globals->ProjectEdit.TransformerSpecMode = 2;
-    globals->ProjectEdit.ProjectType = 1;
-    globals->ProjectEdit.ExistingVthd = 2.5f;
-    form->Transfer_Record_To_Project();
-    EXPECT_TRUE(globals->ProjectModified);
+TEST_F(WizardTest, AnOpenedProjectFillsThePagesAndClearKeepsItsSupply) {
+    model::ProjectData opened = model::NewProjectData(false);
+    opened.Record.ProjectName = u"Pump station"_s;
+    opened.Record.Zip = u"12345-6789"_s;
+    opened.Record.UserVoltage = 235;
+    opened.Record.UserImpedance = 5.5f;
+    opened.Record.SourceFrequency = 50;
+    opened.Record.TransformerSpecMode = 2;
+    opened.Record.ExistingVthd = 2.5f;
+    openProject(opened);
+    EXPECT_FALSE(project().isModified());
     EXPECT_EQ(text("A106D"), u"480"_s);
     EXPECT_EQ(text("A107"), u"5.50"_s);
     EXPECT_EQ(text("A111D"), u"50"_s);
     EXPECT_EQ(text("A114"), u"2.5"_s);
     EXPECT_EQ(find<QComboBox>("KVA_ISC")->currentIndex(), 1);
-    EXPECT_EQ(globals->SourceFrequency, 50.0f);
     for (const auto& [voltage, shownClass] : {std::pair{220.0f, "230"}, {230.0f, "230"}, {265.0f, "240"},
                                               {200.0f, "208"}, {600.0f, "480"}}) {
-        globals->ProjectEdit.UserVoltage = voltage;
-        form->Transfer_Record_To_Project();
+        opened.Record.UserVoltage = voltage;
+        openProject(opened);
         EXPECT_EQ(text("A106D"), QString::fromLatin1(shownClass)) << voltage;
+        EXPECT_EQ(project().record().UserVoltage, QString::fromLatin1(shownClass).toFloat()) << voltage;
     }
     showEditor();
+    // The zip code field takes five typed digits, yet shows a longer code read from a file whole.
     EXPECT_EQ(text("ZipFor"), u"12345-6789"_s);
-    click("Continue");
-    EXPECT_EQ(globals->ProjectRecord.ProjectName, u"Pump station"_s);
-    EXPECT_EQ(globals->ProjectRecord.Zip, u"12345-6789"_s);
     click("ClearInfo");
     EXPECT_EQ(text("ProjectName"), QString());
+    EXPECT_EQ(project().record().ProjectName, QString());
+    EXPECT_EQ(project().record().Zip, QString());
     EXPECT_EQ(text("A107"), u"5.50"_s);
+    EXPECT_EQ(project().record().UserImpedance, 5.5f);
 }
 
-TEST_F(WizardTest, DeactivationStoresEditTextsIntoTheParametersWithoutClamping) {
+// A field shows the project's value with its list's decimals, and with more where the value has them, so that
+// what a file holds shows as it is.
+TEST_F(WizardTest, FieldsShowTheProjectsValuesWithTheirListsDecimalsOrMore) {
+    SupplyFields supply;
+    supply.A103 = u"6.5"_s;
+    supply.A105 = u"1234.6"_s;
+    supply.A107 = u"5.755"_s;
+    supply.A114 = u"2"_s;
+    openProject(ProjectOf({}, supply));
+    for (const auto& [field, shownText] : {std::pair{"A103", "6.50"},
+                                           {"A105", "1234.6"},
+                                           {"A107", "5.755"},
+                                           {"A114", "2.0"},
+                                           {"A102", "13800"}})
+        EXPECT_EQ(text(field), QString::fromLatin1(shownText)) << field;
+}
+
+// A window switch is no exit: the text being typed stays as typed, without a beep, and the project takes it
+// only when the field is left.
+TEST_F(WizardTest, AWindowSwitchLeavesTheTextBeingTypedAsItIs) {
     showEditor();
-    find<QLineEdit>("A101")->setText(u"7"_s);
-    find<QLineEdit>("A105")->clear();
-    form->FormDeactivate();
-    EXPECT_EQ(parameter(model::paramlist::UtilityKva), 7.0f);
-    EXPECT_EQ(parameter(model::paramlist::UserKva), 0.0f);
+    find<QTabWidget>("PageControl1")->setCurrentIndex(1);
+    auto* utilityKva = find<QLineEdit>("A101");
+    utilityKva->setFocus();
+    QTest::keyClick(utilityKva, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(utilityKva, u"7"_s);
+    switchWindowAndBack();
     EXPECT_EQ(text("A101"), u"7"_s);
+    EXPECT_EQ(beeps, 0);
+    EXPECT_EQ(project().record().UtilityKva, 50000.0f);
+    EXPECT_FALSE(project().isModified());
+    QTest::keyClick(utilityKva, Qt::Key_Tab);
+    EXPECT_EQ(text("A101"), u"50"_s);
+    EXPECT_EQ(beeps, 1);
+    EXPECT_EQ(project().record().UtilityKva, 50.0f);
 }
 
 // The project of the engine's end-to-end test, entered through the pages: the labels of step 5 show the
@@ -300,7 +350,8 @@ TEST_F(WizardTest, FilledPagesGiveTheProjectResultsOnStepFive) {
     model::TDriveRecord sixPulse = Drive("S6-20", 20, 1, {{5, 35}, {7, 20}, {11, 8}, {13, 5}});
     sixPulse.DcLinkFlag = true;
     drives.append(sixPulse);
-    form = std::make_unique<editor::TFANFORM>(*globals, *calc, messages, host);
+    makeEditor();
+    project().startNew(false);
     showEditor();
     typeAndLeave("ProjectName", u"Pump station"_s);
     typeAndLeave("ContactFor", u"Ann Smith"_s);
@@ -312,16 +363,15 @@ TEST_F(WizardTest, FilledPagesGiveTheProjectResultsOnStepFive) {
     typeAndLeave("A114", u"3"_s);
     typeAndLeave("A115", u"5"_s);
     typeAndLeave("A116", u"100"_s);
-    addSystem(SystemOf(model::apptype::TwelvePulse, 50, 0.95f, 2));
-    addSystem(SystemOf(1, 20, 0.93f, 8));
-    addSystem(SystemOf(model::apptype::Linear, 30, 0.85f, 1));
-    globals->CurrentSystem = 2;
+    project().addSystem(SystemOf(model::apptype::TwelvePulse, 50, 0.95f, 2));
+    project().addSystem(SystemOf(1, 20, 0.93f, 8));
+    project().addSystem(SystemOf(model::apptype::Linear, 30, 0.85f, 1));
     find<QTabWidget>("PageControl1")->setCurrentIndex(3);
     click("Continue");
     EXPECT_EQ(step(), 4);
     EXPECT_TRUE(messages.texts().empty());
     EXPECT_EQ(text("lblStep5ProjectIdentificationValue"), u"Pump station"_s);
-    EXPECT_EQ(globals->ProjectRecord.Contact, u"Ann Smith"_s);
+    EXPECT_EQ(project().record().Contact, u"Ann Smith"_s);
     const std::pair<const char*, const char*> expected[] = {
         {"HP_SYSTEM00", "30"}, {"HP_SYSTEM02", "160"}, {"HP_SYSTEM10", "100"},
         {"lblStep5IscLoadPcc1Value", "1,862.0"}, {"lblStep5IscLoadPcc2Value", "77.7"},

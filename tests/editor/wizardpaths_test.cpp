@@ -31,7 +31,7 @@ protected:
 };
 
 TEST_F(WizardPathsTest, StartProjectPutsTheCursorInTheProjectField) {
-    globals->Options.ShowIntroScreen = true;
+    setOptions([](model::TProgramOptions& options) { options.ShowIntroScreen = true; });
     showEditor();
     ASSERT_TRUE(shown("PROJECTPANEL"));
     click("BitBtn22");
@@ -64,7 +64,7 @@ TEST_F(WizardPathsTest, WithoutPcc1StepSixGreysThePcc1Graphs) {
     showEditor();
     clickStepTab(1);
     click("PCC1_ENABLE");
-    ASSERT_FALSE(globals->Options.Pcc1Enabled);
+    ASSERT_FALSE(session->settings.options().Pcc1Enabled);
     clickStepTab(5);
     for (const char* name : pcc1Graphs) {
         EXPECT_FALSE(enabled(name)) << name;
@@ -91,7 +91,7 @@ TEST_F(WizardPathsTest, WithoutPcc1StepSixGreysThePcc1Graphs) {
 
     // A project shown with PCC1 off greys them from the start.
     form->close();
-    globals->Options.Pcc1Enabled = false;
+    setOptions([](model::TProgramOptions& options) { options.Pcc1Enabled = false; });
     showEditor();
     clickStepTab(5);
     EXPECT_FALSE(enabled("G3"));

@@ -34,26 +34,4 @@ model::TSystemRecord SystemOf(std::int32_t type, float hp, float efficiency, std
     return record;
 }
 
-EngineTest::EngineTest() {
-    model::DefineParameterLists(globals->Parameters, messages);
-    globals->ProjectType = 1;
-    const std::pair<const char*, const char*> page[] = {
-        {"A101", "50000"}, {"A102", "13800"}, {"A103", "8.00"},  {"A104", "10000"}, {"A105", "1500"},
-        {"A106D", "480"},  {"A107", "5.75"},  {"A108", "10000"}, {"A111D", "60"},
-    };
-    for (const auto& [name, text] : page)
-        editor[QString::fromLatin1(name)].text = QString::fromLatin1(text);
-    editor[QStringLiteral("KVA_ISC")].comboIndex = 0;
-    editor[QStringLiteral("AutoSearch")].checked = true;
-}
-
-int EngineTest::addSystem(const model::TSystemRecord& record) {
-    globals->SystemRecords[++globals->SystemCount] = record;
-    return globals->SystemCount;
-}
-
-int EngineTest::addDrive(const model::TDriveRecord& drive) {
-    return globals->Drives.DriveTable.append(drive);
-}
-
 } // namespace drelm::test

@@ -1,12 +1,11 @@
 #pragma once
 
-#include "engine/enginecontext.h"
-#include "fakeeditor.h"
-#include "support/scriptedmessageservice.h"
+#include "engine/calculation.h"
+#include "model/driverecords.h"
+#include "model/records.h"
 
 #include <gtest/gtest.h>
 #include <initializer_list>
-#include <memory>
 #include <utility>
 
 namespace drelm::test {
@@ -21,24 +20,23 @@ model::TDriveRecord Drive(const char* name, float hp, std::int32_t type, float i
 /// A system record with its power given in HP (kW follows at 0.746 kW per HP).
 model::TSystemRecord SystemOf(std::int32_t type, float hp, float efficiency, std::uint16_t quantity = 1);
 
-/// The engine over a fresh project state and a recording editor whose utility page shows the defaults:
-/// utility 50000 kVA, 13800 V, 8 %Z; customer 1500 kVA, 480 V, 5.75 %Z; 60 Hz; kVA mode.
-class EngineTest : public ::testing::Test {
+/// The calculation over a drive database of the test's own entries, empty to begin with, and the default
+/// voltage limits (3, 5 and 10 %).
+class CalculationTest : public ::testing::Test {
 protected:
-    EngineTest();
-
-    /// Appends a system record and returns its number.
-    int addSystem(const model::TSystemRecord& record);
     /// Appends a drive entry and returns its number.
-    int addDrive(const model::TDriveRecord& drive);
-    float& parameter(int listNo) { return globals->Parameters.ParameterTable[listNo].Value; }
-    QString label(const char* name) { return editor[QString::fromLatin1(name)].text; }
+    int addDrive(const model::TDriveRecord& drive) { return drives.append(drive); }
+    engine::DriveSearch search() { return {drives, index}; }
+    engine::ProjectResults calculate(const model::ProjectData& project) {
+        return engine::CalculateProject(project, search(), limits);
+    }
+    engine::DriveLookup lookUp(std::uint16_t voltage, std::int32_t type, double hp) {
+        return engine::LookUpDrive(search(), voltage, type, hp);
+    }
 
-    std::unique_ptr<model::ProjectGlobals> globals = std::make_unique<model::ProjectGlobals>();
-    std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
-    FakeEditor editor;
-    ScriptedMessageService messages;
-    engine::EngineContext ctx{*globals, *calc, editor, editor, messages};
+    model::TDriveTable drives;
+    engine::DriveIndex index;
+    model::VoltageLimits limits;
 };
 
 } // namespace drelm::test

@@ -1,5 +1,5 @@
 #include "model/drivedatabase.h"
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 #include "support/scriptedmessageservice.h"
 #include "testfiles.h"
 
@@ -31,7 +31,7 @@ const QStringList AllCoefficients{"IXA=1.5", "IXB=-2.5", "IXC=30", "VXA=0.5", "V
 
 class DriveDatabaseTest : public ::testing::Test {
 protected:
-    std::unique_ptr<ProjectGlobals> globals = std::make_unique<ProjectGlobals>();
+    std::unique_ptr<ProgramState> globals = std::make_unique<ProgramState>();
     test::ScriptedMessageService messages;
     TestFolder folder;
     TDriveParserState state;

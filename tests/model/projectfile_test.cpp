@@ -1,7 +1,8 @@
-#include "model/projectfile.h"
 #include "model/numbertext.h"
+#include "model/projectfile.h"
 #include "model/textfile.h"
 #include "model/units.h"
+#include "support/projectbuilder.h"
 #include "support/scriptedmessageservice.h"
 #include "testfiles.h"
 
@@ -19,18 +20,6 @@ namespace {
 using test::crlfLines;
 using test::TestFolder;
 
-/// Stands for the editor's notes field and for Program Setup with its settings value.
-class FakeReaderHost final : public ProjectReaderHost {
-public:
-    void setNotes(const QString& text) override { notes = text; }
-    void showPowerUnit(bool metric) override { shownUnits.push_back(metric); }
-    void storePowerUnit(bool metric) override { storedUnits.push_back(metric); }
-
-    QString notes = QStringLiteral("(never set)");
-    std::vector<bool> shownUnits;
-    std::vector<bool> storedUnits;
-};
-
 /// A saved file's text: UTF-8 after its byte-order mark, Windows-1252 without one.
 QString fileText(const QString& fileName) {
     const QByteArray bytes = TestFolder::read(fileName);
@@ -46,29 +35,20 @@ QStringList fileLines(const QString& fileName) {
 
 class ProjectFileTest : public ::testing::Test {
 protected:
-    std::unique_ptr<ProjectGlobals> globals = std::make_unique<ProjectGlobals>();
     test::ScriptedMessageService messages;
-    FakeReaderHost host;
     TestFolder folder;
-    TProjectEditorFields fields;
-    // Stands for the editor's tree; tests fill ReportSystemList themselves.
-    std::function<void()> buildSystemOrder = [] {};
+    ProjectData project = NewProjectData(false);
 
-    ProjectFileTest() {
-        globals->ProjectType = 1;
-    }
+    QString savedFile() const { return folder.path(QStringLiteral("project.DRELMProj")); }
+    bool save() { return SaveProjectFile(project, messages, savedFile()); }
+    std::optional<ProjectData> readSaved() { return ReadProjectFile(messages, savedFile()); }
 
-    bool save(const QString& name = QStringLiteral("project.DRELMProj")) {
-        return SaveProjectFile(*globals, fields, buildSystemOrder, messages, folder.path(name));
-    }
-
-    bool load(const QByteArray& content, std::uint16_t mode = ProjectLoadMode) {
-        return LoadProjectFile(*globals, host, messages,
-                               folder.write(QStringLiteral("read.DRELMProj"), content), mode);
+    std::optional<ProjectData> read(const QByteArray& content) {
+        return ReadProjectFile(messages, folder.write(QStringLiteral("read.DRELMProj"), content));
     }
 
     void fillProject() {
-        TProjectRecord& record = globals->ProjectRecord;
+        TProjectRecord& record = project.Record;
         record.ProjectName = QStringLiteral("Water plant");
         record.Contact = QStringLiteral("A. Miller");
         record.Company = QStringLiteral("Works Ltd");
@@ -83,114 +63,115 @@ protected:
         record.Fax = QStringLiteral("555 0101");
         record.Email = QStringLiteral("a@example.com");
         record.UtilityName = QStringLiteral("City Power");
-        fields = {1,      "50000", "13800", "8.00", "10000", "1500", "480",
-                  "5.75", "12000", "50",    "2.5",  "3.0",   "120",  "Line one\nLine two"};
+        test::SetSupply(project, {1, "50000", "13800", "8.00", "10000", "1500", "480", "5.75", "12000", "50",
+                                  "2.5", "3.0", "120", "Line one\nLine two"});
     }
 
-    /// Systems 1..count; the tree shows them in the given order.
+    /// Systems numbered n in the order given, which is the order of the tree.
     void addSystems(std::initializer_list<int> treeOrder) {
-        globals->SystemCount = static_cast<int>(treeOrder.size());
-        int position = 1;
         for (int n : treeOrder)
-            globals->ReportSystemList[position++] = n;
-        for (int n = 1; n <= globals->SystemCount; ++n) {
-            TSystemRecord& system = globals->SystemRecords[n];
-            system.SystemIdentification = QStringLiteral("Chiller %1").arg(n);
-            system.ApplicationType = n;
-            system.PowerHP = 25.0f * static_cast<float>(n);
-            system.PowerkW = 99; // not stored: the reader recomputes it
-            system.PowerFactorOrEfficiency = 0.955f;
-            system.Quantity = static_cast<std::uint16_t>(n + 1);
-            system.CatalogNumber = QStringLiteral("not stored");
-            system.DcLinkFlag = true;
-            system.Spectrum = FundamentalOnlySpectrum();
-            system.Spectrum[5] = 31.25f;
-            system.Spectrum[7] = 12.345f;
-            system.Spectrum[50] = 0.125f * static_cast<float>(n);
-        }
+            project.Systems.push_back({n, chiller(n)});
+    }
+
+    static TSystemRecord chiller(int n) {
+        TSystemRecord system;
+        system.SystemIdentification = QStringLiteral("Chiller %1").arg(n);
+        system.ApplicationType = n;
+        system.PowerHP = 25.0f * static_cast<float>(n);
+        system.PowerkW = static_cast<float>(HpToKw(system.PowerHP));
+        system.PowerFactorOrEfficiency = 0.955f;
+        system.Quantity = static_cast<std::uint16_t>(n + 1);
+        system.CatalogNumber = QStringLiteral("not stored");
+        system.DcLinkFlag = true;
+        system.Spectrum[5] = 31.25f;
+        system.Spectrum[7] = 12.345f;
+        system.Spectrum[50] = 0.125f * static_cast<float>(n);
+        return system;
     }
 };
 
 TEST_F(ProjectFileTest, WritesTheFormatLineByLine) {
     fillProject();
-    globals->MetricUnits = true;
+    project.MetricUnits = true;
     addSystems({2, 1});
-    globals->SystemRecords[2].ApplicationType = 1;
-    globals->SystemRecords[2].PowerHP = 75;
-    globals->SystemRecords[2].Quantity = 2;
+    TSystemRecord& second = project.Systems[0].Record;
+    second.ApplicationType = 1;
+    second.PowerHP = 75;
+    second.PowerkW = static_cast<float>(HpToKw(75));
+    second.Quantity = 2;
 
     ASSERT_TRUE(save());
 
-    const QStringList lines = fileLines(folder.path(QStringLiteral("project.DRELMProj")));
+    const QStringList lines = fileLines(savedFile());
     const QStringList head{"[FILE INFO]", "", "FILE TYPE  : TAMAREL HARMONICS SYSTEMS FILE 1.1.0.0"};
     EXPECT_EQ(lines.mid(0, 3), head);
     EXPECT_TRUE(lines[3].startsWith(QStringLiteral("DATE       : ")));
-    const QStringList project{"",
-                              "[PROJECT]",
-                              "Water plant",
-                              "[POWER]",
-                              "",
-                              "KW",
-                              "",
-                              "[PROJECT-TYPE]",
-                              "1",
-                              "[CONTACT]",
-                              "A. Miller",
-                              "[COMPANY]",
-                              "Works Ltd",
-                              "[TITLE]",
-                              "Engineer",
-                              "[ADDRESS]",
-                              "1 Main Street",
-                              "[CITY]",
-                              "Springfield",
-                              "[STATE]",
-                              "IL",
-                              "[ZIP]",
-                              "62701",
-                              "[COUNTRY]",
-                              "USA",
-                              "[TEL-AREA]",
-                              "217",
-                              "[TELNUM]",
-                              "555 0100",
-                              "[FAXNUM]",
-                              "555 0101",
-                              "[EMAIL]",
-                              "a@example.com",
-                              "[UTL]",
-                              "City Power",
-                              "[XFMR]",
-                              "1",
-                              "[XK1]",
-                              "50000",
-                              "[XV1]",
-                              "13800",
-                              "[XZ1]",
-                              "8.00",
-                              "[XS1]",
-                              "10000",
-                              "[XK2]",
-                              "1500",
-                              "[XV2]",
-                              "480",
-                              "[XZ2]",
-                              "5.75",
-                              "[XS2]",
-                              "12000",
-                              "[FBS]",
-                              "50",
-                              "[VTHD]",
-                              "2.5",
-                              "[ITHD]",
-                              "3.0",
-                              "[XLDI]",
-                              "120",
-                              "[NOTES]",
-                              "Line one",
-                              "Line two"};
-    EXPECT_EQ(lines.mid(4, project.size()), project);
-    // Tree order: system 2 first. 75 HP, 95.5 %, two of them, 31.25 % fifth harmonic.
+    const QStringList projectLines{"",
+                                   "[PROJECT]",
+                                   "Water plant",
+                                   "[POWER]",
+                                   "",
+                                   "KW",
+                                   "",
+                                   "[PROJECT-TYPE]",
+                                   "1",
+                                   "[CONTACT]",
+                                   "A. Miller",
+                                   "[COMPANY]",
+                                   "Works Ltd",
+                                   "[TITLE]",
+                                   "Engineer",
+                                   "[ADDRESS]",
+                                   "1 Main Street",
+                                   "[CITY]",
+                                   "Springfield",
+                                   "[STATE]",
+                                   "IL",
+                                   "[ZIP]",
+                                   "62701",
+                                   "[COUNTRY]",
+                                   "USA",
+                                   "[TEL-AREA]",
+                                   "217",
+                                   "[TELNUM]",
+                                   "555 0100",
+                                   "[FAXNUM]",
+                                   "555 0101",
+                                   "[EMAIL]",
+                                   "a@example.com",
+                                   "[UTL]",
+                                   "City Power",
+                                   "[XFMR]",
+                                   "1",
+                                   "[XK1]",
+                                   "50000",
+                                   "[XV1]",
+                                   "13800",
+                                   "[XZ1]",
+                                   "8.00",
+                                   "[XS1]",
+                                   "10000",
+                                   "[XK2]",
+                                   "1500",
+                                   "[XV2]",
+                                   "480",
+                                   "[XZ2]",
+                                   "5.75",
+                                   "[XS2]",
+                                   "12000",
+                                   "[FBS]",
+                                   "50",
+                                   "[VTHD]",
+                                   "2.5",
+                                   "[ITHD]",
+                                   "3.0",
+                                   "[XLDI]",
+                                   "120",
+                                   "[NOTES]",
+                                   "Line one",
+                                   "Line two"};
+    EXPECT_EQ(lines.mid(4, projectLines.size()), projectLines);
+    // The project's order: system 2 first. 75 HP, 95.5 %, two of them, 31.25 % fifth harmonic.
     const QStringList firstBlock{"[SYSTEM ITEM START]",
                                  "APP=Chiller 2",
                                  "ATP=1",
@@ -204,7 +185,7 @@ TEST_F(ProjectFileTest, WritesTheFormatLineByLine) {
                                  "H05=31.25",
                                  "H06=0.00",
                                  "H07=12.35"};
-    const qsizetype block = 4 + project.size();
+    const qsizetype block = 4 + projectLines.size();
     EXPECT_EQ(lines.mid(block, firstBlock.size()), firstBlock);
     EXPECT_EQ(lines.mid(block + 55, 4),
               (QStringList{"H50=0.25", "[SYSTEM ITEM END]", "", "[SYSTEM ITEM START]"}));
@@ -214,57 +195,64 @@ TEST_F(ProjectFileTest, WritesTheFormatLineByLine) {
 }
 
 TEST_F(ProjectFileTest, WithoutSystemsTheFileEndsWithTheNotes) {
-    fields.NotesDummy.clear();
     ASSERT_TRUE(save());
-    const QByteArray bytes = TestFolder::read(folder.path(QStringLiteral("project.DRELMProj")));
+    const QByteArray bytes = TestFolder::read(savedFile());
     // Empty notes give one empty line.
     EXPECT_TRUE(bytes.endsWith("\r\n[NOTES]\r\n\r\n")) << bytes.right(40).toStdString();
 }
 
+// The reader gives the systems in the file's order, numbered from 1, whatever numbers they had when written.
 TEST_F(ProjectFileTest, ReadsBackWhatItWrote) {
     fillProject();
     addSystems({3, 1, 2});
     ASSERT_TRUE(save());
-    const QString file = folder.path(QStringLiteral("project.DRELMProj"));
 
-    ASSERT_TRUE(LoadProjectFile(*globals, host, messages, file, ProjectCheckMode));
-    ASSERT_TRUE(LoadProjectFile(*globals, host, messages, file, ProjectLoadMode));
-
+    ASSERT_TRUE(CheckProjectFile(messages, savedFile()));
+    const std::optional<ProjectData> read = readSaved();
+    ASSERT_TRUE(read);
     EXPECT_TRUE(messages.messages().empty());
-    TProjectRecord expected = globals->ProjectRecord;
-    expected.ProjectType = 1;
-    expected.TransformerSpecMode = 1;
-    expected.UtilityKva = 50000;
-    expected.UtilityVoltage = 13800;
-    expected.UtilityImpedance = 8;
-    expected.UtilityIsc = 10000;
-    expected.UserKva = 1500;
-    expected.UserVoltage = 480;
-    expected.UserImpedance = 5.75f;
-    expected.UserIsc = 12000;
-    expected.SourceFrequency = 50;
-    expected.ExistingVthd = 2.5f;
-    expected.ExistingIthd = 3;
-    expected.ExistingIrms = 120;
-    EXPECT_EQ(globals->ProjectEdit, expected);
-    EXPECT_EQ(host.notes, QStringLiteral("Line one\nLine two"));
-    ASSERT_EQ(globals->SystemCount, 3);
+    EXPECT_EQ(read->Record, project.Record);
+    EXPECT_EQ(read->Record.TransformerSpecMode, 1);
+    EXPECT_EQ(read->Record.UserImpedance, 5.75f);
+    EXPECT_EQ(read->Record.ExistingIrms, 120.0f);
+    EXPECT_EQ(read->Notes, QStringLiteral("Line one\nLine two"));
+    EXPECT_FALSE(read->MetricUnits);
+    ASSERT_EQ(read->Systems.size(), 3u);
     const int treeOrder[] = {3, 1, 2};
     for (int n = 1; n <= 3; ++n) {
-        const TSystemRecord& read = globals->SystemRecords[n];
+        const ProjectSystem& system = read->Systems[static_cast<std::size_t>(n - 1)];
         SCOPED_TRACE(n);
-        EXPECT_EQ(read.SystemIdentification, QStringLiteral("Chiller %1").arg(treeOrder[n - 1]));
-        EXPECT_EQ(read.ApplicationType, treeOrder[n - 1]);
-        EXPECT_EQ(read.PowerHP, 25.0f * static_cast<float>(treeOrder[n - 1]));
-        EXPECT_EQ(read.PowerkW, static_cast<float>(HpToKw(static_cast<double>(read.PowerHP))));
-        EXPECT_EQ(read.Quantity, treeOrder[n - 1] + 1);
-        EXPECT_TRUE(read.CatalogNumber.isEmpty());
-        EXPECT_FALSE(read.DcLinkFlag);
+        EXPECT_EQ(system.Number, n);
+        TSystemRecord expected = chiller(treeOrder[n - 1]);
+        expected.CatalogNumber = QString(); // neither is stored
+        expected.DcLinkFlag = false;
+        // Spectra come back with the two decimals they were written with.
+        expected.Spectrum[7] = 12.35f;
+        expected.Spectrum[50] = ParseFloatNumber(FloatToFixed(2, expected.Spectrum[50])).value_or(-1);
+        EXPECT_EQ(system.Record, expected);
     }
-    // Spectra come back with the two decimals they were written with.
-    EXPECT_EQ(globals->SystemRecords[1].Spectrum[7], 12.35f);
-    EXPECT_EQ(globals->SystemRecords[1].Spectrum[50], 0.38f);
-    EXPECT_EQ(globals->SystemRecords[2].Spectrum[5], 31.25f);
+    EXPECT_EQ(read->Systems[1].Record.Spectrum[50], 0.13f);
+    EXPECT_EQ(read->Systems[0].Record.Spectrum[50], 0.38f);
+}
+
+// A value with more decimals than its list shows is written with the decimals it needs to read back as it is.
+TEST_F(ProjectFileTest, SupplyValuesReadBackToTheBitWhateverTheirDecimals) {
+    TProjectRecord& record = project.Record;
+    record.UtilityKva = 50000.5f;
+    record.UtilityImpedance = 8.125f;
+    record.UserImpedance = 5.755f;
+    record.UserIsc = 12345.67f;
+    record.ExistingVthd = 2.55f;
+    record.ExistingIthd = 3.1f;
+    record.ExistingIrms = 120.25f;
+    ASSERT_TRUE(save());
+    const QStringList lines = fileLines(savedFile());
+    EXPECT_TRUE(lines.contains(QStringLiteral("5.755")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("8.125")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("3.1")));
+    const std::optional<ProjectData> read = readSaved();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Record, project.Record);
 }
 
 struct ScriptCase {
@@ -276,29 +264,30 @@ struct ScriptCase {
 
 class ProjectScriptTest : public ProjectFileTest, public ::testing::WithParamInterface<ScriptCase> {};
 
-// Every text a user can type comes back as typed, whatever its script. A project of Western European text only
-// is written in Windows-1252, which the format's single-byte readers take; any other, in UTF-8 with its mark.
+// Every text a user can type comes back as typed, whatever its script. A project of Western European text
+// only is written in Windows-1252, which the format's single-byte readers take; any other, in UTF-8 with its
+// mark.
 TEST_P(ProjectScriptTest, TextsReadBackAsTypedInTheEncodingTheyNeed) {
     const QString& text = GetParam().text;
     fillProject();
-    globals->ProjectRecord.ProjectName = text;
-    globals->ProjectRecord.Company = text;
+    project.Record.ProjectName = text;
+    project.Record.Company = text;
     addSystems({1});
-    globals->SystemRecords[1].SystemIdentification = text;
-    fields.NotesDummy = text + QStringLiteral("\n") + text;
+    project.Systems[0].Record.SystemIdentification = text;
+    project.Notes = text + QStringLiteral("\n") + text;
     ASSERT_TRUE(save());
-    const QString file = folder.path(QStringLiteral("project.DRELMProj"));
 
-    const QByteArray bytes = TestFolder::read(file);
+    const QByteArray bytes = TestFolder::read(savedFile());
     EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF"), !GetParam().singleByte);
     if (GetParam().singleByte) {
-        EXPECT_EQ(bytes, ToWindows1252(fileText(file)).value_or("(no single-byte text)"));
+        EXPECT_EQ(bytes, ToWindows1252(fileText(savedFile())).value_or("(no single-byte text)"));
     }
-    ASSERT_TRUE(LoadProjectFile(*globals, host, messages, file, ProjectLoadMode));
-    EXPECT_EQ(globals->ProjectEdit.ProjectName, text);
-    EXPECT_EQ(globals->ProjectEdit.Company, text);
-    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, text);
-    EXPECT_EQ(host.notes, text + QStringLiteral("\n") + text);
+    const std::optional<ProjectData> read = readSaved();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Record.ProjectName, text);
+    EXPECT_EQ(read->Record.Company, text);
+    EXPECT_EQ(read->Systems.at(0).Record.SystemIdentification, text);
+    EXPECT_EQ(read->Notes, text + QStringLiteral("\n") + text);
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -327,18 +316,19 @@ struct OldFileCase {
 
 class OldFileTest : public ProjectFileTest, public ::testing::WithParamInterface<OldFileCase> {};
 
-// Files made where the format comes from are Windows-1252: the euro sign, curly quotes and dashes of the bytes
-// 0x80-0x9F read as what they are and are written back as the same bytes. Earlier versions read them as
+// Files made where the format comes from are Windows-1252: the euro sign, curly quotes and dashes of the
+// bytes 0x80-0x9F read as what they are and are written back as the same bytes. Earlier versions read them as
 // control characters and wrote those into UTF-8 files; such a file reads as the characters they stood for.
 TEST_P(OldFileTest, ReadsAndSavesItsCharacters) {
-    ASSERT_TRUE(load(GetParam().mark + "[PROJECT]\r\n" + GetParam().line + "\r\n[NOTES]\r\n" + GetParam().line + "\r\n"));
-    EXPECT_EQ(globals->ProjectEdit.ProjectName, GetParam().shown);
-    EXPECT_EQ(host.notes, GetParam().shown);
+    const std::optional<ProjectData> read = this->read(GetParam().mark + "[PROJECT]\r\n" + GetParam().line +
+                                                       "\r\n[NOTES]\r\n" + GetParam().line + "\r\n");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Record.ProjectName, GetParam().shown);
+    EXPECT_EQ(read->Notes, GetParam().shown);
 
-    globals->ProjectRecord = globals->ProjectEdit;
-    fields.NotesDummy = host.notes;
+    project = *read;
     ASSERT_TRUE(save());
-    const QByteArray saved = TestFolder::read(folder.path(QStringLiteral("project.DRELMProj")));
+    const QByteArray saved = TestFolder::read(savedFile());
     const QByteArray singleByte = ToWindows1252(GetParam().shown).value_or("(none)");
     EXPECT_FALSE(saved.startsWith("\xEF\xBB\xBF"));
     EXPECT_TRUE(saved.contains("[PROJECT]\r\n" + singleByte + "\r\n")) << saved.left(200).toStdString();
@@ -360,24 +350,24 @@ INSTANTIATE_TEST_SUITE_P(Table, OldFileTest, ::testing::Values(
 TEST_F(ProjectFileTest, MotorPowersReadBackAsTheyWereTyped) {
     for (const bool metricUnits : {true, false}) {
         SCOPED_TRACE(metricUnits ? "kW" : "HP");
-        globals->MetricUnits = metricUnits;
+        project = NewProjectData(metricUnits);
         addSystems({1, 2, 3});
         const float typed[] = {7.5f, 18.5f, 10.05f};
-        for (int n = 1; n <= 3; ++n) {
-            TSystemRecord& system = globals->SystemRecords[n];
-            const float power = typed[n - 1];
+        for (std::size_t i = 0; i < 3; ++i) {
+            TSystemRecord& system = project.Systems[i].Record;
+            const float power = typed[i];
             system.PowerkW = metricUnits ? power : static_cast<float>(HpToKw(power));
             system.PowerHP = metricUnits ? static_cast<float>(KwToHp(power)) : power;
             system.PowerFactorOrEfficiency = 0.9125f;
         }
-        const auto saved = globals->SystemRecords;
         ASSERT_TRUE(save());
-        ASSERT_TRUE(LoadProjectFile(*globals, host, messages, folder.path(QStringLiteral("project.DRELMProj")),
-                                    ProjectLoadMode));
-        for (int n = 1; n <= 3; ++n) {
-            EXPECT_EQ(globals->SystemRecords[n].PowerHP, saved[n].PowerHP) << n;
-            EXPECT_EQ(globals->SystemRecords[n].PowerkW, saved[n].PowerkW) << n;
-            EXPECT_EQ(globals->SystemRecords[n].PowerFactorOrEfficiency, 0.9125f) << n;
+        const std::optional<ProjectData> read = readSaved();
+        ASSERT_TRUE(read);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const TSystemRecord& saved = project.Systems[i].Record;
+            EXPECT_EQ(read->Systems.at(i).Record.PowerHP, saved.PowerHP) << i;
+            EXPECT_EQ(read->Systems.at(i).Record.PowerkW, saved.PowerkW) << i;
+            EXPECT_EQ(read->Systems.at(i).Record.PowerFactorOrEfficiency, 0.9125f) << i;
         }
     }
     EXPECT_TRUE(messages.messages().empty());
@@ -390,61 +380,61 @@ TEST_F(ProjectFileTest, TheKwOfAPowerFollowsTheUnitOfTheFile) {
     const auto writtenConverted = static_cast<float>(HpToKw(5.01));
     const auto storedConverted = static_cast<float>(HpToKw(static_cast<double>(5.01f)));
     ASSERT_NE(writtenConverted, storedConverted);
-    ASSERT_TRUE(load(crlfLines({"[POWER]", "KW"}) + system));
-    EXPECT_EQ(globals->SystemRecords[1].PowerkW, writtenConverted);
-    ASSERT_TRUE(load(crlfLines({"[POWER]", "HP"}) + system));
-    EXPECT_EQ(globals->SystemRecords[1].PowerkW, storedConverted);
-    ASSERT_TRUE(load(system + crlfLines({"[POWER]", "KW"})));
-    EXPECT_EQ(globals->SystemRecords[1].PowerkW, storedConverted) << "a unit said after the systems";
-    EXPECT_EQ(globals->SystemRecords[1].PowerHP, 5.01f);
+    const auto readPower = [this](const QByteArray& content) {
+        const std::optional<ProjectData> read = this->read(content);
+        return read && read->Systems.size() == 1 ? read->Systems[0].Record : TSystemRecord{};
+    };
+    EXPECT_EQ(readPower(crlfLines({"[POWER]", "KW"}) + system).PowerkW, writtenConverted);
+    EXPECT_EQ(readPower(crlfLines({"[POWER]", "HP"}) + system).PowerkW, storedConverted);
+    const TSystemRecord unitAfter = readPower(system + crlfLines({"[POWER]", "KW"}));
+    EXPECT_EQ(unitAfter.PowerkW, storedConverted) << "a unit said after the systems";
+    EXPECT_EQ(unitAfter.PowerHP, 5.01f);
 }
 
 TEST_F(ProjectFileTest, NotesDoNotGrowFromSaveToSave) {
-    const QString file = folder.path(QStringLiteral("project.DRELMProj"));
     for (const char* notes : {"", "one", "one\ntwo\n", "one\n\n", "  indented  "}) {
         SCOPED_TRACE(notes);
-        fields.NotesDummy = QString::fromLatin1(notes);
+        project.Notes = QString::fromLatin1(notes);
         ASSERT_TRUE(save());
-        const QByteArray first = TestFolder::read(file);
-        ASSERT_TRUE(LoadProjectFile(*globals, host, messages, file, ProjectLoadMode));
-        fields.NotesDummy = host.notes;
+        const QByteArray first = TestFolder::read(savedFile());
+        const std::optional<ProjectData> read = readSaved();
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->Notes, QString::fromLatin1(notes));
+        EXPECT_EQ(read->Record.City.text(), QString());
+        project.Notes = read->Notes;
         ASSERT_TRUE(save());
-        EXPECT_EQ(TestFolder::read(file), first);
-        EXPECT_EQ(host.notes, QString::fromLatin1(notes));
-        EXPECT_EQ(globals->ProjectEdit.City.text(), QString());
+        EXPECT_EQ(TestFolder::read(savedFile()), first);
     }
 }
 
 TEST_F(ProjectFileTest, CarriageReturnsInNotesAreWrittenAsTheLineBreaksTheyReadBackAs) {
-    fields.NotesDummy = QStringLiteral("one\r\ntwo\rthree\r");
+    project.Notes = QStringLiteral("one\r\ntwo\rthree\r");
     ASSERT_TRUE(save());
-    ASSERT_TRUE(LoadProjectFile(*globals, host, messages, folder.path(QStringLiteral("project.DRELMProj")),
-                                ProjectLoadMode));
-    EXPECT_EQ(host.notes, QStringLiteral("one\ntwo\nthree\n"));
+    const std::optional<ProjectData> read = readSaved();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Notes, QStringLiteral("one\ntwo\nthree\n"));
 }
 
-TEST_F(ProjectFileTest, SystemBlocksFollowTheTreeThatBuildSystemOrderGives) {
-    addSystems({1, 2});
-    buildSystemOrder = [this] {
-        globals->ReportSystemList[1] = 2;
-        globals->ReportSystemList[2] = 1;
-    };
+TEST_F(ProjectFileTest, SystemBlocksFollowTheProjectsOrderNotTheirNumbers) {
+    addSystems({2, 1});
     ASSERT_TRUE(save());
-    const QStringList lines = fileLines(folder.path(QStringLiteral("project.DRELMProj")));
+    const QStringList lines = fileLines(savedFile());
     EXPECT_EQ(lines.filter(QStringLiteral("APP=")), (QStringList{"APP=Chiller 2", "APP=Chiller 1"}));
 }
 
 TEST_F(ProjectFileTest, AFailedSaveNamesTheFileAndTheCauseAndKeepsTheOldFile) {
     const QString notAFolder = folder.write(QStringLiteral("plain"), "old");
-    EXPECT_FALSE(SaveProjectFile(*globals, fields, buildSystemOrder, messages,
-                                 notAFolder + QStringLiteral("/project.DRELMProj")));
+    EXPECT_EQ(WriteProjectFile(project, notAFolder + QStringLiteral("/project.DRELMProj")), ENOTDIR);
+    EXPECT_FALSE(SaveProjectFile(project, messages, notAFolder + QStringLiteral("/project.DRELMProj")));
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
-    const QString saveAs = QStringLiteral("\r\rNothing on the disk was changed, and the project keeps its changes. Save it "
-                                          "in another folder or on another disk with Save As.");
+    const QString saveAs =
+        QStringLiteral("\r\rNothing on the disk was changed, and the project keeps its changes. Save it "
+                       "in another folder or on another disk with Save As.");
     EXPECT_EQ(messages.messages()[0].text,
-              QStringLiteral("The project could not be saved as \"%1/project.DRELMProj\".\rThe folder \"%1\" does not "
-                             "exist: a file stands in its place or in its path.")
+              QStringLiteral(
+                  "The project could not be saved as \"%1/project.DRELMProj\".\rThe folder \"%1\" does not "
+                  "exist: a file stands in its place or in its path.")
                       .arg(notAFolder) +
                   saveAs);
     EXPECT_EQ(TestFolder::read(notAFolder), QByteArray("old"));
@@ -459,26 +449,22 @@ TEST_F(ProjectFileTest, ASaveOntoAFullDiskKeepsTheOldFileAndReportsFailure) {
     }
     EXPECT_FALSE(saved);
     EXPECT_EQ(messages.texts(),
-              std::vector<QString>{QStringLiteral("The project could not be saved as \"") + file +
-                                   QStringLiteral("\".\rThe file would be larger than this disk or your account allows "
-                                                  "(file too large).\r\rNothing on the disk was changed, and the "
-                                                  "project keeps its changes. Save it in another folder or on another "
-                                                  "disk with Save As.")});
+              std::vector<QString>{
+                  QStringLiteral("The project could not be saved as \"") + file +
+                  QStringLiteral("\".\rThe file would be larger than this disk or your account allows "
+                                 "(file too large).\r\rNothing on the disk was changed, and the "
+                                 "project keeps its changes. Save it in another folder or on another "
+                                 "disk with Save As.")});
     EXPECT_EQ(TestFolder::read(file), QByteArray("old"));
     // No temporary file stays behind.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("project.DRELMProj")});
 }
 
-TEST_F(ProjectFileTest, ReadingAMissingFileShowsTheSystemsMessageAndEmptiesTheNotes) {
-    globals->SystemCount = 4;
-    EXPECT_FALSE(
-        LoadProjectFile(*globals, host, messages, folder.path(QStringLiteral("missing")), ProjectLoadMode));
+TEST_F(ProjectFileTest, ReadingAMissingFileShowsTheSystemsMessage) {
+    EXPECT_FALSE(ReadProjectFile(messages, folder.path(QStringLiteral("missing"))));
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("No such file or directory")});
     EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
-    EXPECT_TRUE(host.notes.isEmpty());
-    EXPECT_EQ(globals->SystemCount, 4);
-    EXPECT_TRUE(host.shownUnits.empty());
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -492,18 +478,13 @@ struct LineErrorCase {
 
 class ProjectLineErrorTest : public ProjectFileTest, public ::testing::WithParamInterface<LineErrorCase> {};
 
+// Nothing of a file with an error is read, however much of it was right: each case follows four good lines.
 TEST_P(ProjectLineErrorTest, ShowsTheMessageOnceWithTheLineNumber) {
-    globals->SystemCount = 7;
-    globals->MetricUnits = true;
-    EXPECT_FALSE(load(crlfLines(GetParam().lines)));
+    EXPECT_FALSE(read(crlfLines(QStringList{"[CITY]", "Springfield", "[POWER]", "KW"} + GetParam().lines)));
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].text, QLatin1String(GetParam().message));
     EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
     EXPECT_EQ(messages.messages()[0].buttons, MessageButtons::Ok);
-    // A failed pass leaves the project's count, Program Setup and the settings alone.
-    EXPECT_EQ(globals->SystemCount, 7);
-    EXPECT_TRUE(host.shownUnits.empty());
-    EXPECT_TRUE(host.storedUnits.empty());
 }
 
 QStringList inBlock(const char* line) {
@@ -512,26 +493,26 @@ QStringList inBlock(const char* line) {
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Table, ProjectLineErrorTest, ::testing::Values(
-    LineErrorCase{"PowerTooLow",       inBlock("MHP=0.4"),         "MOTOR POWER ERROR : LINE 3 !"},
-    LineErrorCase{"PowerTooHigh",      inBlock("MHP=2000.5"),      "MOTOR POWER ERROR : LINE 3 !"},
-    LineErrorCase{"PowerNoNumber",     inBlock("MHP=75 HP"),       "MOTOR POWER ERROR : LINE 3 !"},
-    LineErrorCase{"TypeTooHigh",       inBlock("ATP=12"),          "SYSTEM TYPE ERROR : LINE 3 !"},
-    LineErrorCase{"TypeNoDigit",       inBlock("ATP=-1"),          "SYSTEM TYPE ERROR : LINE 3 !"},
-    LineErrorCase{"EfficiencyAbove1",  inBlock("MEF=1.01"),        "MOTOR EFFICIENCY ERROR : LINE 3 !"},
-    LineErrorCase{"EfficiencyText",    inBlock("MEF=high"),        "MOTOR EFFICIENCY ERROR : LINE 3 !"},
-    LineErrorCase{"EfficiencyZero",    inBlock("MEF=0"),           "MOTOR EFFICIENCY ERROR : LINE 3 !"},
-    LineErrorCase{"EfficiencyNegative", inBlock("MEF=-0.9"),       "MOTOR EFFICIENCY ERROR : LINE 3 !"},
-    LineErrorCase{"QuantityTooHigh",   inBlock("NSY=251"),         "#SYSTEMS ERROR : LINE 3 !"},
-    LineErrorCase{"QuantityFraction",  inBlock("NSY=1.5"),         "#SYSTEMS ERROR : LINE 3 !"},
-    LineErrorCase{"QuantityNegative",  inBlock("NSY=-1"),          "#SYSTEMS ERROR : LINE 3 !"},
-    LineErrorCase{"HarmonicOrder51",   inBlock("H51=5.0"),         "HARMONIC NUMBER OUT OF RANGE ERROR : LINE 3 !"},
-    LineErrorCase{"HarmonicOrder00",   inBlock("H00=5.0"),         "HARMONIC NUMBER OUT OF RANGE ERROR : LINE 3 !"},
-    LineErrorCase{"HarmonicAbove100",  inBlock("H05=100.01"),      "HARMONIC PERCENTAGE OUT OF RANGE ERROR : LINE 3 !"},
-    LineErrorCase{"HarmonicHuge",      inBlock("H05=-1e39"),       "HARMONIC PERCENTAGE OUT OF RANGE ERROR : LINE 3 !"},
-    LineErrorCase{"ProjectType2",      (QStringList{"[PROJECT-TYPE]", "2"}),  "PROJECT TYPE ERROR : LINE 2 !"},
-    LineErrorCase{"ProjectTypeMinus",  (QStringList{"[PROJECT-TYPE]", "-1"}), "PROJECT TYPE ERROR : LINE 2 !"},
+    LineErrorCase{"PowerTooLow",       inBlock("MHP=0.4"),         "MOTOR POWER ERROR : LINE 7 !"},
+    LineErrorCase{"PowerTooHigh",      inBlock("MHP=2000.5"),      "MOTOR POWER ERROR : LINE 7 !"},
+    LineErrorCase{"PowerNoNumber",     inBlock("MHP=75 HP"),       "MOTOR POWER ERROR : LINE 7 !"},
+    LineErrorCase{"TypeTooHigh",       inBlock("ATP=12"),          "SYSTEM TYPE ERROR : LINE 7 !"},
+    LineErrorCase{"TypeNoDigit",       inBlock("ATP=-1"),          "SYSTEM TYPE ERROR : LINE 7 !"},
+    LineErrorCase{"EfficiencyAbove1",  inBlock("MEF=1.01"),        "MOTOR EFFICIENCY ERROR : LINE 7 !"},
+    LineErrorCase{"EfficiencyText",    inBlock("MEF=high"),        "MOTOR EFFICIENCY ERROR : LINE 7 !"},
+    LineErrorCase{"EfficiencyZero",    inBlock("MEF=0"),           "MOTOR EFFICIENCY ERROR : LINE 7 !"},
+    LineErrorCase{"EfficiencyNegative", inBlock("MEF=-0.9"),       "MOTOR EFFICIENCY ERROR : LINE 7 !"},
+    LineErrorCase{"QuantityTooHigh",   inBlock("NSY=251"),         "#SYSTEMS ERROR : LINE 7 !"},
+    LineErrorCase{"QuantityFraction",  inBlock("NSY=1.5"),         "#SYSTEMS ERROR : LINE 7 !"},
+    LineErrorCase{"QuantityNegative",  inBlock("NSY=-1"),          "#SYSTEMS ERROR : LINE 7 !"},
+    LineErrorCase{"HarmonicOrder51",   inBlock("H51=5.0"),         "HARMONIC NUMBER OUT OF RANGE ERROR : LINE 7 !"},
+    LineErrorCase{"HarmonicOrder00",   inBlock("H00=5.0"),         "HARMONIC NUMBER OUT OF RANGE ERROR : LINE 7 !"},
+    LineErrorCase{"HarmonicAbove100",  inBlock("H05=100.01"),      "HARMONIC PERCENTAGE OUT OF RANGE ERROR : LINE 7 !"},
+    LineErrorCase{"HarmonicHuge",      inBlock("H05=-1e39"),       "HARMONIC PERCENTAGE OUT OF RANGE ERROR : LINE 7 !"},
+    LineErrorCase{"ProjectType2",      (QStringList{"[PROJECT-TYPE]", "2"}),  "PROJECT TYPE ERROR : LINE 6 !"},
+    LineErrorCase{"ProjectTypeMinus",  (QStringList{"[PROJECT-TYPE]", "-1"}), "PROJECT TYPE ERROR : LINE 6 !"},
     // An error on the last line of the file fails the pass too.
-    LineErrorCase{"LastLine",          (QStringList{"[SYSTEM ITEM START]", "MHP=0"}), "MOTOR POWER ERROR : LINE 2 !"}),
+    LineErrorCase{"LastLine",          (QStringList{"[SYSTEM ITEM START]", "MHP=0"}), "MOTOR POWER ERROR : LINE 6 !"}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 // clang-format on
 
@@ -541,19 +522,19 @@ TEST_F(ProjectFileTest, ABlockWithMoreThan55KeyLinesFailsAtItsEnd) {
         lines.append(QStringLiteral("H%1=1.00").arg(h, 2, 10, QChar(u'0')));
     lines.append(QStringLiteral("MEF=0.9"));
     lines.append(QStringLiteral("[SYSTEM ITEM END]"));
-    EXPECT_FALSE(load(crlfLines(lines)));
+    EXPECT_FALSE(read(crlfLines(lines)));
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("ITEM INFORMATION ERROR : LINE 58 !")});
 }
 
 TEST_F(ProjectFileTest, LineNumbersAboveFiveDigitsAreCutInTheMessage) {
     QByteArray content = "[SYSTEM ITEM START]\r\n" + QByteArray("\r\n").repeated(123454) + "MHP=0\r\n";
-    EXPECT_FALSE(load(content));
+    EXPECT_FALSE(read(content));
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("MOTOR POWER ERROR : LINE 12345 !")});
 }
 
 TEST_F(ProjectFileTest, AnOpenBlockAtTheEndIsAConfirmationMessage) {
     EXPECT_FALSE(
-        load(crlfLines({"[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]"})));
+        read(crlfLines({"[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]"})));
     ASSERT_EQ(messages.messages().size(), 1u);
     EXPECT_EQ(messages.messages()[0].text, QStringLiteral("ITEM NOT CLOSED ERROR !"));
     EXPECT_EQ(messages.messages()[0].type, MessageType::Confirmation);
@@ -562,28 +543,25 @@ TEST_F(ProjectFileTest, AnOpenBlockAtTheEndIsAConfirmationMessage) {
 
 TEST_F(ProjectFileTest, AFileOfMoreSystemsThanTheProgramHoldsFailsAndSaysHowManyItHolds) {
     const QByteArray block = crlfLines({"[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]"});
-    globals->SystemCount = 9;
-    EXPECT_TRUE(load(block.repeated(MaxSystems)));
-    EXPECT_EQ(globals->SystemCount, MaxSystems);
+    const std::optional<ProjectData> largest = read(block.repeated(MaxSystems));
+    ASSERT_TRUE(largest);
+    ASSERT_EQ(largest->Systems.size(), static_cast<std::size_t>(MaxSystems));
+    EXPECT_EQ(largest->Systems.back().Number, MaxSystems);
     EXPECT_TRUE(messages.messages().empty());
     // The count goes on past the 251st block, to the end of the file.
     for (const auto& [blocks, said] : {std::pair{MaxSystems + 1, "251"}, std::pair{MaxSystems + 9, "259"}}) {
         messages.clear();
-        EXPECT_FALSE(load(block.repeated(blocks)));
+        EXPECT_FALSE(read(block.repeated(blocks)));
         EXPECT_EQ(messages.texts(),
                   std::vector<QString>{
                       QStringLiteral("\"%1\" cannot be opened: it holds %2 systems, and the program "
                                      "holds up to 250 in a project.")
                           .arg(folder.path(QStringLiteral("read.DRELMProj")), QLatin1String(said))});
         EXPECT_EQ(messages.messages()[0].type, MessageType::Error);
-        EXPECT_EQ(globals->SystemCount, MaxSystems);
     }
 }
 
-TEST_F(ProjectFileTest, TheCheckOfAFileLeavesTheOpenProjectAsItWas) {
-    globals->ProjectEdit.City = QStringLiteral("Springfield");
-    globals->MetricUnits = true;
-    globals->SystemRecords[1].SystemIdentification = QStringLiteral("Open project's pump");
+TEST_F(ProjectFileTest, TheCheckOfAFileSaysWhetherItOpensWithTheReadersMessage) {
     const QString good = folder.write(QStringLiteral("good.DRELMProj"),
                                       crlfLines({"[CITY]", "Shelbyville", "[POWER]", "HP", "[NOTES]", "note",
                                                  "[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]"}));
@@ -594,21 +572,6 @@ TEST_F(ProjectFileTest, TheCheckOfAFileLeavesTheOpenProjectAsItWas) {
     EXPECT_FALSE(CheckProjectFile(messages, bad));
 
     EXPECT_EQ(messages.texts(), std::vector<QString>{QStringLiteral("SYSTEM TYPE ERROR : LINE 4 !")});
-    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral("Springfield"));
-    EXPECT_TRUE(globals->MetricUnits);
-    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, QStringLiteral("Open project's pump"));
-    EXPECT_EQ(host.notes, QStringLiteral("(never set)"));
-}
-
-TEST_F(ProjectFileTest, AFailedPassKeepsWhatItReadBeforeTheFailingLine) {
-    globals->SystemRecords[1].SystemIdentification = QStringLiteral("old");
-    EXPECT_FALSE(load(
-        crlfLines({"[CITY]", "Springfield", "[POWER]", "KW", "[NOTES]", "note", "[SYSTEM ITEM START]",
-                   "APP=Pump", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]", "ATP=99", "[SYSTEM ITEM END]"})));
-    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral("Springfield"));
-    EXPECT_TRUE(globals->MetricUnits);
-    EXPECT_EQ(host.notes, QStringLiteral("note"));
-    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, QStringLiteral("Pump"));
 }
 
 // ---------------------------------------------------------------------------------------------------------
@@ -624,8 +587,9 @@ struct ValueCase {
 class ProjectValueTest : public ProjectFileTest, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(ProjectValueTest, ClampsOrFallsBackToTheDefaultSilently) {
-    ASSERT_TRUE(load(crlfLines({GetParam().section, GetParam().value})));
-    EXPECT_EQ(globals->ProjectEdit.*GetParam().field, GetParam().expected);
+    const std::optional<ProjectData> read = this->read(crlfLines({GetParam().section, GetParam().value}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Record.*GetParam().field, GetParam().expected);
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -652,11 +616,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ProjectValueTest, ::testing::Values(
 // clang-format on
 
 TEST_F(ProjectFileTest, AFileWithoutSectionsGivesTheStartValues) {
-    globals->ProjectEdit.City = QStringLiteral("from the last project");
-    ASSERT_TRUE(load(""));
+    const std::optional<ProjectData> read = this->read("");
+    ASSERT_TRUE(read);
     TProjectRecord expected;
     ClearProjectEdit(expected);
-    EXPECT_EQ(globals->ProjectEdit, expected);
+    EXPECT_EQ(read->Record, expected);
+    EXPECT_TRUE(read->Notes.isEmpty());
+    EXPECT_FALSE(read->MetricUnits);
+    EXPECT_TRUE(read->Systems.empty());
     EXPECT_EQ(expected.ProjectType, -1);
     EXPECT_EQ(expected.UtilityKva, 50000.0f);
     EXPECT_EQ(expected.UserImpedance, 5.75f);
@@ -665,24 +632,29 @@ TEST_F(ProjectFileTest, AFileWithoutSectionsGivesTheStartValues) {
 }
 
 TEST_F(ProjectFileTest, TextValuesAreTheRawLineCutToTheFieldAndLastOneWins) {
-    ASSERT_TRUE(load(crlfLines({"[STATE]", "Texas", "[CONTACT]", "  first  ", "   ", "[city]", "[UTL]", "",
-                                "  [COMPANY]  ", "Works"})));
-    EXPECT_EQ(globals->ProjectEdit.State, QStringLiteral("Te"));
+    const std::optional<ProjectData> read =
+        this->read(crlfLines({"[STATE]", "Texas", "[CONTACT]", "  first  ", "   ", "[city]", "[UTL]", "",
+                              "  [COMPANY]  ", "Works"}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Record.State, QStringLiteral("Te"));
     // A blank line is ignored; a keyword in other letters is a value of the current section.
-    EXPECT_EQ(globals->ProjectEdit.Contact, QStringLiteral("[city]"));
-    EXPECT_TRUE(globals->ProjectEdit.UtilityName.isEmpty());
-    EXPECT_EQ(globals->ProjectEdit.Company, QStringLiteral("Works"));
+    EXPECT_EQ(read->Record.Contact, QStringLiteral("[city]"));
+    EXPECT_TRUE(read->Record.UtilityName.isEmpty());
+    EXPECT_EQ(read->Record.Company, QStringLiteral("Works"));
 }
 
 TEST_F(ProjectFileTest, ProjectTypeAndTransformerModeTakeWholeNumbers) {
-    ASSERT_TRUE(load(crlfLines({"[PROJECT-TYPE]", "0", "[XFMR]", "0.5"})));
-    EXPECT_EQ(globals->ProjectEdit.ProjectType, 0);
-    EXPECT_EQ(globals->ProjectEdit.TransformerSpecMode, 0);
-    ASSERT_TRUE(load(crlfLines({"[XFMR]", "1.5"})));
-    EXPECT_EQ(globals->ProjectEdit.TransformerSpecMode, 2);
-    EXPECT_EQ(globals->ProjectEdit.ProjectType, -1);
-    ASSERT_TRUE(load(crlfLines({"[XFMR]", "1e300"})));
-    EXPECT_EQ(globals->ProjectEdit.TransformerSpecMode, 0);
+    const auto recordOf = [this](const QStringList& lines) {
+        return read(crlfLines(lines)).value_or(ProjectData{}).Record;
+    };
+    const TProjectRecord typed = recordOf({"[PROJECT-TYPE]", "0", "[XFMR]", "0.5"});
+    EXPECT_EQ(typed.ProjectType, 0);
+    EXPECT_EQ(typed.TransformerSpecMode, 0);
+    const TProjectRecord untyped = recordOf({"[XFMR]", "1.5"});
+    EXPECT_EQ(untyped.TransformerSpecMode, 2);
+    EXPECT_EQ(untyped.ProjectType, -1);
+    EXPECT_EQ(recordOf({"[XFMR]", "1e300"}).TransformerSpecMode, 0);
+    EXPECT_TRUE(messages.messages().empty());
 }
 
 struct PowerCase {
@@ -693,12 +665,10 @@ struct PowerCase {
 
 class ProjectPowerTest : public ProjectFileTest, public ::testing::WithParamInterface<PowerCase> {};
 
-TEST_P(ProjectPowerTest, SetsTheUnitProgramSetupAndTheSetting) {
-    globals->MetricUnits = !GetParam().metric;
-    ASSERT_TRUE(load(crlfLines(GetParam().lines), ProjectCheckMode));
-    EXPECT_EQ(globals->MetricUnits, GetParam().metric);
-    EXPECT_EQ(host.shownUnits, std::vector<bool>{GetParam().metric});
-    EXPECT_EQ(host.storedUnits, std::vector<bool>{GetParam().metric});
+TEST_P(ProjectPowerTest, GivesTheProjectsUnit) {
+    const std::optional<ProjectData> read = this->read(crlfLines(GetParam().lines));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->MetricUnits, GetParam().metric);
 }
 
 // clang-format off
@@ -715,11 +685,14 @@ INSTANTIATE_TEST_SUITE_P(Table, ProjectPowerTest, ::testing::Values(
 // System blocks
 
 TEST_F(ProjectFileTest, BlocksStartClearedAndTakeTheirKeyLines) {
-    ASSERT_TRUE(load(crlfLines({"APP=Before any block", "[SYSTEM ITEM START]", "APP=   Pump  ", "ATP=10",
-                                "MHP= 50", "MEF=0.9", "H05=5", "H07=5.0", "H11= 3.5", "[SYSTEM ITEM END]",
-                                "[SYSTEM ITEM START]", "[SYSTEM ITEM END]"})));
-    ASSERT_EQ(globals->SystemCount, 2);
-    const TSystemRecord& pump = globals->SystemRecords[1];
+    const std::optional<ProjectData> read = this->read(crlfLines(
+        {"APP=Before any block", "[SYSTEM ITEM START]", "APP=   Pump  ", "ATP=10", "MHP= 50", "MEF=0.9",
+         "H05=5", "H07=5.0", "H11= 3.5", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]", "[SYSTEM ITEM END]"}));
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->Systems.size(), 2u);
+    EXPECT_EQ(read->Systems[0].Number, 1);
+    EXPECT_EQ(read->Systems[1].Number, 2);
+    const TSystemRecord& pump = read->Systems[0].Record;
     EXPECT_EQ(pump.SystemIdentification, QStringLiteral("   Pump")); // the key's value, blanks after "=" kept
     EXPECT_EQ(pump.ApplicationType, 10);
     EXPECT_EQ(pump.PowerHP, 50.0f);
@@ -731,45 +704,45 @@ TEST_F(ProjectFileTest, BlocksStartClearedAndTakeTheirKeyLines) {
     EXPECT_EQ(pump.Spectrum[11], 3.5f);
     TSystemRecord empty;
     empty.Quantity = 1;
-    EXPECT_EQ(globals->SystemRecords[2], empty);
+    EXPECT_EQ(read->Systems[1].Record, empty);
 }
 
 TEST_F(ProjectFileTest, KeyLinesBetweenBlocksAreDroppedByTheNextStart) {
-    ASSERT_TRUE(load(crlfLines({"[SYSTEM ITEM START]", "APP=One", "[SYSTEM ITEM END]", "APP=Stray", "NSY=9",
-                                "[SYSTEM ITEM START]", "APP=Two", "[SYSTEM ITEM END]"})));
-    EXPECT_EQ(globals->SystemRecords[2].SystemIdentification, QStringLiteral("Two"));
-    EXPECT_EQ(globals->SystemRecords[2].Quantity, 1);
+    const std::optional<ProjectData> read =
+        this->read(crlfLines({"[SYSTEM ITEM START]", "APP=One", "[SYSTEM ITEM END]", "APP=Stray", "NSY=9",
+                              "[SYSTEM ITEM START]", "APP=Two", "[SYSTEM ITEM END]"}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Systems.at(1).Record.SystemIdentification, QStringLiteral("Two"));
+    EXPECT_EQ(read->Systems.at(1).Record.Quantity, 1);
 }
 
 TEST_F(ProjectFileTest, ByrMakesThisAndEveryLaterSystemASixPulseDrive) {
     const QByteArray content =
         crlfLines({"[SYSTEM ITEM START]", "ATP=10", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]", "ATP=11",
                    "BYR=", "[SYSTEM ITEM END]", "[SYSTEM ITEM START]", "ATP=0", "[SYSTEM ITEM END]"});
-    ASSERT_TRUE(load(content));
-    EXPECT_EQ(globals->SystemRecords[1].ApplicationType, 10);
-    EXPECT_EQ(globals->SystemRecords[2].ApplicationType, 1);
-    EXPECT_EQ(globals->SystemRecords[3].ApplicationType, 1);
-}
-
-TEST_F(ProjectFileTest, TheCheckModeStoresNoSystems) {
-    globals->SystemCount = 5;
-    globals->SystemRecords[1].SystemIdentification = QStringLiteral("kept");
-    ASSERT_TRUE(load(crlfLines({"[SYSTEM ITEM START]", "APP=Fan", "[SYSTEM ITEM END]"}), ProjectCheckMode));
-    EXPECT_EQ(globals->SystemCount, 5);
-    EXPECT_EQ(globals->SystemRecords[1].SystemIdentification, QStringLiteral("kept"));
+    const std::optional<ProjectData> read = this->read(content);
+    ASSERT_TRUE(read);
+    ASSERT_EQ(read->Systems.size(), 3u);
+    EXPECT_EQ(read->Systems[0].Record.ApplicationType, 10);
+    EXPECT_EQ(read->Systems[1].Record.ApplicationType, 1);
+    EXPECT_EQ(read->Systems[2].Record.ApplicationType, 1);
 }
 
 TEST_F(ProjectFileTest, NotesTakeEveryLineAsReadAndTheUserAndNoteKeys) {
-    ASSERT_TRUE(load(crlfLines({"[NOTES]", "  first  ", "", "last", "[SYSTEM ITEM START]", "UNM=Someone",
-                                "NTS=A note", "[SYSTEM ITEM END]"})));
-    EXPECT_EQ(host.notes, QStringLiteral("  first  \n\nlast\nUNM=Someone\nNTS=A note"));
+    const std::optional<ProjectData> read =
+        this->read(crlfLines({"[NOTES]", "  first  ", "", "last", "[SYSTEM ITEM START]", "UNM=Someone",
+                              "NTS=A note", "[SYSTEM ITEM END]"}));
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Notes, QStringLiteral("  first  \n\nlast\nUNM=Someone\nNTS=A note"));
 }
 
 TEST_F(ProjectFileTest, ReadsAUtf8MarkAndCarriageReturnLineEnds) {
-    ASSERT_TRUE(load("\xEF\xBB\xBF[CITY]\rM\xC3\xBCnchen\r[SYSTEM ITEM START]\rMHP=10\r[SYSTEM ITEM END]"));
-    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral(u"M\u00fcnchen"));
-    EXPECT_EQ(globals->SystemCount, 1);
-    EXPECT_EQ(globals->SystemRecords[1].PowerHP, 10.0f);
+    const std::optional<ProjectData> read =
+        this->read("\xEF\xBB\xBF[CITY]\rM\xC3\xBCnchen\r[SYSTEM ITEM START]\rMHP=10\r[SYSTEM ITEM END]");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Record.City, QStringLiteral(u"M\u00fcnchen"));
+    ASSERT_EQ(read->Systems.size(), 1u);
+    EXPECT_EQ(read->Systems[0].Record.PowerHP, 10.0f);
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -780,20 +753,17 @@ TEST_F(ProjectFileTest, RefusesFilesInUtf16OrFarTooLargeWithAWarning) {
     const QByteArray tooLarge = QByteArray(ProjectFileSizeLimit + 1 - 8, ' ') + "\r\n[CITY]\r\n";
     for (const QByteArray& content : {"\xFF\xFE" + utf16, utf16, tooLarge}) {
         messages.clear();
-        globals->SystemCount = 3;
-        EXPECT_FALSE(load(content));
+        EXPECT_FALSE(read(content));
         ASSERT_EQ(messages.messages().size(), 1u);
         EXPECT_EQ(messages.messages()[0].type, MessageType::Warning);
-        EXPECT_EQ(globals->SystemCount, 3);
     }
-    EXPECT_EQ(host.notes, QString());
 }
 
 TEST_F(ProjectFileTest, ALargestFileOfNotesLoads) {
     QByteArray notes = "[NOTES]\r\n";
     while (notes.size() + 64 <= ProjectFileSizeLimit)
         notes += QByteArray(62, 'n') + "\r\n";
-    EXPECT_TRUE(load(notes));
+    EXPECT_TRUE(read(notes));
     EXPECT_TRUE(messages.messages().empty());
 }
 
@@ -826,7 +796,7 @@ TEST_F(ProjectFileTest, RunningOutOfMemoryWhileReadingIsReported) {
         const rlimit limit{mappedMemory() + room, RLIM_INFINITY};
         ::setrlimit(RLIMIT_AS, &limit);
         try {
-            const bool read = LoadProjectFile(*globals, host, messages, file, ProjectLoadMode);
+            const bool read = ReadProjectFile(messages, file).has_value();
             const bool reported = messages.messages().size() == 1 &&
                                   messages.messages()[0].text == QStringLiteral("Cannot allocate memory");
             ::_exit(!read && reported ? 0 : 1);
@@ -842,8 +812,10 @@ TEST_F(ProjectFileTest, RunningOutOfMemoryWhileReadingIsReported) {
 }
 
 TEST_F(ProjectFileTest, CtrlZEndsTheFile) {
-    ASSERT_TRUE(load("[CITY]\r\nSpringfield\r\n\x1a[SYSTEM ITEM START]\r\nMHP=0\r\n"));
-    EXPECT_EQ(globals->ProjectEdit.City, QStringLiteral("Springfield"));
+    const std::optional<ProjectData> read =
+        this->read("[CITY]\r\nSpringfield\r\n\x1a[SYSTEM ITEM START]\r\nMHP=0\r\n");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->Record.City, QStringLiteral("Springfield"));
     EXPECT_TRUE(messages.messages().empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include "support/standinmailer.h"
 #include "support/scriptedmessageservice.h"
+#include "support/controlnames.h"
 
 #include <gtest/gtest.h>
 #include <QDir>
@@ -16,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using drelm::test::Control;
+
 namespace drelm::reports {
 namespace {
 
@@ -29,7 +32,7 @@ public:
 
     QString CreateReportAttachment() override {
         ++calls;
-        statusWhileWriting = window_->findChild<QLabel*>(QStringLiteral("MAILSTAT"))->text();
+        statusWhileWriting = Control<QLabel>(*window_, "MAILSTAT")->text();
         if (fail)
             return {};
         const QString path = folder.filePath(QStringLiteral("Plant A.pdf"));
@@ -51,9 +54,7 @@ private:
 class EmailReportWindow : public ::testing::Test {
 protected:
     template <typename T> T* child(const char* name) {
-        T* widget = window.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(widget, nullptr) << name;
-        return widget;
+        return Control<T>(window, name);
     }
     void openWithPresets() {
         window.setRecipient(QStringLiteral("customer@example.com"));

@@ -1,17 +1,21 @@
 #include "model/units.h"
 #include "reportfixture.h"
+#include "engine/resulttexts.h"
+#include "reports/chartpicture.h"
 #include "reports/pdfwriter.h"
 #include "reports/reportrenderer.h"
 #include "support/pdftext.h"
 
 #include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
+#include <map>
+#include <ostream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
-#include <array>
-#include <ostream>
+#include <QTemporaryDir>
 #include <tuple>
 
 using namespace Qt::Literals::StringLiterals;
@@ -19,7 +23,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace drelm::reports {
 namespace {
 
-using test::FakeReportEditor;
 using test::FindObject;
 using test::PageNames;
 
@@ -27,14 +30,15 @@ const QString P1 = u"Page1"_s, P2 = u"Page2"_s, P3 = u"Page3"_s, P4 = u"Page4"_s
 
 class EnergyReportTest : public test::ReportTest {
 protected:
-    /// The value the report's data set gives for the first record.
+    /// The value the report's data set gives for the first record's system.
     QString value(const char* field) {
+        calculate();
+        const reports::EnergyReportInput report = input();
+        EnergyReport events(report);
         ReportTemplate empty;
         ReportRun run(empty);
-        EnergyReport report(context());
-        return report.EnergyReportGetValue(run, QString::fromLatin1(field));
+        return events.GetValue(run, QString::fromLatin1(field));
     }
-    QString labelOf(const char* name) { return editor[QString::fromLatin1(name)].text; }
     /// Writes the PDF into the build folder and returns its pages' texts.
     QStringList pdfTexts(const PreparedReport& report, const QString& name) {
         const QString pdf = QStringLiteral(DRELM_PICTURE_DIR "/") + name + u".pdf"_s;
@@ -42,13 +46,25 @@ protected:
         return test::PdfPageTexts(pdf);
     }
     void setPreExistingLoad() {
-        editor[u"A116"_s].text = u"100"_s;
-        editor[u"A115"_s].text = u"20.0"_s;
-        editor[u"A114"_s].text = u"2.5"_s;
-        parameter(16) = 100;
-        parameter(15) = 20;
-        parameter(14) = 2.5f;
+        project.Record.ExistingIrms = 100;
+        project.Record.ExistingIthd = 20;
+        project.Record.ExistingVthd = 2.5f;
     }
+    /// The picture of one of the report's charts, drawn from the spectra as the report draws them.
+    QByteArray chartOf(const engine::TSpectraSlot& spectra, SpectrumChartKind kind,
+                       bool marks = false) const {
+        return ChartPictures().svg(SpectrumChartContent(spectra, kind, options, separators, marks));
+    }
+    /// One of the report's six charts of the first system, as the report draws it.
+    QByteArray chart(int picture) const {
+        const SpectrumChartKind kinds[] = {{true, false, 2}, {true, true, 2},   {false, false, 1},
+                                           {false, true, 1}, {false, false, 2}, {false, true, 2}};
+        return chartOf(picture < 2 ? results.Totals : results.Systems[0].Spectra,
+                       kinds[static_cast<std::size_t>(picture)],
+                       chartMarks[static_cast<std::size_t>(picture)]);
+    }
+    /// The project's results as step 5 shows them.
+    engine::SummaryTexts shown() const { return engine::ProjectSummaryTexts(separators, results); }
 };
 
 /// Every word of `words` appears in the text in this order (blanks between them may vary).
@@ -65,7 +81,6 @@ void ExpectInOrder(const QString& text, const QStringList& words, const char* wh
 
 TEST_F(EnergyReportTest, OneSystemFullReportPrintsEveryPageWithItsValues) {
     addDriveSystem("Main Fan", 100);
-    recalculate();
     const PreparedReport report = prepare();
     ASSERT_EQ(PageNames(report), (std::vector<QString>{P1, P2, P3, P4, P5}));
 
@@ -74,23 +89,25 @@ TEST_F(EnergyReportTest, OneSystemFullReportPrintsEveryPageWithItsValues) {
     test::PdfToPng(QStringLiteral(DRELM_PICTURE_DIR "/report-one-system.pdf"),
                    QStringLiteral(DRELM_PICTURE_DIR "/report-one-system"), 3);
     // The summary page prints the texts of step 5 and the transformer data of the project.
+    const engine::SummaryTexts step5 = shown();
+    const engine::SupplyTexts supply = engine::SupplyTextsOf(separators, results);
+    // clang-format off
     ExpectInOrder(pages[0], {u"Tamarel Drives"_s, u"Pelmox Quelvane Report"_s, u"Date:"_s, u"14 Mar 2026"_s,
                              u"Page:"_s, u"1"_s, u"To:"_s, u"Dana Whitfield"_s, u"Prepared by:"_s, u"Sam Okafor"_s,
                              u"Northfield Paper"_s, u"Springfield, OR 97477"_s, u"Project:"_s,
                              u"Paper Mill Line 4"_s, u"Linear: 0 HP"_s, u"Non-Linear: 100 HP"_s, u"Utility:"_s,
                              u"North Valley Power"_s, u"Source Data I"_s, u"Isc (A)"_s, u"Utility XFMR"_s,
-                             u"60"_s, u"50,000"_s, u"8.00"_s, u"13,800"_s, labelOf("lblStep5IscPcc1Value"),
-                             u"User XFMR"_s, u"60"_s, u"1,500"_s, u"5.75"_s, u"480"_s,
-                             labelOf("lblStep5IscPcc2Value"), u"Source Data II"_s, u"Total Amps (A)"_s,
-                             u"Utility XFMR"_s, u"2,092"_s, labelOf("lblStep5AmpsFundamentalPcc1Value"),
-                             u"Harmonic Summary"_s, u"Transformer Load (%)"_s, u"PCC1"_s,
-                             labelOf("lblStep5ITddPcc1Value"), labelOf("lblStep5VThdPcc1Value"),
-                             labelOf("lblStep5IscLoadPcc1Value"), u"PCC2"_s, u"based on Isc/IL:"_s,
+                             u"60"_s, u"50,000"_s, u"8.00"_s, u"13,800"_s, supply.Utility[3], u"User XFMR"_s,
+                             u"60"_s, u"1,500"_s, u"5.75"_s, u"480"_s, supply.User[3], u"Source Data II"_s,
+                             u"Total Amps (A)"_s, u"Utility XFMR"_s, u"2,092"_s, step5.FundamentalAmps[0],
+                             u"Harmonic Summary"_s, u"Transformer Load (%)"_s, u"PCC1"_s, step5.CurrentTdd[0],
+                             step5.VoltageThd[0], step5.IscToLoad[0], u"PCC2"_s, u"based on Isc/IL:"_s,
                              u"15.0% TDD"_s, u"Compliance to IEEE 519"_s, u"Special (3.0%)"_s,
                              u"General (5.0%)"_s, u"Dedicated (10.0%)"_s, u"IEC"_s, u"PCC1"_s,
-                             labelOf("lblStep5SpecialPcc1Value"), u"The results of this estimation"_s,
+                             step5.Ieee519[model::Special][0], u"The results of this estimation"_s,
                              u"Tamarel Quelvane (Pelmox Edition)"_s, u"Page 1 of 5"_s},
                   "summary page");
+    // clang-format on
     ExpectInOrder(pages[1], {u"Total System Graphs at PCC2"_s, u"Chart(s)"_s, u"Page 2 of 5"_s}, "graphs page");
     ExpectInOrder(pages[2], {u"Main Fan"_s, u"System Data"_s, u"System Identification:"_s, u"Main Fan"_s,
                              u"Type:"_s, u"6 Pulse System"_s, u"Total Motor Power:"_s, u"100.0HP"_s,
@@ -99,47 +116,53 @@ TEST_F(EnergyReportTest, OneSystemFullReportPrintsEveryPageWithItsValues) {
                              u"(With all other systems removed)"_s, u"Voltage THD (%)"_s, u"Compliance to IEEE 519"_s,
                              u"Special"_s, u"Page 3 of 5"_s},
                   "system data page");
-    ExpectInOrder(pages[3], {u"Main Fan"_s, u"Chart(s)"_s, u"Page 4 of 5"_s}, "first chart page");
-    ExpectInOrder(pages[4], {u"Main Fan"_s, u"Chart(s)"_s, u"Page 5 of 5"_s}, "second chart page");
+    ExpectInOrder(pages[3],
+                  {u"Main Fan"_s, u"Chart(s)"_s, u"Harmonic Current Graph at PCC1 (Irms)"_s,
+                   u"Harmonic Voltage Graph at PCC1 (Vrms)"_s, u"Page 4 of 5"_s},
+                  "first chart page");
+    ExpectInOrder(pages[4],
+                  {u"Main Fan"_s, u"Chart(s)"_s, u"Harmonic Current Graph at PCC2 (Irms)"_s,
+                   u"Harmonic Voltage Graph at PCC2 (Vrms)"_s, u"Page 5 of 5"_s},
+                  "second chart page");
     EXPECT_FALSE(pages[0].contains(u"Pre-existing"_s)) << "no pre-existing load, no pre-existing line";
     EXPECT_FALSE(pages[0].contains(u"Note:"_s));
 
-    // The pictures: the project's charts on Page2, the system's four charts on Page4 and Page5.
-    const std::pair<std::size_t, const char*> chartObjects[] = {
-        {1, "PICTURE_HARMONIC_CURRENT"}, {1, "PICTURE_HARMONIC_VOLTAGE"}, {3, "HARMONIC_PICTURE1"},
-        {3, "HARMONIC_PICTURE2"}, {4, "HARMONIC_PICTURE3"}, {4, "HARMONIC_PICTURE4"}};
-    const ReportChart charts[] = {ReportChart::TotalCurrentPcc2,  ReportChart::TotalVoltagePcc2,
-                                  ReportChart::SystemCurrentPcc1, ReportChart::SystemVoltagePcc1,
-                                  ReportChart::SystemCurrentPcc2, ReportChart::SystemVoltagePcc2};
-    for (std::size_t k = 0; k < 6; ++k) {
-        const PreparedObject* picture = FindObject(report.pages[chartObjects[k].first], QLatin1String(chartObjects[k].second));
-        ASSERT_TRUE(picture) << chartObjects[k].second;
-        EXPECT_EQ(picture->svg, FakeReportEditor::ChartSvg(charts[k], k < 2 ? 0 : 1)) << chartObjects[k].second;
+    // The pictures: the project's charts on Page2, the system's four charts on Page4 and Page5, each drawn
+    // from its results.
+    const std::tuple<std::size_t, const char*, QByteArray> charts[] = {
+        {1, "PICTURE_HARMONIC_CURRENT", chart(0)}, {1, "PICTURE_HARMONIC_VOLTAGE", chart(1)},
+        {3, "HARMONIC_PICTURE1", chart(2)},        {3, "HARMONIC_PICTURE2", chart(3)},
+        {4, "HARMONIC_PICTURE3", chart(4)},        {4, "HARMONIC_PICTURE4", chart(5)}};
+    for (const auto& [page, name, svg] : charts) {
+        const PreparedObject* picture = FindObject(report.pages[page], QLatin1String(name));
+        ASSERT_TRUE(picture) << name;
+        EXPECT_EQ(picture->svg, svg) << name;
         EXPECT_TRUE(picture->keepAspect);
     }
+    EXPECT_TRUE(chart(3).contains("Harmonic Voltage Graph at PCC1 (Vrms)"));
 }
 
-// Three systems printed in tree order 3, 1, 2: the graphs page once, then three pages per system, each
-// system loaded and calculated once although many fields ask for it.
-TEST_F(EnergyReportTest, ThreeSystemsPrintInTreeOrderLoadingEachOnce) {
+// Three systems printed in tree order 3, 1, 2: the graphs page once, then three pages per system, each with
+// the system's own results and charts; the progress names each system as it starts.
+TEST_F(EnergyReportTest, ThreeSystemsPrintInTreeOrderWithTheirOwnResults) {
     addDriveSystem("Kiln Fan", 50);
     addDriveSystem("", 75, 2);
     addDriveSystem("Chip Conveyor", 25);
-    recalculate({3, 1, 2});
-    const PreparedReport report = prepare();
-    ASSERT_EQ(PageNames(report), (std::vector<QString>{P1, P2, P3, P4, P5, P3, P4, P5, P3, P4, P5}));
-    const std::vector<QString> loads(reportEditor.log.begin(), reportEditor.log.end());
-    std::vector<QString> transfers;
-    for (const QString& entry : loads) {
-        if (entry.startsWith(u"Transfer"_s))
-            transfers.push_back(entry);
-    }
-    EXPECT_EQ(transfers, (std::vector<QString>{u"Transfer_Record_To_System 3"_s, u"Transfer_Record_To_System 1"_s,
-                                               u"Transfer_Record_To_System 2"_s}));
-    EXPECT_EQ(reportEditor.loadedSystem, 2) << "the editor holds the last reported system";
-    EXPECT_EQ(globals->CurrentSystem, 1);
+    std::ranges::rotate(project.Systems, project.Systems.begin() + 2);
+    options.GraphsInAmpsVolts = true;
+    calculate();
+    std::vector<QString> progress;
+    reports::EnergyReportInput report = input();
+    report.progress = [&progress](int index, int count, const QString& system) {
+        progress.push_back(u"%1/%2 %3"_s.arg(index + 1).arg(count).arg(system));
+        return true;
+    };
+    const PreparedReport prepared = PrepareEnergyReport(report, QDate(2026, 3, 14));
+    ASSERT_EQ(PageNames(prepared), (std::vector<QString>{P1, P2, P3, P4, P5, P3, P4, P5, P3, P4, P5}));
+    EXPECT_EQ(progress,
+              (std::vector<QString>{u"1/3 Chip Conveyor"_s, u"2/3 Kiln Fan"_s, u"3/3 Load System: 002"_s}));
 
-    const QStringList pages = pdfTexts(report, u"report-three-systems"_s);
+    const QStringList pages = pdfTexts(prepared, u"report-three-systems"_s);
     ASSERT_EQ(pages.size(), 11);
     const char* titles[] = {"Chip Conveyor", "Kiln Fan", "Load System: 002"};
     for (int s = 0; s < 3; ++s) {
@@ -148,23 +171,22 @@ TEST_F(EnergyReportTest, ThreeSystemsPrintInTreeOrderLoadingEachOnce) {
             ExpectInOrder(pages[page], {QString::fromLatin1(titles[s]), u"Page %1 of 11"_s.arg(page + 1)},
                           "system page");
         }
+        const PreparedObject* chart =
+            FindObject(prepared.pages[static_cast<std::size_t>(3 + 3 * s)], u"HARMONIC_PICTURE1"_s);
+        ASSERT_TRUE(chart);
+        EXPECT_EQ(chart->svg,
+                  chartOf(results.Systems[static_cast<std::size_t>(s)].Spectra, {false, false, 1}))
+            << titles[s];
     }
     ExpectInOrder(pages[8], {u"Total Motor Power:"_s, u"150.0HP"_s}, "two systems of 75 HP");
-    const PreparedObject* chart = FindObject(report.pages[6], u"HARMONIC_PICTURE1"_s);
-    ASSERT_TRUE(chart);
-    EXPECT_EQ(chart->svg, FakeReportEditor::ChartSvg(ReportChart::SystemCurrentPcc1, 1));
 }
 
-TEST_F(EnergyReportTest, SummaryReportIsOnePageAndCalculatesNoSystem) {
+TEST_F(EnergyReportTest, SummaryReportIsOnePageAndDrawsNoSystemChart) {
     addDriveSystem("Main Fan", 100);
     addDriveSystem("Second Fan", 100);
-    recalculate();
-    setOption("PAGE_R1", true);
-    setOption("PAGE_R2", false);
+    choices.PAGE_R1 = true;
     const PreparedReport report = prepare();
     ASSERT_EQ(PageNames(report), (std::vector<QString>{P1}));
-    for (const QString& entry : reportEditor.log)
-        EXPECT_FALSE(entry.startsWith(u"Transfer"_s) || entry.contains(u"003QV"_s)) << entry.toStdString();
     const QStringList pages = pdfTexts(report, u"report-summary"_s);
     ASSERT_EQ(pages.size(), 1);
     ExpectInOrder(pages[0], {u"Non-Linear: 200 HP"_s, u"Page 1 of 1"_s}, "summary");
@@ -172,9 +194,8 @@ TEST_F(EnergyReportTest, SummaryReportIsOnePageAndCalculatesNoSystem) {
 
 TEST_F(EnergyReportTest, SummaryPowersRoundHalvesToEvenAsTheRestOfTheReport) {
     addDriveSystem("Main Fan", 100);
-    recalculate();
-    setOption("PAGE_R1", true);
-    setOption("PAGE_R2", false);
+    calculate();
+    choices.PAGE_R1 = true;
     // clang-format off
     const std::vector<std::tuple<float, float, QString, QString>> cases{
         // linear, total,  linear text, non-linear text
@@ -184,9 +205,9 @@ TEST_F(EnergyReportTest, SummaryPowersRoundHalvesToEvenAsTheRestOfTheReport) {
     };
     // clang-format on
     for (const auto& [linear, total, linearText, nonLinearText] : cases) {
-        globals->ConverterLoadTotals[0] = linear;
-        globals->TotalProjectPower = total;
-        const PreparedReport report = prepare();
+        results.ConverterLoadTotals[0] = linear;
+        results.TotalProjectPower = total;
+        const PreparedReport report = PrepareEnergyReport(input());
         EXPECT_EQ(FindObject(report.pages[0], u"SUMMARY_LINEAR_POWER"_s)->text, linearText) << linear;
         EXPECT_EQ(FindObject(report.pages[0], u"SUMMARY_NON_LINEAR_POWER"_s)->text, nonLinearText) << total;
     }
@@ -194,74 +215,89 @@ TEST_F(EnergyReportTest, SummaryPowersRoundHalvesToEvenAsTheRestOfTheReport) {
 
 struct PageChoice {
     const char* name;
-    std::vector<const char*> off;
+    std::vector<bool ReportChoices::*> off;
     std::vector<QString> pages;
-    /// Picture object -> the chart file it shows ("" an empty picture); pictures not listed are hidden.
-    std::vector<std::pair<const char*, const char*>> pictures;
+    /// Picture object -> the chart it shows (-1 an empty picture); pictures not listed are hidden.
+    std::vector<std::pair<const char*, int>> pictures;
 };
 
 // The page and picture rules of the options, for one system.
 TEST_F(EnergyReportTest, OptionsDecidePagesAndPictures) {
     addDriveSystem("Main Fan", 100);
-    recalculate();
-    const std::vector<PageChoice> choices = {
+    using C = ReportChoices;
+    // clang-format off
+    const std::vector<PageChoice> pageChoices = {
         {"every option", {}, {P1, P2, P3, P4, P5},
-         {{"PICTURE_HARMONIC_CURRENT", "001"}, {"PICTURE_HARMONIC_VOLTAGE", "002"}, {"HARMONIC_PICTURE1", "003"},
-          {"HARMONIC_PICTURE2", "004"}, {"HARMONIC_PICTURE3", "005"}, {"HARMONIC_PICTURE4", "006"}}},
-        {"only G3", {"G4", "G5", "G6"}, {P1, P2, P3, P4},
-         {{"PICTURE_HARMONIC_CURRENT", "001"}, {"PICTURE_HARMONIC_VOLTAGE", "002"}, {"HARMONIC_PICTURE1", "003"}}},
-        {"G3, G5 and G6", {"G4"}, {P1, P2, P3, P4, P5},
-         {{"PICTURE_HARMONIC_CURRENT", "001"}, {"PICTURE_HARMONIC_VOLTAGE", "002"}, {"HARMONIC_PICTURE1", "003"},
-          {"HARMONIC_PICTURE2", "005"}, {"HARMONIC_PICTURE3", "006"}}},
-        {"G2 without G1", {"G1"}, {P1, P2, P3, P4, P5},
-         {{"PICTURE_HARMONIC_CURRENT", "002"}, {"PICTURE_HARMONIC_VOLTAGE", ""}, {"HARMONIC_PICTURE1", "003"},
-          {"HARMONIC_PICTURE2", "004"}, {"HARMONIC_PICTURE3", "005"}, {"HARMONIC_PICTURE4", "006"}}},
-        {"no total graphs", {"G1", "G2"}, {P1, P3, P4, P5},
-         {{"HARMONIC_PICTURE1", "003"}, {"HARMONIC_PICTURE2", "004"}, {"HARMONIC_PICTURE3", "005"},
-          {"HARMONIC_PICTURE4", "006"}}},
-        {"chart pages only", {"PAGE_R2B"}, {P1, P2, P4, P5},
-         {{"PICTURE_HARMONIC_CURRENT", "001"}, {"PICTURE_HARMONIC_VOLTAGE", "002"}, {"HARMONIC_PICTURE1", "003"},
-          {"HARMONIC_PICTURE2", "004"}, {"HARMONIC_PICTURE3", "005"}, {"HARMONIC_PICTURE4", "006"}}},
-        {"system data only", {"PAGE_R2C", "G3", "G4", "G5", "G6"}, {P1, P2, P3},
-         {{"PICTURE_HARMONIC_CURRENT", "001"}, {"PICTURE_HARMONIC_VOLTAGE", "002"}}},
+         {{"PICTURE_HARMONIC_CURRENT", 0}, {"PICTURE_HARMONIC_VOLTAGE", 1}, {"HARMONIC_PICTURE1", 2},
+          {"HARMONIC_PICTURE2", 3}, {"HARMONIC_PICTURE3", 4}, {"HARMONIC_PICTURE4", 5}}},
+        {"only G3", {&C::G4, &C::G5, &C::G6}, {P1, P2, P3, P4},
+         {{"PICTURE_HARMONIC_CURRENT", 0}, {"PICTURE_HARMONIC_VOLTAGE", 1}, {"HARMONIC_PICTURE1", 2}}},
+        {"G3, G5 and G6", {&C::G4}, {P1, P2, P3, P4, P5},
+         {{"PICTURE_HARMONIC_CURRENT", 0}, {"PICTURE_HARMONIC_VOLTAGE", 1}, {"HARMONIC_PICTURE1", 2},
+          {"HARMONIC_PICTURE2", 4}, {"HARMONIC_PICTURE3", 5}}},
+        {"G2 without G1", {&C::G1}, {P1, P2, P3, P4, P5},
+         {{"PICTURE_HARMONIC_CURRENT", 1}, {"PICTURE_HARMONIC_VOLTAGE", -1}, {"HARMONIC_PICTURE1", 2},
+          {"HARMONIC_PICTURE2", 3}, {"HARMONIC_PICTURE3", 4}, {"HARMONIC_PICTURE4", 5}}},
+        {"no total graphs", {&C::G1, &C::G2}, {P1, P3, P4, P5},
+         {{"HARMONIC_PICTURE1", 2}, {"HARMONIC_PICTURE2", 3}, {"HARMONIC_PICTURE3", 4}, {"HARMONIC_PICTURE4", 5}}},
+        {"chart pages only", {&C::PAGE_R2B}, {P1, P2, P4, P5},
+         {{"PICTURE_HARMONIC_CURRENT", 0}, {"PICTURE_HARMONIC_VOLTAGE", 1}, {"HARMONIC_PICTURE1", 2},
+          {"HARMONIC_PICTURE2", 3}, {"HARMONIC_PICTURE3", 4}, {"HARMONIC_PICTURE4", 5}}},
+        {"system data only", {&C::PAGE_R2C, &C::G3, &C::G4, &C::G5, &C::G6}, {P1, P2, P3},
+         {{"PICTURE_HARMONIC_CURRENT", 0}, {"PICTURE_HARMONIC_VOLTAGE", 1}}},
     };
-    for (const PageChoice& choice : choices) {
+    // clang-format on
+    for (const PageChoice& choice : pageChoices) {
         SCOPED_TRACE(choice.name);
-        for (const char* option : {"PAGE_R2B", "PAGE_R2C", "G1", "G2", "G3", "G4", "G5", "G6"})
-            setOption(option, true);
-        for (const char* option : choice.off)
-            setOption(option, false);
+        choices = ReportChoices{};
+        for (bool ReportChoices::*option : choice.off)
+            choices.*option = false;
         const PreparedReport report = prepare();
         EXPECT_EQ(PageNames(report), choice.pages);
-        std::map<QString, QByteArray> shown;
+        std::map<QString, QByteArray> shownPictures;
         for (const PreparedPage& page : report.pages) {
             for (const PreparedObject& object : page.objects) {
                 if (object.kind == ObjectKind::Picture && object.name.contains(u"PICTURE_HARMONIC"_s))
-                    shown[object.name] = object.svg;
+                    shownPictures[object.name] = object.svg;
                 if (object.kind == ObjectKind::Picture && object.name.startsWith(u"HARMONIC_PICTURE"_s))
-                    shown[object.name] = object.svg;
+                    shownPictures[object.name] = object.svg;
             }
         }
         std::map<QString, QByteArray> expected;
-        for (const auto& [object, file] : choice.pictures) {
-            QByteArray content;
-            if (*file) {
-                QFile saved(QDir(pictures.path()).filePath(QLatin1String(file) + u"QV.svg"_s));
-                EXPECT_TRUE(saved.open(QIODevice::ReadOnly)) << file;
-                content = saved.readAll();
-            }
-            expected[QLatin1String(object)] = content;
-        }
-        EXPECT_EQ(shown, expected);
+        for (const auto& [object, picture] : choice.pictures)
+            expected[QLatin1String(object)] = picture < 0 ? QByteArray() : chart(picture);
+        EXPECT_EQ(shownPictures, expected);
     }
+}
+
+// The pictures whose charts show their values on screen show them in the report, in the resolution of their
+// point of coupling; the others show none.
+TEST_F(EnergyReportTest, ChartPicturesShowTheValueMarksChosenForThem) {
+    addDriveSystem("Main Fan", 100);
+    options.Pcc1Resolution = 2;
+    options.Pcc2Resolution = 0;
+    chartMarks = {false, true, true, false, false, false};
+    const PreparedReport report = prepare();
+    const auto picture = [&report](std::size_t page, const char* name) {
+        const PreparedObject* object = FindObject(report.pages[page], QLatin1String(name));
+        return object ? object->svg : QByteArray();
+    };
+    // Texts turned upwards: the value axis's title, and the marks.
+    const auto marks = [](const QByteArray& svg) { return svg.count("transform=\"matrix(0,-1,1,0,") - 1; };
+    // Order 5 of the drive is 35 % of the fundamental at both points of coupling; 4 orders in all.
+    EXPECT_EQ(marks(picture(3, "HARMONIC_PICTURE1")), 4);
+    EXPECT_TRUE(picture(3, "HARMONIC_PICTURE1").contains(">35.00</text>"));
+    EXPECT_EQ(marks(picture(4, "HARMONIC_PICTURE3")), 0);
+    EXPECT_EQ(marks(picture(1, "PICTURE_HARMONIC_CURRENT")), 0);
+    EXPECT_GT(marks(picture(1, "PICTURE_HARMONIC_VOLTAGE")), 0);
+    EXPECT_EQ(picture(1, "PICTURE_HARMONIC_VOLTAGE"), chartOf(results.Totals, {true, true, 2}, true));
 }
 
 // Without PCC1 every location, distortion, Isc/IL, load and verdict cell holds the PCC2 line alone; the
 // source tables keep both transformers.
 TEST_F(EnergyReportTest, WithoutPcc1CellsHoldThePcc2LineAlone) {
     addDriveSystem("Main Fan", 100);
-    globals->Options.Pcc1Enabled = false;
-    recalculate();
+    options.Pcc1Enabled = false;
     const PreparedReport report = prepare();
     const PreparedPage& summary = report.pages.front();
     const auto text = [&summary](const QString& name) {
@@ -270,24 +306,24 @@ TEST_F(EnergyReportTest, WithoutPcc1CellsHoldThePcc2LineAlone) {
     };
     EXPECT_EQ(text(u"LOCATION_PCC_01"_s), u"PCC2"_s);
     EXPECT_EQ(text(u"LOCATION_PCC_02"_s), u"PCC2"_s);
-    EXPECT_EQ(text(u"ITHD_DATA_PCT_M1"_s), labelOf("lblStep5ITddPcc2Value"));
-    EXPECT_EQ(text(u"COMPLIANCE_IEC_M1"_s), labelOf("lblStep5IecPcc2Value"));
-    EXPECT_EQ(text(u"TRANSFORMER_LOAD"_s), model::FloatToThousands(globals->Separators, 1, calc->UserLoadPercent));
+    EXPECT_EQ(text(u"ITHD_DATA_PCT_M1"_s), shown().CurrentTdd[1]);
+    EXPECT_EQ(text(u"COMPLIANCE_IEC_M1"_s), shown().Iec[1]);
+    EXPECT_EQ(text(u"TRANSFORMER_LOAD"_s), model::FloatToThousands(separators, 1, results.UserLoadPercent));
     EXPECT_EQ(text(u"XFMR_RATING_DATA_M1"_s), u"50,000\n1,500"_s);
     EXPECT_EQ(text(u"XFMR_RATED_AMPS_DATA_M1"_s).count(u'\n'), 1);
 
     const QChar cr(13);
+    const engine::SummaryTexts system = engine::SystemSummaryTexts(separators, results.Systems[0]);
     EXPECT_EQ(value("LOCATION_PCC_03"), u"PCC2"_s);
-    EXPECT_EQ(value("ITHD_DATA_PCT"), model::FloatToFixed(1, calc->SystemSummary.CurrentTdd[2]));
-    EXPECT_EQ(value("COMPLIANCE_SPECIAL"), labelOf("lblSpecialPcc2Ieee519"));
+    EXPECT_EQ(value("ITHD_DATA_PCT"), model::FloatToFixed(1, results.Systems[0].Summary.CurrentTdd[2]));
+    EXPECT_EQ(value("COMPLIANCE_SPECIAL"), system.Ieee519[model::Special][1]);
     EXPECT_TRUE(value("XFMR_FUND_AMPS_DATA").contains(cr)) << "source values keep both lines";
-    globals->Options.Pcc1Enabled = true;
+    options.Pcc1Enabled = true;
     EXPECT_EQ(value("LOCATION_PCC_04"), u"PCC1"_s + cr + u"PCC2"_s);
 }
 
 TEST_F(EnergyReportTest, PreExistingLoadLineAndNotesShowOnlyWithALoad) {
     addDriveSystem("Main Fan", 100);
-    recalculate();
     PreparedReport report = prepare();
     for (const char* hidden : {"Line2", "PRESENT_TDD_SUMMARY", "IRMS_SUMMARY", "ITHD_SUMMARY", "VTHD_SUMMARY", "PRE1"})
         EXPECT_FALSE(FindObject(report.pages[0], QLatin1String(hidden))) << hidden;
@@ -295,11 +331,10 @@ TEST_F(EnergyReportTest, PreExistingLoadLineAndNotesShowOnlyWithALoad) {
         EXPECT_FALSE(FindObject(report.pages[page], u"PRE%1"_s.arg(page + 1)));
 
     setPreExistingLoad();
-    recalculate();
     report = prepare();
     const PreparedPage& summary = report.pages[0];
-    for (const char* shown : {"Line2", "PRESENT_TDD_SUMMARY", "PRE1"})
-        EXPECT_TRUE(FindObject(summary, QLatin1String(shown))) << shown;
+    for (const char* visible : {"Line2", "PRESENT_TDD_SUMMARY", "PRE1"})
+        EXPECT_TRUE(FindObject(summary, QLatin1String(visible))) << visible;
     const std::pair<const char*, const char*> values[] = {
         {"IRMS_SUMMARY", "I (RMS): 100A"}, {"ITHD_SUMMARY", "I (THD): 20.0%"}, {"VTHD_SUMMARY", "V (THD): 2.5%"}};
     for (const auto& [name, text] : values) {
@@ -313,13 +348,20 @@ TEST_F(EnergyReportTest, PreExistingLoadLineAndNotesShowOnlyWithALoad) {
     ExpectInOrder(pages[0], {u"Pre-existing system present at time of estimation at PCC2:"_s, u"I (RMS): 100A"_s,
                              u"Note: Total system and IEEE 519 compliance"_s},
                   "pre-existing line");
+
+    // A load of current alone prints its current alone.
+    project.Record.ExistingIthd = 0;
+    project.Record.ExistingVthd = 0;
+    report = prepare();
+    EXPECT_TRUE(FindObject(report.pages[0], u"IRMS_SUMMARY"_s));
+    EXPECT_FALSE(FindObject(report.pages[0], u"ITHD_SUMMARY"_s));
+    EXPECT_FALSE(FindObject(report.pages[0], u"VTHD_SUMMARY"_s));
 }
 
 TEST_F(EnergyReportTest, SummaryOptionsHideTheirObjects) {
     addDriveSystem("Main Fan", 100);
-    recalculate();
-    globals->Options.ShowTransformerLoad = false;
-    globals->Options.ShowWelcomeMessage = false;
+    options.ShowTransformerLoad = false;
+    options.ShowWelcomeMessage = false;
     const PreparedReport report = prepare();
     const PreparedPage& summary = report.pages[0];
     EXPECT_FALSE(FindObject(summary, u"TRANSFORMER_LOAD"_s));
@@ -330,10 +372,24 @@ TEST_F(EnergyReportTest, SummaryOptionsHideTheirObjects) {
     EXPECT_FALSE(FindObject(summary, u"COMPANY_LOGO_FIELD"_s)) << "no logo file chosen";
 }
 
+TEST(CustomerBlockTest, SkipsEmptyLinesAndJoinsTheAddressLine) {
+    model::TProjectRecord record;
+    record.Contact = u"Ann Smith"_s;
+    record.Company = u"Acme Pumps"_s;
+    record.City = u"Springfield"_s;
+    record.State = u"IL"_s;
+    EXPECT_EQ(CustomerBlock(record), u"Ann Smith\nAcme Pumps\nSpringfield, IL "_s);
+    record.City.clear();
+    record.Zip = u"62701"_s;
+    EXPECT_EQ(CustomerBlock(record), u"Ann Smith\nAcme Pumps"_s) << "no city, no address line";
+    record.Title = u"Engineer"_s;
+    record.Address = u"1 Mill Road"_s;
+    EXPECT_EQ(CustomerBlock(record), u"Ann Smith\nEngineer\nAcme Pumps\n1 Mill Road"_s);
+}
+
 // The logo fills its frame whatever its proportions; a missing or unreadable file hides it.
 TEST_F(EnergyReportTest, CompanyLogoIsLoadedOrHidden) {
     addDriveSystem("Main Fan", 100);
-    recalculate();
     QTemporaryDir folder;
     QImage logo(300, 30, QImage::Format_RGB32);
     logo.fill(Qt::darkGreen);
@@ -346,28 +402,54 @@ TEST_F(EnergyReportTest, CompanyLogoIsLoadedOrHidden) {
 
     setup.LogoFileName = png;
     const PreparedReport report = prepare();
-    const PreparedObject* shown = FindObject(report.pages[0], u"COMPANY_LOGO_FIELD"_s);
-    ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->image.size(), logo.size());
-    EXPECT_FALSE(shown->keepAspect);
+    const PreparedObject* logoShown = FindObject(report.pages[0], u"COMPANY_LOGO_FIELD"_s);
+    ASSERT_TRUE(logoShown);
+    EXPECT_EQ(logoShown->image.size(), logo.size());
+    EXPECT_FALSE(logoShown->keepAspect);
     for (const QString& file : {damaged.fileName(), folder.filePath(u"missing.png"_s), folder.path()}) {
         setup.LogoFileName = file;
         EXPECT_FALSE(FindObject(prepare().pages[0], u"COMPANY_LOGO_FIELD"_s)) << file.toStdString();
     }
 }
 
-// A chart that cannot be saved is not replaced by the chart an earlier report left in the folder.
-TEST_F(EnergyReportTest, AChartThatCannotBeSavedIsHiddenNotStale) {
+// A system whose harmonics are unknown (no drive of the database matches and the project holds no spectrum)
+// has no verdicts, and neither has the project: both print "N/A" where a verdict stands.
+TEST_F(EnergyReportTest, UnknownVerdictsPrintNotAvailable) {
     addDriveSystem("Main Fan", 100);
-    recalculate();
-    ASSERT_TRUE(FindObject(prepare().pages[3], u"HARMONIC_PICTURE1"_s));
-    reportEditor.failSaving = true;
+    model::TSystemRecord unknown = test::SystemOf(1, 7000, 0.95f);
+    unknown.SystemIdentification = u"No Drive"_s;
+    addSystem(unknown);
     const PreparedReport report = prepare();
-    ASSERT_EQ(PageNames(report), (std::vector<QString>{P1, P2, P3, P4, P5}));
-    EXPECT_FALSE(FindObject(report.pages[3], u"HARMONIC_PICTURE1"_s));
-    const PreparedObject* total = FindObject(report.pages[1], u"PICTURE_HARMONIC_CURRENT"_s);
-    ASSERT_TRUE(total) << "a missing total chart leaves its picture empty";
-    EXPECT_TRUE(total->svg.isEmpty());
+    ASSERT_TRUE(results.Systems[0].Known);
+    ASSERT_FALSE(results.Systems[1].Known);
+    ASSERT_FALSE(results.VerdictsKnown);
+    const QString notAvailable = u"N/A\nN/A"_s;
+    for (const char* verdicts :
+         {"COMPLIANCE_SPECIAL_M1", "COMPLIANCE_GENERAL_M1", "COMPLIANCE_DEDICATED_M1", "COMPLIANCE_IEC_M1"})
+        EXPECT_EQ(FindObject(report.pages[0], QLatin1String(verdicts))->text, notAvailable) << verdicts;
+    const QStringList pages = pdfTexts(report, u"report-unknown-verdicts"_s);
+    ASSERT_EQ(pages.size(), 8);
+    EXPECT_FALSE(pages[2].contains(u"N/A"_s)) << "the known system keeps its verdicts";
+    EXPECT_TRUE(test::HasRow(pages[5], {u"PCC1"_s, u"N/A"_s, u"N/A"_s, u"N/A"_s, u"N/A"_s}))
+        << pages[5].toStdString();
+    EXPECT_TRUE(test::HasRow(pages[5], {u"PCC2"_s, u"N/A"_s, u"N/A"_s, u"N/A"_s, u"N/A"_s}))
+        << pages[5].toStdString();
+}
+
+// Stopped while the second system is about to start, the preparation ends there.
+TEST_F(EnergyReportTest, AStoppedPreparationEndsBeforeTheNextSystem) {
+    for (const char* name : {"One", "Two", "Three"})
+        addDriveSystem(name, 100);
+    calculate();
+    reports::EnergyReportInput report = input();
+    int asked = 0;
+    report.progress = [&asked](int index, int, const QString&) {
+        ++asked;
+        return index < 1;
+    };
+    const PreparedReport prepared = PrepareEnergyReport(report);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(PageNames(prepared), (std::vector<QString>{P1, P2, P3, P4, P5}));
 }
 
 struct PowerCase {
@@ -392,21 +474,18 @@ TEST_F(EnergyReportTest, SystemFieldsFollowTheirFormats) {
         {0, 40,     29.84f, 3, false, "120.0HP",  "Total Linear Power:"},
     };
     // clang-format on
-    const int n = addDriveSystem("Main Fan", 100);
-    recalculate();
+    addDriveSystem("Main Fan", 100);
+    model::TSystemRecord& record = project.Systems[0].Record;
     for (const PowerCase& c : cases) {
         SCOPED_TRACE(c.power);
-        model::TSystemRecord& record = globals->SystemRecords[n];
         record.ApplicationType = c.type;
         record.PowerHP = c.hp;
         record.PowerkW = c.kw;
         record.Quantity = c.quantity;
-        globals->MetricUnits = c.metric;
-        state.ReportCachedSystem = n; // already loaded: the values come from the record alone
+        project.MetricUnits = c.metric;
         EXPECT_EQ(value("Field_MotorData01"), QLatin1String(c.power));
         EXPECT_EQ(value("Field_MotorData_Label_01"), QLatin1String(c.label));
     }
-    model::TSystemRecord& record = globals->SystemRecords[n];
     record.SystemIdentification = QString();
     record.CatalogNumber = QString();
     record.PowerFactorOrEfficiency = 0.856f;
@@ -423,7 +502,6 @@ TEST_F(EnergyReportTest, SystemFieldsFollowTheirFormats) {
 // separators, the total amps with the locale's decimal separator): in a project of one system, the same texts.
 TEST_F(EnergyReportTest, AOneSystemProjectsResultsReadTheSameOnTheSystemPageAsOnTheSummary) {
     addDriveSystem("Main Fan", 500, 4);
-    recalculate();
     const PreparedReport report = prepare();
     const auto summary = [&report](const char* name) { return FindObject(report.pages[0], QLatin1String(name))->text; };
     const auto system = [this](const char* field) { return value(field).replace(QChar(13), u'\n'); };
@@ -458,12 +536,11 @@ bool SamePages(const PreparedReport& a, const PreparedReport& b) {
 TEST_F(EnergyReportTest, TheSameReportTwiceGivesTheSamePages) {
     addDriveSystem("Kiln Fan", 50);
     addDriveSystem("Chip Conveyor", 25);
-    recalculate();
     const PreparedReport first = prepare();
     EXPECT_TRUE(SamePages(first, prepare()));
-    setOption("PAGE_R1", true);
+    choices.PAGE_R1 = true;
     ASSERT_EQ(prepare().pages.size(), 1u);
-    setOption("PAGE_R1", false);
+    choices.PAGE_R1 = false;
     EXPECT_TRUE(SamePages(first, prepare()));
 }
 
@@ -471,7 +548,6 @@ TEST_F(EnergyReportTest, TheSameReportTwiceGivesTheSamePages) {
 // from the PDF, starts at the object's place (10 mm margins, then the text inset) within 0.5 mm.
 TEST_F(EnergyReportTest, AnchorTextsLandAtTheirPlaces) {
     addDriveSystem("Main Fan", 100);
-    recalculate();
     const QString pdf = QStringLiteral(DRELM_PICTURE_DIR "/report-anchors.pdf");
     ASSERT_EQ(WritePdfFile(prepare(), pdf), QString());
     const auto words = test::PdfWords(pdf);
@@ -592,38 +668,39 @@ QString WideWords(int length) {
 // longest names fit their lines; the customer, company and "prepared by" blocks, longer than their frames,
 // wrap in them and are cut between two lines, never through one.
 TEST_P(ExtremeValuesTest, EveryValuePrintsWholeInItsCell) {
-    const ExtremeProject& project = GetParam();
-    const std::pair<const char*, int> names[] = {{"ProjectName", 45}, {"UtilityName", 45}, {"ContactFor", 45},
-                                                 {"Titlefor", 25},    {"Companyfor", 45},  {"AddressFor", 45},
-                                                 {"CityFor", 45},     {"StateFor", 2},     {"ZipFor", 5}};
-    for (const auto& [edit, length] : names)
-        editor[QLatin1String(edit)].text = WideWords(length);
+    const ExtremeProject& extreme = GetParam();
+    model::TProjectRecord& record = project.Record;
+    for (model::FixedText<45>* text : {&record.ProjectName, &record.UtilityName, &record.Contact,
+                                       &record.Company, &record.Address, &record.City})
+        *text = WideWords(45);
+    record.Title = WideWords(25);
+    record.State = WideWords(2);
+    record.Zip = WideWords(5);
     QStringList companyLines;
     for (int line = 1; line <= 12; ++line)
         companyLines << WideWords(30);
     setup.CompanyInfo = companyLines.join(u"\r\n"_s);
     setup.PreparedBy = WideWords(200);
-    globals->MetricUnits = project.metric;
-    const char* const supplyEdits[] = {"A101", "A102", "A103", "A105", "A106D", "A107"};
+    project.MetricUnits = extreme.metric;
+    float* const supply[] = {&record.UtilityKva, &record.UtilityVoltage, &record.UtilityImpedance,
+                             &record.UserKva,    &record.UserVoltage,    &record.UserImpedance};
     for (std::size_t i = 0; i < 6; ++i)
-        editor[QLatin1String(supplyEdits[i])].text = QLatin1String(project.supply[i]);
-    editor[u"A116"_s].text = u"10000"_s;
-    editor[u"A115"_s].text = u"80.0"_s;
-    editor[u"A114"_s].text = u"80.0"_s;
-    editor[u"pnlStep5Note"_s].visible = true;
-    addDrive(test::Drive("VFD-X", project.hp, 1, 10000, test::Spectrum({{5, 35}, {7, 20}, {11, 8}}),
-                         QLatin1String(project.supply[4]).toFloat()));
-    for (int n = 1; n <= project.systems; ++n) {
-        model::TSystemRecord record = test::SystemOf(project.type, project.hp, 0.5f, project.quantity);
-        record.SystemIdentification = WideWords(45);
-        addSystem(record);
+        *supply[i] = QLatin1String(extreme.supply[i]).toFloat();
+    record.ExistingIrms = 10000;
+    record.ExistingIthd = 80;
+    record.ExistingVthd = 80;
+    drives.append(test::Drive("VFD-X", extreme.hp, 1, 10000, test::Spectrum({{5, 35}, {7, 20}, {11, 8}}),
+                              record.UserVoltage));
+    for (int n = 1; n <= extreme.systems; ++n) {
+        model::TSystemRecord system = test::SystemOf(extreme.type, extreme.hp, 0.5f, extreme.quantity);
+        system.SystemIdentification = WideWords(45);
+        addSystem(system);
     }
-    recalculate();
     // A one-system project prints every page; a large one its summary page.
-    setOption("PAGE_R1", project.systems > 1);
-    setOption("PAGE_R2", project.systems == 1);
+    choices.PAGE_R1 = extreme.systems > 1;
     const PreparedReport report = prepare();
-    const QString pdf = QStringLiteral(DRELM_PICTURE_DIR "/report-extreme-") + QLatin1String(project.name) + u".pdf"_s;
+    const QString pdf =
+        QStringLiteral(DRELM_PICTURE_DIR "/report-extreme-") + QLatin1String(extreme.name) + u".pdf"_s;
     ASSERT_EQ(WritePdfFile(report, pdf), QString());
     test::PdfToPng(pdf, pdf.chopped(4), 1);
 

@@ -1,48 +1,40 @@
 #pragma once
 
 #include "../engine/enginefixture.h"
+#include "engine/calculation.h"
 #include "reports/energyreport.h"
 
-#include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <vector>
 
 namespace drelm::test {
 
-/// The editor's side of the report: logs what the report asks and saves each chart as a small SVG of its
-/// own colour (no text, so that the PDF's text is the report's alone).
-class FakeReportEditor final : public reports::ReportEditor {
-public:
-    void Transfer_Record_To_System(int n) override;
-    void ShowSystemGraphs() override { log.push_back(QStringLiteral("ShowSystemGraphs")); }
-    bool SaveChartSvg(reports::ReportChart chart, const QString& fileName) override;
-
-    /// The SVG saved for a chart when the system `system` is loaded.
-    static QByteArray ChartSvg(reports::ReportChart chart, int system);
-
-    std::vector<QString> log;
-    int loadedSystem = 0;
-    bool failSaving = false;
-};
-
-/// A project of systems calculated through the engine, with every report option on and the step-5 captions
-/// of the editor.
-class ReportTest : public EngineTest {
+/// A project whose systems the calculation finds in a drive table of the test's own, printed with every
+/// report option on and both points of coupling.
+class ReportTest : public ::testing::Test {
 protected:
     ReportTest();
 
-    /// Adds a 6-pulse drive system (and its database entry) and returns its number.
+    /// Adds a 6-pulse drive system (and its database entry) in the project's power unit and returns its
+    /// number.
     int addDriveSystem(const char* identification, float hp, std::uint16_t quantity = 1);
-    /// Recalculates the project as the editor does after a change; the systems print in tree order `order`
-    /// (every system in number order when empty).
-    void recalculate(std::vector<int> order = {});
-    void setOption(const char* name, bool on) { editor[QString::fromLatin1(name)].checked = on; }
-    reports::EnergyReportContext context();
+    /// Adds a system at the end of the tree and returns its number.
+    int addSystem(const model::TSystemRecord& record);
+    /// The results of the project as it stands.
+    void calculate();
+    reports::EnergyReportInput input() const;
+    /// Calculates the project and prepares its report.
     reports::PreparedReport prepare();
 
-    FakeReportEditor reportEditor;
-    reports::ReportRunState state;
+    model::ProjectData project = model::NewProjectData(false);
+    model::TDriveTable drives;
+    engine::DriveIndex driveIndex;
+    engine::ProjectResults results;
+    model::TProgramOptions options;
+    model::TNumberSeparators separators;
+    reports::ReportChoices choices;
+    std::array<bool, reports::ChartPictureCount> chartMarks{};
     reports::ReportSetupTexts setup;
-    QTemporaryDir pictures;
 };
 
 /// The template page of each prepared page, in order.

@@ -1,6 +1,7 @@
 // Which pages and charts the report prints for the project's options, and the summary page's headers.
 
 #include "reportfixture.h"
+#include "reports/chartpicture.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -16,21 +17,21 @@ const QString P1 = u"Page1"_s, P2 = u"Page2"_s, P3 = u"Page3"_s, P4 = u"Page4"_s
 
 class ReportPagesTest : public test::ReportTest {
 protected:
-    /// The chart objects of the system pages with the picture file each shows ("005" for 005QV.svg).
+    /// The chart objects of the system pages with the chart each shows ("005" for the system's current at
+    /// PCC2, as the pictures are numbered).
     std::map<QString, QString> systemCharts(const PreparedReport& report) const {
-        std::map<QString, QByteArray> files;
-        for (const char* file : {"003", "004", "005", "006"}) {
-            QFile saved(QDir(pictures.path()).filePath(QLatin1String(file) + u"QV.svg"_s));
-            if (saved.open(QIODevice::ReadOnly))
-                files[QLatin1String(file)] = saved.readAll();
-        }
+        const std::pair<const char*, SpectrumChartKind> charts[] = {{"003", {false, false, 1}},
+                                                                    {"004", {false, true, 1}},
+                                                                    {"005", {false, false, 2}},
+                                                                    {"006", {false, true, 2}}};
         std::map<QString, QString> shown;
         for (const PreparedPage& page : report.pages)
             for (const PreparedObject& object : page.objects)
                 if (object.kind == ObjectKind::Picture && object.name.startsWith(u"HARMONIC_PICTURE"_s))
-                    for (const auto& [file, svg] : files)
-                        if (svg == object.svg)
-                            shown[object.name] = file;
+                    for (const auto& [number, kind] : charts)
+                        if (object.svg == ChartPictures().svg(SpectrumChartContent(
+                                              results.Systems[0].Spectra, kind, options, separators, false)))
+                            shown[object.name] = QLatin1String(number);
         return shown;
     }
 };
@@ -39,16 +40,16 @@ protected:
 // whatever the PCC1 choices say; with only PCC1 charts chosen, the system data page stands in for them.
 TEST_F(ReportPagesTest, WithoutPcc1NoPcc1ChartIsPrinted) {
     addDriveSystem("Main Fan", 100);
-    globals->Options.Pcc1Enabled = false;
-    recalculate();
+    options.Pcc1Enabled = false;
 
     PreparedReport report = prepare();
     EXPECT_EQ(PageNames(report), (std::vector<QString>{P1, P2, P3, P4}));
     EXPECT_EQ(systemCharts(report), (std::map<QString, QString>{{u"HARMONIC_PICTURE1"_s, u"005"_s},
                                                                 {u"HARMONIC_PICTURE2"_s, u"006"_s}}));
 
-    for (const char* option : {"PAGE_R2B", "G5", "G6"})
-        setOption(option, false);
+    choices.PAGE_R2B = false;
+    choices.G5 = false;
+    choices.G6 = false;
     report = prepare();
     EXPECT_EQ(PageNames(report), (std::vector<QString>{P1, P2, P3}));
     EXPECT_TRUE(systemCharts(report).empty());
@@ -56,7 +57,6 @@ TEST_F(ReportPagesTest, WithoutPcc1NoPcc1ChartIsPrinted) {
 
 TEST_F(ReportPagesTest, TheSummaryPageNamesTheVoltageDistortionThd) {
     addDriveSystem("Main Fan", 100);
-    recalculate();
     const QStringList texts = test::PageTexts(prepare().pages.front());
     EXPECT_TRUE(texts.contains(u"Voltage THD (%)"_s)) << texts.join(u" | "_s).toStdString();
     EXPECT_TRUE(texts.filter(u"Voltage TDD"_s).isEmpty());

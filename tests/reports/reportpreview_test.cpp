@@ -1,5 +1,6 @@
 #include "reportfixture.h"
 #include "reports/reportpreview.h"
+#include "support/controlnames.h"
 
 #include <gtest/gtest.h>
 #include <QLabel>
@@ -8,6 +9,8 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+
+using drelm::test::Control;
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -24,15 +27,10 @@ public:
 
 class ReportPreviewTest : public test::ReportTest {
 protected:
-    ReportPreviewTest() {
-        addDriveSystem("Main Fan", 100);
-        recalculate();
-    }
+    ReportPreviewTest() { addDriveSystem("Main Fan", 100); }
     template <typename T>
     static T* child(QWidget& window, const char* name) {
-        T* found = window.findChild<T*>(QString::fromLatin1(name));
-        EXPECT_TRUE(found) << name;
-        return found;
+        return Control<T>(window, name);
     }
     RecordingCommands commands;
 };

@@ -3,6 +3,7 @@
 #include "support/externaltool.h"
 #include "support/pdftext.h"
 #include "samplereport.h"
+#include "support/controlnames.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
+
+using drelm::test::Control;
 
 namespace drelm::reports {
 namespace {
@@ -84,8 +87,8 @@ TEST(SetUpReportPrinter, TheDialogProposesTheFileAndKeepsThePrinterChosen) {
 
     QPrintDialog dialog(&printer);
     dialog.show();
-    const auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
-    const auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
+    const auto* file = Control<QLineEdit>(dialog, "filename");
+    const auto* printers = Control<QComboBox>(dialog, "printers");
     ASSERT_NE(file, nullptr);
     ASSERT_NE(printers, nullptr);
     EXPECT_EQ(file->text(), proposed);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 
 namespace drelm::test {
@@ -73,6 +74,16 @@ QStringList PdfPageTexts(const QString& pdfFile) {
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
     return pages;
+}
+
+bool HasRow(const QString& page, const QStringList& cells) {
+    QStringList quoted;
+    for (const QString& cell : cells)
+        quoted << QRegularExpression::escape(cell);
+    const QRegularExpression row(QStringLiteral("(^|\\s)") + quoted.join(QStringLiteral("\\s+")) +
+                                     QStringLiteral("(\\s|$)"),
+                                 QRegularExpression::MultilineOption);
+    return row.match(page).hasMatch();
 }
 
 bool PdfToPng(const QString& pdfFile, const QString& prefix, int pages, int dpi) {

@@ -26,6 +26,8 @@ const PdfWord* NearestWord(const std::vector<PdfWord>& words, int page, const QS
                            double yMm);
 /// The text of each page laid out as printed (pdftotext -layout), one entry per page.
 QStringList PdfPageTexts(const QString& pdfFile);
+/// A line of a page's text (PdfPageTexts) that holds the cells in order, one or more blanks apart.
+bool HasRow(const QString& page, const QStringList& cells);
 /// Renders the first `pages` pages to PNG files "<prefix>-<n>.png" (pdftoppm); true when it ran.
 bool PdfToPng(const QString& pdfFile, const QString& prefix, int pages, int dpi = 100);
 

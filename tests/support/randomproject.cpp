@@ -1,8 +1,8 @@
 #include "randomproject.h"
 
-#include "model/parameterlists.h"
 #include "model/projectfile.h"
 #include "model/units.h"
+#include "projectbuilder.h"
 #include "scriptedmessageservice.h"
 
 #include <array>
@@ -17,25 +17,21 @@ QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, in
     const auto pickEarly = [&random](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
-    model::ProjectGlobals project;
-    model::ResetProjectGlobals(project);
     drelm::test::ScriptedMessageService messages;
-    model::DefineParameterLists(project.Parameters, messages);
-    project.ProjectType = 1;
-    project.MetricUnits = pickEarly(3) == 0;
+    model::ProjectData project = model::NewProjectData(pickEarly(3) == 0);
     const std::vector<QString> names{u"Mill %1"_s.arg(n),
                                      u"Caf\u00e9 \u201cNord\u201d %1 \u2013 \u20ac"_s.arg(n),
                                      u"\u0141\u00f3d\u017a \u0394 %1"_s.arg(n), QString()};
-    project.ProjectRecord.ProjectName = names[pickEarly(names.size())];
-    project.ProjectRecord.Contact = pickEarly(2) ? u"Zo\u00eb M\u00fcller"_s : QString();
-    project.ProjectRecord.Company = pickEarly(2) ? u"Plant & Co"_s : QString();
-    project.ProjectRecord.City = u"Lyon"_s;
-    project.SystemCount = static_cast<int>(pickEarly(6));
+    project.Record.ProjectName = names[pickEarly(names.size())];
+    project.Record.Contact = pickEarly(2) ? u"Zo\u00eb M\u00fcller"_s : QString();
+    project.Record.Company = pickEarly(2) ? u"Plant & Co"_s : QString();
+    project.Record.City = u"Lyon"_s;
+    const int systemCount = static_cast<int>(pickEarly(6));
     const std::vector<std::int32_t> types{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     const std::vector<float> horsepower{5, 7.5f, 10, 25, 40, 50, 75, 100, 150, 200, 333.33f};
     const std::vector<float> kilowatts{3, 5.5f, 7.5f, 18.5f, 37, 55, 90, 132};
-    for (int k = 1; k <= project.SystemCount; ++k) {
-        model::TSystemRecord& system = project.SystemRecords[k];
+    for (int k = 1; k <= systemCount; ++k) {
+        model::TSystemRecord system;
         system.SystemIdentification = u"%1 %2"_s.arg(k % 2 ? u"Pump"_s : u"Fan"_s).arg(k);
         system.ApplicationType = types[pickEarly(types.size())];
         if (project.MetricUnits) {
@@ -47,13 +43,14 @@ QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, in
         }
         system.PowerFactorOrEfficiency = system.ApplicationType == 0 ? 0.88f : 0.95f;
         system.Quantity = static_cast<std::uint16_t>(1 + pickEarly(4));
+        project.Systems.push_back({k, system});
     }
     const std::vector<std::pair<QString, QString>> voltages{
         {u"480"_s, u"1500"_s}, {u"208"_s, u"750"_s}, {u"240"_s, u"1000"_s}, {u"230"_s, u"2000"_s}};
     const auto& [voltage, kva] = voltages[pickEarly(voltages.size())];
     const bool customPcc1 = pickEarly(3) == 0;
     const bool preExisting = pickEarly(2) == 0;
-    const model::TProjectEditorFields fields{static_cast<int>(pickEarly(2)),
+    const SupplyFields fields{static_cast<int>(pickEarly(2)),
                                              customPcc1 ? u"25000"_s : u"50000"_s,
                                              customPcc1 ? u"4160"_s : u"13800"_s,
                                              customPcc1 ? u"6.50"_s : u"8.00"_s,
@@ -67,13 +64,8 @@ QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, in
                                              preExisting ? u"12.0"_s : u"0.0"_s,
                                              preExisting ? (pickEarly(2) ? u"150"_s : u"10000"_s) : u"0"_s,
                                              pickEarly(2) ? u"Check the \u00bd-load case"_s : QString()};
-    const bool saved = model::SaveProjectFile(
-        project, fields,
-        [&project] {
-            for (int k = 1; k <= model::MaxSystems; ++k)
-                project.ReportSystemList[k] = k <= project.SystemCount ? k : 0;
-        },
-        messages, fileName);
+    SetSupply(project, fields);
+    const bool saved = model::SaveProjectFile(project, messages, fileName);
     const std::array<const char*, 3> typeLines{"[PROJECT-TYPE]\r\n1\r\n", "[PROJECT-TYPE]\r\n0\r\n", ""};
     const char* typeLine = typeLines[pickEarly(typeLines.size())];
     QFile file(fileName);
@@ -85,8 +77,8 @@ QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, in
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         return {};
     return u"file %1: \"%2\", %3 systems, %4, type line \"%5\", pre-existing load %6, PCC1 %7"_s
-        .arg(fileName, project.ProjectRecord.ProjectName.text())
-        .arg(project.SystemCount)
+        .arg(fileName, project.Record.ProjectName.text())
+        .arg(systemCount)
         .arg(project.MetricUnits ? u"kW"_s : u"HP"_s, QString::fromLatin1(typeLine).simplified(), fields.A116,
              fields.A101);
 }

@@ -1,7 +1,7 @@
 #include "distortioncheck.h"
 #include "drivecatalogue.h"
 #include "model/drivedatabase.h"
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 #include "support/scriptedmessageservice.h"
 
 #include <algorithm>
@@ -19,7 +19,7 @@ constexpr auto TypesPerRating = static_cast<std::size_t>(model::apptype::Highest
 class ShippedDatabaseTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        globals_ = std::make_unique<model::ProjectGlobals>();
+        globals_ = std::make_unique<model::ProgramState>();
         globals_->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
         model::LoadDriveDatabase(*globals_, messages_);
     }
@@ -27,11 +27,11 @@ protected:
 
     static const model::TDriveTable& table() { return globals_->Drives.DriveTable; }
 
-    static std::unique_ptr<model::ProjectGlobals> globals_;
+    static std::unique_ptr<model::ProgramState> globals_;
     static test::ScriptedMessageService messages_;
 };
 
-std::unique_ptr<model::ProjectGlobals> ShippedDatabaseTest::globals_;
+std::unique_ptr<model::ProgramState> ShippedDatabaseTest::globals_;
 test::ScriptedMessageService ShippedDatabaseTest::messages_;
 
 TEST_F(ShippedDatabaseTest, LoadsEveryCatalogueEntryWithoutAMessage) {

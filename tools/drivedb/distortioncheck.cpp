@@ -2,7 +2,7 @@
 
 #include "drivedesign.h"
 #include "engine/driveindex.h"
-#include "engine/systemrecord.h"
+#include "engine/calculation.h"
 #include "frontendsimulator.h"
 #include "parallelmap.h"
 

@@ -1,6 +1,6 @@
 #include "drivedesign.h"
 
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 #include "model/records.h"
 #include "model/units.h"
 

@@ -7,7 +7,7 @@
 #include "drivecatalogue.h"
 #include "model/drivedatabase.h"
 #include "model/messageservice.h"
-#include "model/projectglobals.h"
+#include "model/programstate.h"
 #include "modelsimulation.h"
 #include "referencetable.h"
 
@@ -84,7 +84,7 @@ public:
 
 int CheckDatabase(const Options& options) {
     using namespace drelm::drivedb;
-    auto globals = std::make_unique<drelm::model::ProjectGlobals>();
+    auto globals = std::make_unique<drelm::model::ProgramState>();
     globals->ProgramDir = QString::fromStdString(options.folder.string());
     FailingMessageService messages;
     drelm::model::LoadDriveDatabase(*globals, messages);

@@ -12,6 +12,7 @@
 #include "support/tempsettings.h"
 #include "qstringprinter.h"
 #include "testhttpserver.h"
+#include "support/controlnames.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -31,6 +32,8 @@
 #include <QTest>
 #include <QTimer>
 #include <sys/stat.h>
+
+using drelm::test::Control;
 
 namespace drelm::update {
 namespace {
@@ -171,9 +174,7 @@ protected:
 
     template <typename T = QWidget>
     T* control(const char* name) const {
-        T* found = wizard->findChild<T*>(QString::fromLatin1(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
+        return Control<T>(*wizard, name);
     }
 
     void click(const char* name) const { control<QPushButton>(name)->click(); }
