@@ -21,8 +21,6 @@ namespace drelm::editor {
 namespace {
 
 constexpr int FlashInterval = 500;
-/// Gap in pixels between a value label and its unit label.
-constexpr int UnitGap = 8;
 
 ResultLabels step5Labels(const Ui::Step5& ui) {
     return {{ui.lblStep5IscLoadPcc1Value, ui.lblStep5IscLoadPcc2Value, ui.lblStep5IscLoadPcc3Value},
@@ -60,6 +58,15 @@ void ShowResultLabels(const ResultLabels& labels, const engine::SummaryTexts& te
     for (std::size_t c = 0; c < labels.Ieee519.size(); ++c)
         showPcc(labels.Ieee519[c], texts.Ieee519[c]);
     showPcc(labels.Iec, texts.Iec);
+}
+
+void ShowSupplyLabels(const SupplyLabels& labels, const engine::SupplyTexts& texts) {
+    labels.Frequency->setText(texts.Frequency);
+    PlaceBeside(labels.FrequencyUnits, labels.Frequency, UnitGap);
+    for (std::size_t i = 0; i < labels.Utility.size(); ++i) {
+        labels.Utility[i]->setText(texts.Utility[i]);
+        labels.User[i]->setText(texts.User[i]);
+    }
 }
 
 ResultPages::ResultPages(TFANFORM& form)
@@ -128,17 +135,13 @@ void ResultPages::showStep5() {
     const engine::ProjectResults& results = form_.results();
     const model::TNumberSeparators& separators = form_.separators();
     ShowResultLabels(step5Labels(ui), engine::ProjectSummaryTexts(separators, results));
-    const engine::SupplyTexts supply = engine::SupplyTextsOf(separators, results);
-    ui.lblStep5FrequencyValue->setText(supply.Frequency);
-    PlaceBeside(ui.lblStep5FrequencyUnits, ui.lblStep5FrequencyValue, UnitGap);
-    const std::array<QLabel*, 4> utility{ui.lblStep5KvaPcc1Value, ui.lblStep5VoltagePcc1Value, ui.lblStep5ZPcc1Value,
-                                         ui.lblStep5IscPcc1Value};
-    const std::array<QLabel*, 4> user{ui.lblStep5KvaPcc2Value, ui.lblStep5VoltagePcc2Value, ui.lblStep5ZPcc2Value,
-                                      ui.lblStep5IscPcc2Value};
-    for (std::size_t i = 0; i < utility.size(); ++i) {
-        utility[i]->setText(supply.Utility[i]);
-        user[i]->setText(supply.User[i]);
-    }
+    ShowSupplyLabels({ui.lblStep5FrequencyValue,
+                      ui.lblStep5FrequencyUnits,
+                      {ui.lblStep5KvaPcc1Value, ui.lblStep5VoltagePcc1Value, ui.lblStep5ZPcc1Value,
+                       ui.lblStep5IscPcc1Value},
+                      {ui.lblStep5KvaPcc2Value, ui.lblStep5VoltagePcc2Value, ui.lblStep5ZPcc2Value,
+                       ui.lblStep5IscPcc2Value}},
+                     engine::SupplyTextsOf(separators, results));
     const QString unit = engine::PowerUnitText(form_.project().data().MetricUnits);
     ui.lblStep5LoadUnits->setText(unit);
     ui.lblStep5LoadValue->setText(engine::InstalledPowerText(separators, results.TotalProjectPower) + u' ' + unit);

@@ -26,6 +26,20 @@ struct ResultLabels {
 
 void ShowResultLabels(const ResultLabels& labels, const engine::SummaryTexts& texts);
 
+/// The space between a value and its unit placed beside it.
+inline constexpr int UnitGap = 8;
+
+/// The labels of a page's supply: the frequency with its unit, and each transformer's kVA, voltage, impedance
+/// and short-circuit current.
+struct SupplyLabels {
+    QLabel* Frequency;
+    QLabel* FrequencyUnits;
+    std::array<QLabel*, 4> Utility;
+    std::array<QLabel*, 4> User;
+};
+
+void ShowSupplyLabels(const SupplyLabels& labels, const engine::SupplyTexts& texts);
+
 /// The project's results on the editor's pages whenever they change: the transformer loads of step 2 and
 /// their overload flashing, the installed power of step 4, the results and supply of step 5, the system shown
 /// on step 3 and the charts, the transformer error text; and the PCC1 columns covered while PCC1 is off.

@@ -29,9 +29,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-/// Gap in pixels between a value label and its unit label.
-constexpr int UnitGap = 8;
-
 /// A category's page and its value labels.
 struct CategoryPage {
     QWidget* page;
@@ -170,17 +167,11 @@ void SystemsOverview::showSystemResults(const engine::SystemResults& system) {
     const QString typeName = engine::ApplicationTypeName(system.Record.ApplicationType, system.Record.DcLinkFlag);
     ui.lblContributionSystemTypeValue->setText(typeName);
     ui.lblContributionSystemTypeValue2->setText(typeName);
-    const engine::SupplyTexts supply = engine::SupplyTextsOf(separators, results);
-    ui.lblContributionFrequencyValue->setText(supply.Frequency);
-    PlaceBeside(ui.lblContributionFrequencyUnits, ui.lblContributionFrequencyValue, UnitGap);
-    const std::array<QLabel*, 4> utility{ui.lblUtilityKvaValue, ui.lblUtilityVoltageValue, ui.lblUtilityZValue,
-                                         ui.lblUtilityIscValue};
-    const std::array<QLabel*, 4> user{ui.lblUserKvaValue, ui.lblUserVoltageValue, ui.lblUserZValue,
-                                      ui.lblUserIscValue};
-    for (std::size_t i = 0; i < utility.size(); ++i) {
-        utility[i]->setText(supply.Utility[i]);
-        user[i]->setText(supply.User[i]);
-    }
+    ShowSupplyLabels({ui.lblContributionFrequencyValue,
+                      ui.lblContributionFrequencyUnits,
+                      {ui.lblUtilityKvaValue, ui.lblUtilityVoltageValue, ui.lblUtilityZValue, ui.lblUtilityIscValue},
+                      {ui.lblUserKvaValue, ui.lblUserVoltageValue, ui.lblUserZValue, ui.lblUserIscValue}},
+                     engine::SupplyTextsOf(separators, results));
     ui.lblContributionLoadValue->setText(engine::InstalledPowerText(separators, system.InstalledPower));
     ui.lblContributionLoadUnits->setText(engine::PowerUnitText(form_.project().data().MetricUnits));
     PlaceBeside(ui.lblContributionLoadValue, ui.lblContributionLoadUnits, UnitGap);

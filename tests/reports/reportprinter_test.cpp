@@ -3,7 +3,6 @@
 #include "support/externaltool.h"
 #include "support/pdftext.h"
 #include "samplereport.h"
-#include "support/controlnames.h"
 
 #include <gtest/gtest.h>
 #include <QComboBox>
@@ -12,8 +11,6 @@
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QTemporaryDir>
-
-using drelm::test::Control;
 
 namespace drelm::reports {
 namespace {
@@ -87,8 +84,9 @@ TEST(SetUpReportPrinter, TheDialogProposesTheFileAndKeepsThePrinterChosen) {
 
     QPrintDialog dialog(&printer);
     dialog.show();
-    const auto* file = Control<QLineEdit>(dialog, "filename");
-    const auto* printers = Control<QComboBox>(dialog, "printers");
+    // Qt's own dialog: the names are Qt's, not the program's.
+    const auto* file = dialog.findChild<QLineEdit*>(QStringLiteral("filename"));
+    const auto* printers = dialog.findChild<QComboBox*>(QStringLiteral("printers"));
     ASSERT_NE(file, nullptr);
     ASSERT_NE(printers, nullptr);
     EXPECT_EQ(file->text(), proposed);
