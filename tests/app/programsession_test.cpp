@@ -428,6 +428,8 @@ private:
             return;
         const QString file = project.fileName();
         reopenedFrom_ = before;
+        // A first save names the file in the title; reopening keeps that.
+        (*reopenedFrom_)[u"title"_s] = program_->form.windowTitle();
         expectOpened(file);
         switch (pick(3)) {
         case 0:

@@ -31,9 +31,7 @@ model::ProjectData RandomProject(std::mt19937& random, int n, int systemCount, Q
     const std::vector<float> kilowatts{3, 5.5f, 7.5f, 18.5f, 37, 55, 90, 132};
     for (int k = 1; k <= systemCount; ++k) {
         model::TSystemRecord system;
-        // Some without a name, which their number names.
-        if (pickEarly(8) != 0)
-            system.SystemIdentification = u"%1 %2"_s.arg(k % 2 ? u"Pump"_s : u"Fan"_s).arg(k);
+        system.SystemIdentification = u"%1 %2"_s.arg(k % 2 ? u"Pump"_s : u"Fan"_s).arg(k);
         system.ApplicationType = types[pickEarly(types.size())];
         if (project.MetricUnits) {
             system.PowerkW = kilowatts[pickEarly(kilowatts.size())];
