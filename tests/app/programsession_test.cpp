@@ -1,32 +1,36 @@
 // Random sessions on the whole program: the main window, the editor behind it, Program Setup, Project
 // Information and the limits window, driven as a user does with mouse and keys, over project files of every
 // kind opened in every way (the Open dialog, the recent files, a second start handing its file over, the
-// command line). After every action every result on show (step 5 and the step-4 overview, Project
-// Information, the value marks of the charts) equals a recalculation of the open project by the engine alone,
-// from the project as the program would save it; a project just opened is its file's; and a save and
-// reopening changes no value on show. The editor's own actions and promises are those of its own sessions
+// command line), among them projects of nearly the most systems a project holds. After every action the
+// project is written as the program saves it, read back by the reader alone and calculated by the engine
+// alone, and every window shows that: the editor's pages (editorsession.h), the value marks of the charts,
+// Project Information, the limits window and the main window's title. A project just opened is its file's,
+// a save and reopening changes no value on show, a failed save leaves the project open, marked changed and
+// its file as it was, and Program Setup's Cancel changes nothing while Ok applies at once. The editor's own actions and promises are those of its own sessions
 // (tests/editor/editorsession.h). A failing seed prints the actions that lead to the fault.
 //
 // CI runs a fixed set of seeds. A longer run:
-//   DRELM_SESSION_SEEDS=1000 build/test/bin/drelm_app_tests --gtest_filter='ProgramSessionTest.*'
+//   DRELM_SESSION_SEEDS=1000 build/s/tests/app/drelm_program_session_tests
 // (DRELM_SESSION_FIRST_SEED picks the first seed, DRELM_SESSION_ACTIONS the actions per sequence).
 
 #include "../editor/editorsession.h"
-#include "../engine/fakeeditor.h"
-#include "app/fanformeditor.h"
+#include "app/form1.h"
+#include "app/programwindows.h"
 #include "app/singleinstance.h"
 #include "editor/spectrumchart.h"
-#include "editor/spectrumcharts.h"
-#include "editor/systemlist.h"
-#include "editor/systemsoverview.h"
-#include "engine/calculation.h"
-#include "engine/recalculate.h"
-#include "engine/singlesystem.h"
+#include "editor/systemselection.h"
+#include "engine/resulttexts.h"
 #include "model/drivedatabase.h"
+#include "model/projectfile.h"
 #include "model/units.h"
 #include "reports/chartpicture.h"
+#include "shell/optionkeys.h"
+#include "shell/reg.h"
 #include "shellfixture.h"
+#include "support/controlnames.h"
+#include "support/projectbuilder.h"
 #include "support/randomproject.h"
+#include "support/scratchmount.h"
 #include "support/tempsettings.h"
 
 #include <array>
@@ -39,6 +43,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -63,134 +69,45 @@ using drelm::test::EditorSession;
 using model::MessageAnswer;
 using model::MessageButtons;
 
-/// Keeps the notes of a project file read outside the program.
-struct NotesHost final : model::ProjectReaderHost {
-    void setNotes(const QString& text) override { notes = text; }
-    void showPowerUnit(bool) override {}
-    void storePowerUnit(bool) override {}
-    QString notes;
-};
-
-/// A project file as read by the reader alone, outside the program; null when it cannot be read.
-std::unique_ptr<model::ProgramState> readAlone(const QString& fileName, QString* notes = nullptr) {
-    auto read = std::make_unique<model::ProgramState>();
-    model::ResetProgramState(*read);
-    drelm::test::ScriptedMessageService messages;
-    model::DefineParameterLists(read->Parameters, messages);
-    NotesHost host;
-    if (!model::LoadProjectFile(*read, host, messages, fileName, model::ProjectLoadMode))
-        return nullptr;
-    if (notes != nullptr)
-        *notes = host.notes;
-    return read;
+/// A project file written by the program's writer, as bytes, for a comparison that reads well.
+QByteArray FileOf(const model::ProjectData& project, const QString& fileName) {
+    EXPECT_EQ(model::WriteProjectFile(project, fileName), 0) << fileName.toStdString();
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-/// The editor's fields as a project's values show in them (its parameters' decimals).
-model::TProjectEditorFields fieldsOf(const model::TProjectRecord& project) {
-    const auto fixed = [](int decimals, float value) { return model::FloatToFixed(decimals, value); };
-    return {project.TransformerSpecMode,          fixed(0, project.UtilityKva),   fixed(0, project.UtilityVoltage),
-            fixed(2, project.UtilityImpedance),   fixed(0, project.UtilityIsc),   fixed(0, project.UserKva),
-            fixed(0, project.UserVoltage),        fixed(2, project.UserImpedance), fixed(0, project.UserIsc),
-            fixed(0, project.SourceFrequency),    fixed(1, project.ExistingVthd), fixed(1, project.ExistingIthd),
-            fixed(0, project.ExistingIrms),       QString()};
+/// The program state as at the program's start: the shipped drive database loaded, the data folder its own.
+std::unique_ptr<model::ProgramState> StartState(const model::TDriveDatabase& drives) {
+    auto globals = std::make_unique<model::ProgramState>();
+    model::ResetProgramState(*globals);
+    globals->Drives = drives;
+    globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
+    return globals;
 }
 
-/// Every value of a project that the program shows, as text, by a name that says where it is from.
-Values projectValues(const model::ProgramState& project, const QString& notes) {
-    const model::TProjectRecord& p = project.ProjectEdit;
-    Values values{{u"ProjectName"_s, p.ProjectName}, {u"Contact"_s, p.Contact},   {u"Company"_s, p.Company},
-                  {u"Title"_s, p.Title},             {u"Address"_s, p.Address},   {u"City"_s, p.City},
-                  {u"State"_s, p.State},             {u"Zip"_s, p.Zip},           {u"Country"_s, p.Country},
-                  {u"AreaCode"_s, p.AreaCode},       {u"Telephone"_s, p.Telephone}, {u"Fax"_s, p.Fax},
-                  {u"Email"_s, p.Email},             {u"UtilityName"_s, p.UtilityName}, {u"Notes"_s, notes},
-                  {u"MetricUnits"_s, project.MetricUnits ? u"kW"_s : u"HP"_s},
-                  {u"SystemCount"_s, QString::number(project.SystemCount)}};
-    const model::TProjectEditorFields fields = fieldsOf(p);
-    const std::array<std::pair<const char*, QString>, 13> numbers{{{"KVA_ISC", QString::number(fields.KVA_ISC)},
-                                                                    {"A101", fields.A101}, {"A102", fields.A102},
-                                                                    {"A103", fields.A103}, {"A104", fields.A104},
-                                                                    {"A105", fields.A105}, {"A106D", fields.A106D},
-                                                                    {"A107", fields.A107}, {"A108", fields.A108},
-                                                                    {"A111D", fields.A111D}, {"A114", fields.A114},
-                                                                    {"A115", fields.A115}, {"A116", fields.A116}}};
-    for (const auto& [name, text] : numbers)
-        values[QLatin1String(name)] = text;
-    for (int n = 1; n <= project.SystemCount; ++n) {
-        const model::TSystemRecord& system = project.SystemRecords[n];
-        values[u"System %1"_s.arg(n)] =
-            u"%1 | type %2 | %3 HP | %4 kW | efficiency %5 | %6 x"_s.arg(system.SystemIdentification.text())
-                .arg(system.ApplicationType)
-                .arg(model::RoundTripFixed(0, system.PowerHP), model::RoundTripFixed(0, system.PowerkW),
-                     model::RoundTripFixed(0, system.PowerFactorOrEfficiency))
-                .arg(system.Quantity);
-    }
-    return values;
-}
-
-/// What a recalculation of a project by the engine alone shows: every label it writes and the project's
-/// spectra.
-struct Recalculation {
-    drelm::test::FakeEditor editor;
-    /// The system on show, in the file's numbering; 0 for none.
-    int currentSystem = 0;
-    /// The harmonics of every system are known, so that the project's verdicts can be given.
-    bool verdictsKnown = true;
-    std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
-    std::vector<QString> messages;
-};
-
-/// The labels that show the system on show rather than the project: those the calculation of one system
-/// writes.
-const std::set<QString>& SystemLabels() {
-    static const std::set<QString> labels = [] {
-        model::ProgramState project;
-        model::ResetProgramState(project);
-        project.SystemCount = 1;
-        project.SystemRecords[1].PowerHP = 10;
-        project.SystemRecords[1].PowerkW = 7.46f;
-        project.SystemRecords[1].PowerFactorOrEfficiency = 0.9f;
-        project.SystemRecords[1].Quantity = 1;
-        engine::HarmCalc calc;
-        drelm::test::FakeEditor editor;
-        for (const char* name : {"A101", "A102", "A103", "A104", "A105", "A106D", "A107", "A108", "A111D"})
-            editor[QLatin1String(name)].text = u"100"_s;
-        drelm::test::ScriptedMessageService messages;
-        engine::EngineContext context{project, calc, editor, editor, messages};
-        engine::Calculate_Single_System(context, 1);
-        return std::set<QString>(editor.textsWritten().begin(), editor.textsWritten().end());
-    }();
-    return labels;
-}
-
-/// The program as it runs, each window made once in the order of the program's start, with scripted
-/// dialogs, a desktop and update service that only record, and a settings file of the test's own.
+/// The program as it runs, its windows made as at its start, with scripted dialogs, a desktop and update
+/// service that only record, and a settings file of the test's own.
 struct Program {
-    explicit Program(const model::TDriveDatabase& drives) {
-        model::ResetProgramState(*globals);
-        globals->Drives = drives;
-        globals->ProgramDir = QStringLiteral(DRELM_DATA_DIR);
-        failures.setEditor(&projectEditor);
-        fanform.Beep = [] {};
-        form.setWindows({&projectEditor, &setup, &about, &projectInfo, &limits, nullptr, {}});
+    explicit Program(const model::TDriveDatabase& drives) : globals(StartState(drives)) {
+        windows.wire(nullptr, [] { return update::UpdateServerSettings{}; });
+        windows.fanform.Beep = [] {};
     }
 
-    std::unique_ptr<model::ProgramState> globals = std::make_unique<model::ProgramState>();
-    std::unique_ptr<engine::HarmCalc> calc = std::make_unique<engine::HarmCalc>();
+    std::unique_ptr<model::ProgramState> globals;
     drelm::test::ScriptedMessageService messages;
+    editor::ProjectSession session{*globals, messages};
     drelm::test::ScriptedFileDialogs fileDialogs;
     FakeUpdateService update;
     TLogoState logo;
     drelm::test::ScriptedDesktop desktop;
-    ShellContext context{*globals, *calc, messages, fileDialogs, update, logo, desktop};
-    FailureHandler failures{context};
-    TForm1 form{context, failures};
-    TAboutBox about{failures, &form};
-    editor::TFANFORM fanform{*globals, *calc, messages, form, &form};
-    FanFormEditor projectEditor{fanform};
-    TCLG logoWindow{context, &form};
-    TMULTIP setup{context, logoWindow, &form};
-    TProjectInfo projectInfo{*globals, projectEditor, form, &form};
-    TLimInfo limits{*calc, &form};
+    ShellContext context{*globals, session, messages, fileDialogs, update, logo, desktop};
+    ProgramWindows windows{context};
+    TForm1& form = windows.form1;
+    editor::TFANFORM& fanform = windows.fanform;
+    TMULTIP& setup = windows.setup;
+    TProjectInfo& projectInfo = windows.projectInfo;
+    TLimInfo& limits = windows.limits;
+    model::Project& project = session.project;
 };
 
 constexpr std::array<const char*, 4> ProjectCharts{"PCC1_MAIN_ITHD_CHART_M1", "PCC1_MAIN_VTHD_CHART_M1",
@@ -206,8 +123,17 @@ protected:
         drelm::test::ScriptedMessageService messages;
         model::LoadDriveDatabase(loaded, messages);
         drives_ = std::make_unique<model::TDriveDatabase>(loaded.Drives);
+        // A folder that can only be read, for saves that fail; where no such mount can be made, a folder
+        // under a file.
+        readOnlyBase_ = std::make_unique<QTemporaryDir>();
+        readOnly_ = drelm::test::ScratchMount::ReadOnly(readOnlyBase_->path());
+        readOnlyFolder_ = readOnly_ && readOnly_->mounted() ? readOnly_->path() : QString();
     }
-    static void TearDownTestSuite() { drives_.reset(); }
+    static void TearDownTestSuite() {
+        drives_.reset();
+        readOnly_.reset();
+        readOnlyBase_.reset();
+    }
 
     ~ProgramSessionTest() override { drelm::test::ClearTestSettings(); }
 
@@ -230,7 +156,6 @@ protected:
         QObject::connect(&*modalWatch_, &QTimer::timeout, [this] { driveModalWindow(); });
         baseline_.clear();
         projectMayChange_ = true;
-        expectedLimits_.reset();
 
         partsBefore_ = failureParts();
         start();
@@ -293,12 +218,15 @@ private:
 
     /// Project files of every kind: 0 to 5 systems of every type, in HP or kW, each transformer mode, both
     /// frequencies, with or without a pre-existing load, of project type 1, 0 or none, with texts of the
-    /// single-byte world and of others; some are in the recent-file list from an earlier run.
+    /// single-byte world and of others, now and then one of 240 to 250 systems; some are in the recent-file
+    /// list from an earlier run.
     void writeProjectFiles() {
         files_.clear();
         const int count = 3 + static_cast<int>(pickEarly(3));
         for (int n = 1; n <= count; ++n)
-            files_.push_back(writeProjectFile(n));
+            files_.push_back(writeProjectFile(n, -1));
+        if (pickEarly(3) == 0)
+            files_.push_back(writeProjectFile(count + 1, model::MaxSystems - 10 + static_cast<int>(pickEarly(11))));
         const shell::TReg settings;
         const std::array<shell::TOptionKey, 4> history{shell::options::History1, shell::options::History2,
                                                        shell::options::History3, shell::options::History4};
@@ -307,9 +235,9 @@ private:
                 settings.WriteString(key, files_[pickEarly(files_.size())]);
     }
 
-    QString writeProjectFile(int n) {
+    QString writeProjectFile(int n, int systems) {
         const QString fileName = QDir(folder_->path()).filePath(u"Project %1.DRELMProj"_s.arg(n));
-        const QString description = drelm::test::WriteRandomProjectFile(random_, fileName, n);
+        const QString description = drelm::test::WriteRandomProjectFile(random_, fileName, n, systems);
         EXPECT_FALSE(description.isEmpty()) << fileName.toStdString();
         log_ << description;
         return fileName;
@@ -330,7 +258,6 @@ private:
         p.form.show();
         p.form.activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&p.form));
-        expectedLimits_ = currentLimits();
         tick();
     }
 
@@ -349,7 +276,8 @@ private:
             {4, &ProgramSessionTest::activeProject},  {2, &ProgramSessionTest::saveProject},
             {1, &ProgramSessionTest::saveProjectAs},  {1, &ProgramSessionTest::closeProject},
             {3, &ProgramSessionTest::projectInformation}, {3, &ProgramSessionTest::programSetup},
-            {1, &ProgramSessionTest::limitsWindow},   {3, &ProgramSessionTest::saveAndReopen}};
+            {1, &ProgramSessionTest::limitsWindow},   {3, &ProgramSessionTest::saveAndReopen},
+            {2, &ProgramSessionTest::failedSave}};
         // clang-format on
         int total = 0;
         for (const auto& action : actions)
@@ -363,9 +291,8 @@ private:
     /// Gives a main window command as a user does: its shortcut, its tool bar button or its menu item.
     void command(const char* name) {
         TForm1& form = program_->form;
-        QAction* action = form.findChild<QAction*>(QLatin1String(name));
-        ASSERT_NE(action, nullptr) << name;
-        auto* toolBar = form.findChild<QToolBar*>(u"ToolBar"_s);
+        QAction* action = drelm::test::Control<QAction>(form, name);
+        auto* toolBar = drelm::test::Control<QToolBar>(form, "ToolBar");
         QWidget* button = toolBar->widgetForAction(action);
         QMenuBar* bar = form.menuBar();
         std::vector<int> ways;
@@ -409,7 +336,7 @@ private:
     /// One of the start picture's hot spots, clicked.
     void clickHotSpot(const char* name, const QString& caption) {
         note(u"click %1 on the start picture"_s.arg(caption));
-        QTest::mouseClick(program_->form.findChild<QWidget*>(QLatin1String(name)), Qt::LeftButton);
+        QTest::mouseClick(drelm::test::Control<QWidget>(program_->form, name), Qt::LeftButton);
     }
 
     void newProject() {
@@ -434,7 +361,7 @@ private:
     void openRecentFile() {
         std::vector<QAction*> items;
         for (const char* name : {"HIS1", "HIS2", "HIS3", "HIS4"})
-            if (QAction* item = program_->form.findChild<QAction*>(QLatin1String(name)); item->isVisible())
+            if (QAction* item = drelm::test::Control<QAction>(program_->form, name); item->isVisible())
                 items.push_back(item);
         if (items.empty())
             return;
@@ -460,8 +387,8 @@ private:
         case 0:
             return clickHotSpot("HotSpot3", u"Active Project"_s);
         case 1:
-            note(u"click the status panel \"%1\""_s.arg(program_->form.findChild<QLabel*>(u"StatusPanel3"_s)->text()));
-            return QTest::mouseClick(program_->form.findChild<QWidget*>(u"StatusPanel3"_s), Qt::LeftButton);
+            note(u"click the status panel \"%1\""_s.arg(drelm::test::Control<QLabel>(program_->form, "StatusPanel3")->text()));
+            return QTest::mouseClick(drelm::test::Control<QWidget>(program_->form, "StatusPanel3"), Qt::LeftButton);
         default:
             command("dxBarLargeButton3");
         }
@@ -491,16 +418,18 @@ private:
     /// Saves the open project and opens its file again, by the Open dialog, the recent files or a second
     /// start: every value on show stays as it was.
     void saveAndReopen() {
-        const model::ProgramState& globals = *program_->globals;
-        if (!globals.ProjectActive || globals.SystemCount == 0)
+        const model::Project& project = program_->project;
+        if (!project.isActive() || project.systemCount() == 0)
             return;
         note(u"look, save, then open the file again:"_s);
         const Values before = lookIntoTheEditor();
         saveProject();
-        if (globals.ProjectModified || globals.ProjectFileName.isEmpty())
+        if (project.isModified() || project.fileName().isEmpty())
             return;
-        const QString file = globals.ProjectFileName;
+        const QString file = project.fileName();
         reopenedFrom_ = before;
+        // A first save names the file in the title; reopening keeps that.
+        (*reopenedFrom_)[u"title"_s] = program_->form.windowTitle();
         expectOpened(file);
         switch (pick(3)) {
         case 0:
@@ -513,6 +442,50 @@ private:
             nextOpened_ = file;
             command("OpenProject");
         }
+    }
+
+    /// Save As to a file that cannot be written: in a folder that can only be read, or under a file. The user
+    /// is told; the project stays open with its file and its mark, and nothing is written.
+    void failedSave() {
+        const model::Project& project = program_->project;
+        if (!project.isActive())
+            return;
+        const bool readOnly = !readOnlyFolder_.isEmpty() && pick(2) != 0;
+        const QString target = readOnly ? QDir(readOnlyFolder_).filePath(u"Saved.DRELMProj"_s)
+                                        : files_.front() + u"/Saved.DRELMProj"_s;
+        note(u"save as \"%1\", which cannot be written"_s.arg(target));
+        const bool wasModified = project.isModified();
+        const QString fileBefore = project.fileName();
+        const QStringList entries = folderEntries();
+        const QByteArray firstFile = contentOf(files_.front());
+        nextSaved_ = target;
+        command("dxBarButton2");
+        if (!nextSaved_.isEmpty()) {
+            nextSaved_.clear();
+            return; // no Save dialog came up (a question before it was answered No, say)
+        }
+        const auto& told = program_->messages.messages();
+        EXPECT_TRUE(std::ranges::any_of(told, [&target](const auto& message) {
+            return message.type == model::MessageType::Warning && message.text.contains(QFileInfo(target).fileName());
+        })) << "a failed save told the user nothing";
+        EXPECT_TRUE(project.isActive()) << "a failed save closed the project";
+        EXPECT_EQ(project.isModified(), wasModified) << "a failed save changed the project's mark";
+        EXPECT_EQ(project.fileName(), fileBefore) << "a failed save changed the project's file";
+        EXPECT_FALSE(QFileInfo::exists(target)) << "a failed save left a file";
+        EXPECT_EQ(folderEntries(), entries) << "a failed save left something in the folder";
+        EXPECT_TRUE(contentOf(files_.front()) == firstFile) << "a failed save under a file changed that file";
+    }
+
+    QStringList folderEntries() const {
+        QStringList entries = QDir(folder_->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (!readOnlyFolder_.isEmpty())
+            entries << QDir(readOnlyFolder_).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        return entries;
+    }
+
+    static QByteArray contentOf(const QString& fileName) {
+        QFile file(fileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     /// Opens the editor on the active project and closes it again, as the user who only looks; what its
@@ -564,6 +537,8 @@ private:
         QString chosen;
         if (dialog.proposedName.isEmpty() && dialog.caption.startsWith(u"Open"_s))
             chosen = std::exchange(nextOpened_, QString());
+        else if (!nextSaved_.isEmpty())
+            chosen = std::exchange(nextSaved_, QString());
         else if (pick(8) != 0)
             chosen = QDir(folder_->path()).filePath(pick(2) ? u"Saved.DRELMProj"_s : dialog.proposedName + u".txt"_s);
         note(u"  %1: \"%2\""_s.arg(dialog.caption, chosen.isEmpty() ? u"(cancelled)"_s : chosen));
@@ -593,6 +568,10 @@ private:
         EXPECT_TRUE(QTest::qWaitFor([modal] { return QApplication::activeWindow() == modal; }))
             << modal->objectName().toStdString() << " is not active";
         driven_.push_back(modal);
+        // A second start hands a file over while a dialog of the main window is open: the request waits.
+        const bool handOverWaits = modal != &p.fanform && driven_.size() == 1 && pick(4) == 0;
+        if (handOverWaits)
+            handOverWhileOpen();
         if (modal == &p.fanform)
             driveEditor();
         else if (modal == &p.setup)
@@ -609,6 +588,10 @@ private:
         below->activateWindow();
         EXPECT_TRUE(QTest::qWaitFor([below] { return QApplication::activeWindow() == below; }))
             << below->objectName().toStdString() << " is not active again";
+        if (handOverWaits) {
+            note(u"  the dialog closed: the waiting hand-over is read"_s);
+            tick();
+        }
         if (userActions_ > 0)
             modalWatch_->start();
     }
@@ -659,6 +642,23 @@ private:
         }
     }
 
+    /// A hand-over while a dialog is open leaves the open project as it is until the dialog closes.
+    void handOverWhileOpen() {
+        const model::Project& project = program_->project;
+        const QString file = anyOf(files_);
+        note(u"  a second start hands over \"%1\" while the dialog is open"_s.arg(file));
+        const model::ProjectData before = project.data();
+        const QString fileBefore = project.fileName();
+        const bool activeBefore = project.isActive();
+        WriteHandOverRequest(CommandLineFileName({u"drelm"_s, file}));
+        tick();
+        EXPECT_TRUE(project.data() == before) << "a hand-over changed the project while a dialog was open";
+        EXPECT_EQ(project.fileName(), fileBefore);
+        EXPECT_EQ(project.isActive(), activeBefore);
+        projectMayChange_ = true;
+        expectOpened(file);
+    }
+
     void closeEditor() {
         editor::TFANFORM& fanform = program_->fanform;
         if (pick(2) == 0 && fanform.currentStep() == 0) {
@@ -675,13 +675,14 @@ private:
     void driveProgramSetup() {
         TMULTIP& setup = program_->setup;
         note(u"Program Setup:"_s);
-        const std::optional<std::array<float, 3>> before = currentLimits();
+        const model::TProgramOptions before = options();
+        const QStringList settingsBefore = setupSettings();
         std::array<QString, 3> expectedFields;
         for (std::size_t i = 0; i < LimitFields.size(); ++i)
-            expectedFields[i] = setup.findChild<QLineEdit*>(QLatin1String(LimitFields[i]))->text();
-        const int changes = 1 + static_cast<int>(pick(5));
+            expectedFields[i] = setupControl<QLineEdit>(LimitFields[i])->text();
+        const int changes = 1 + static_cast<int>(pick(6));
         for (int n = 0; n < changes && !failed(); ++n) {
-            switch (pick(5)) {
+            switch (pick(6)) {
             case 0:
                 setupPage();
                 break;
@@ -692,6 +693,9 @@ private:
             case 3:
                 setupResolution();
                 break;
+            case 4:
+                setupText();
+                break;
             default:
                 setupCheck();
             }
@@ -700,28 +704,71 @@ private:
         case 0:
             note(u"  Cancel"_s);
             closeWith(&setup, u"cancel_button"_s);
-            EXPECT_EQ(currentLimits(), before) << "the voltage limits after Cancel";
-            return;
+            break;
         case 1:
             note(u"  close box"_s);
             setup.windowHandle()->close();
-            EXPECT_EQ(currentLimits(), before) << "the voltage limits after closing";
-            return;
-        default:
+            break;
+        default: {
+            // What the fields hold when Ok is pressed is what the program works with from then on.
+            model::TProgramOptions expected = before;
+            const auto checked = [this](const char* name) { return setupControl<QAbstractButton>(name)->isChecked(); };
+            expected.ShowWelcomeMessage = checked("L1");
+            expected.ShowIntroScreen = checked("L2");
+            expected.GraphsInAmpsVolts = checked("L3");
+            expected.GraphsIncludeFundamental = checked("L4");
+            expected.Pcc1Enabled = checked("L5");
+            expected.ShowTransformerLoad = checked("L7");
+            expected.MetricUnits = checked("KW");
+            expected.Pcc1Resolution = setupControl<QComboBox>("PCC1RESOLUTION")->currentIndex();
+            expected.Pcc2Resolution = setupControl<QComboBox>("PCC2RESOLUTION")->currentIndex();
+            expected.Limits = {expectedFields[0].toFloat(), expectedFields[1].toFloat(), expectedFields[2].toFloat()};
+            const QString preparedBy = setupControl<QPlainTextEdit>("PRBY")->toPlainText();
+            const QString companyInfo = setupControl<QPlainTextEdit>("CompanyInfo")->toPlainText();
             note(u"  Ok"_s);
             closeWith(&setup, u"SelectBtn"_s);
+            EXPECT_TRUE(options() == expected) << "the options after Ok are not what Program Setup showed";
+            const shell::TReg settings;
+            EXPECT_EQ(settings.ReadString(shell::options::PreparedBy), preparedBy);
+            EXPECT_EQ(settings.ReadString(shell::options::CompanyInfo), companyInfo);
+            // At once: the editor's switch and the limits the results are given with.
+            EXPECT_EQ(session_->find<QAbstractButton>("PCC1_ENABLE")->isChecked(), expected.Pcc1Enabled)
+                << "Specify PCC1 after Ok in Program Setup";
+            return;
         }
-        for (std::size_t i = 0; i < LimitFields.size(); ++i) {
-            const float expected = expectedFields[i].toFloat();
-            EXPECT_EQ(model::FloatToFixed(1, (*currentLimits())[i]).toStdString(), model::FloatToFixed(1, expected).toStdString())
-                << LimitFields[i] << " after Ok";
         }
-        expectedLimits_ = currentLimits();
+        EXPECT_TRUE(options() == before) << "the options changed without Ok";
+        EXPECT_EQ(setupSettings(), settingsBefore) << "the settings changed without Ok";
     }
 
-    std::optional<std::array<float, 3>> currentLimits() const {
-        const engine::HarmCalc& calc = *program_->calc;
-        return std::array<float, 3>{calc.Limits.Special, calc.Limits.General, calc.Limits.Dedicated};
+    const model::TProgramOptions& options() const { return program_->session.settings.options(); }
+
+    template <typename T>
+    T* setupControl(const char* name) const {
+        return drelm::test::Control<T>(program_->setup, name);
+    }
+
+    /// What Program Setup keeps in the settings besides the options: the report's texts and logo.
+    static QStringList setupSettings() {
+        const shell::TReg settings;
+        return {settings.ReadString(shell::options::PreparedBy), settings.ReadString(shell::options::CompanyInfo),
+                settings.ReadString(shell::options::LogoFileName), settings.ReadString(shell::options::HiddenL6),
+                settings.ReadString(shell::options::UpdateNotifyCopy)};
+    }
+
+    /// Types into one of Program Setup's texts: the report's preparer and company, perhaps over several lines.
+    void setupText() {
+        auto* edit = setupControl<QPlainTextEdit>(pick(2) ? "PRBY" : "CompanyInfo");
+        showSetupPageOf(edit);
+        const QString typed = pick(2) ? u"J. Kowalski"_s : u"Plant & Co \u00c5"_s;
+        note(u"  type \"%1\" over %2"_s.arg(typed, edit->objectName()));
+        QTest::mouseClick(edit->viewport(), Qt::LeftButton, {}, QPoint(6, 6));
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, typed);
+        if (pick(2) != 0) {
+            QTest::keyClick(edit, Qt::Key_Return);
+            QTest::keyClicks(edit, u"Line 2"_s);
+        }
     }
 
     void setupPage() {
@@ -805,51 +852,48 @@ private:
 
     void setupCheck() {
         TMULTIP& setup = program_->setup;
-        const std::vector<const char*> boxes{"L2", "L3", "L4", "L5", "L7", "KW", "HP"};
+        const std::vector<const char*> boxes{"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L50", "KW", "HP"};
         auto* box = setup.findChild<QAbstractButton*>(QLatin1String(anyOf(boxes)));
         showSetupPageOf(box);
         note(u"  click %1%2"_s.arg(box->objectName(), box->isEnabled() ? QString() : u" (greyed)"_s));
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
     }
 
-    /// Project Information: its names are the project's, its results those of a recalculation.
+    /// Project Information: its names and results are those of the project as saved and read back.
     void readProjectInformation() {
         TProjectInfo& info = program_->projectInfo;
         note(u"Project Information"_s);
-        Values shown;
-        for (const QLabel* label : info.findChildren<QLabel*>())
-            if (label->objectName().startsWith(u"FIELD"_s) || label->objectName().contains(u"_PCT_PCC"_s) ||
-                label->objectName().startsWith(u"lblStep5"_s))
-                shown[label->objectName()] = label->text();
-        const std::optional<Recalculation> reference = recalculation();
-        if (reference) {
-            const Values expected = expectedProjectInformation(*reference);
+        if (const std::optional<drelm::test::ReadBack> readBack = readBackNow()) {
+            Values shown;
+            const Values expected = expectedProjectInformation(*readBack);
+            for (const auto& [name, value] : expected)
+                shown[name] = drelm::test::Control<QLabel>(info, name)->text();
             EXPECT_EQ(differences(shown, expected), "") << "Project Information";
         }
         closeWith(&info, pick(2) ? u"CloseButton"_s : u"Escape"_s);
     }
 
-    Values expectedProjectInformation(const Recalculation& reference) {
+    Values expectedProjectInformation(const drelm::test::ReadBack& readBack) const {
         const auto orDefault = [](const QString& text, const QString& fallback) { return text.isEmpty() ? fallback : text; };
-        const model::TProjectRecord& project = projectNow_->ProjectEdit;
-        Values expected{{u"FIELD01"_s, orDefault(project.ProjectName, u"<No Name>"_s)},
-                        {u"FIELD02"_s, orDefault(project.Contact, u"<Not Defined>"_s)},
-                        {u"FIELD03"_s, orDefault(project.Title, u"<Not Defined>"_s)},
-                        {u"FIELD04"_s, orDefault(project.Company, u"<Not Defined>"_s)}};
-        const bool results = projectNow_->SystemCount > 0;
-        for (int pcc = 1; pcc <= 3; ++pcc) {
-            const auto value = [&](const char* quantity) {
-                const QString name = u"lblStep5%1Pcc%2Value"_s.arg(QLatin1String(quantity)).arg(pcc);
-                return results ? reference.editor.text(QLatin1String(name.toLatin1())) : u"0.0"_s;
-            };
-            expected[u"VTHD_PCT_PCC%1"_s.arg(pcc)] = value("VThd");
-            expected[u"ITHD_PCT_PCC%1"_s.arg(pcc)] = value("ITdd");
-            for (const char* verdict : {"Special", "General", "Dedicated", "Iec"}) {
-                const QString name = u"lblStep5%1Pcc%2Value"_s.arg(QLatin1String(verdict)).arg(pcc);
-                expected[name] = results && reference.verdictsKnown
-                                     ? reference.editor.text(QLatin1String(name.toLatin1()))
-                                     : u"N/A"_s;
-            }
+        const model::TProjectRecord& record = readBack.project.Record;
+        Values expected{{u"FIELD01"_s, orDefault(record.ProjectName, u"<No Name>"_s)},
+                        {u"FIELD02"_s, orDefault(record.Contact, u"<Not Defined>"_s)},
+                        {u"FIELD03"_s, orDefault(record.Title, u"<Not Defined>"_s)},
+                        {u"FIELD04"_s, orDefault(record.Company, u"<Not Defined>"_s)}};
+        const bool results = readBack.results.hasSystems();
+        const engine::SummaryTexts texts =
+            engine::ProjectSummaryTexts(program_->globals->Separators, readBack.results);
+        for (std::size_t pcc = 0; pcc < 3; ++pcc) {
+            expected[u"VTHD_PCT_PCC%1"_s.arg(pcc + 1)] = results ? texts.VoltageThd[pcc] : u"0.0"_s;
+            expected[u"ITHD_PCT_PCC%1"_s.arg(pcc + 1)] = results ? texts.CurrentTdd[pcc] : u"0.0"_s;
+            const std::array<std::pair<const char*, const engine::SummaryTexts::PccTexts*>, 4> verdicts{
+                {{"Special", &texts.Ieee519[engine::Special]},
+                 {"General", &texts.Ieee519[engine::General]},
+                 {"Dedicated", &texts.Ieee519[engine::Dedicated]},
+                 {"Iec", &texts.Iec}}};
+            for (const auto& [verdict, values] : verdicts)
+                expected[u"lblStep5%1Pcc%2Value"_s.arg(QLatin1String(verdict)).arg(pcc + 1)] =
+                    results ? (*values)[pcc] : u"N/A"_s;
         }
         return expected;
     }
@@ -858,10 +902,11 @@ private:
     void readLimits() {
         TLimInfo& limits = program_->limits;
         note(u"Limits"_s);
-        const std::array<const char*, 3> labels{"Special_Limit", "General_Limit", "Dedicated_Limit"};
-        for (std::size_t i = 0; i < labels.size() && expectedLimits_; ++i)
-            EXPECT_EQ(limits.findChild<QLabel*>(QLatin1String(labels[i]))->text(),
-                      model::FloatToFixed(1, (*expectedLimits_)[i]) + u" %"_s);
+        const model::VoltageLimits& expected = options().Limits;
+        const std::array<std::pair<const char*, float>, 3> labels{
+            {{"Special_Limit", expected.Special}, {"General_Limit", expected.General}, {"Dedicated_Limit", expected.Dedicated}}};
+        for (const auto& [name, value] : labels)
+            EXPECT_EQ(drelm::test::Control<QLabel>(limits, name)->text(), model::FloatToFixed(1, value) + u" %"_s);
         closeWith(&limits, pick(2) ? u"CloseButton"_s : u"Escape"_s);
     }
 
@@ -870,23 +915,10 @@ private:
 
     void expectOpened(const QString& file) { opened_ = file; }
 
-    /// The project as the program would save it now, read back by the reader alone; the file it was written
-    /// to stays for a recalculation.
-    std::unique_ptr<model::ProgramState> savedNow(QByteArray* bytes = nullptr, QString* notes = nullptr) {
-        Program& p = *program_;
-        const QString file = QDir(folder_->path()).filePath(u"now.DRELMProj"_s);
-        p.projectEditor.Update_Record_Project();
-        const bool modified = p.globals->ProjectModified;
-        drelm::test::ScriptedMessageService messages;
-        EXPECT_TRUE(model::SaveProjectFile(*p.globals, p.projectEditor.projectFields(),
-                                           [&p] { p.projectEditor.BuildSystemOrder(); }, messages, file));
-        p.globals->ProjectModified = modified;
-        if (bytes != nullptr) {
-            QFile read(file);
-            EXPECT_TRUE(read.open(QIODevice::ReadOnly));
-            *bytes = read.readAll();
-        }
-        return readAlone(file, notes);
+    /// The open project as the program saves it, read back by the reader alone and calculated by the engine
+    /// alone.
+    std::optional<drelm::test::ReadBack> readBackNow() const {
+        return drelm::test::ReadBackProject(program_->fanform, QDir(folder_->path()).filePath(u"now.DRELMProj"_s));
     }
 
     void check() {
@@ -896,48 +928,49 @@ private:
                 ASSERT_FALSE(message.text.contains(QLatin1String(failure))) << message.text.toStdString();
         ASSERT_EQ(p.messages.endProgramCalls(), 0);
         p.messages.clear();
-        if (!opened_.isEmpty() && p.globals->ProjectFileName == opened_)
+        if (!opened_.isEmpty() && p.project.fileName() == opened_)
             session_->projectOpened();
         session_->check();
-        if (failed() || !p.globals->ProjectActive)
+        if (failed())
             return;
-        QByteArray bytes;
-        QString notes;
-        projectNow_ = savedNow(&bytes, &notes);
-        ASSERT_NE(projectNow_, nullptr) << "the project as the program saves it cannot be read back";
-        checkOpened(notes);
-        checkModifiedMark(bytes);
-        // A number typed into a field counts once the field is left.
-        if (!session_->holdsUnacceptedInput())
-            checkResults();
+        checkMainWindow();
+        if (!p.project.isActive())
+            return;
+        readBack_ = readBackNow();
+        ASSERT_TRUE(readBack_) << "the project as the program saves it cannot be read back";
+        checkOpened();
+        checkModifiedMark(readBack_->file);
+        session_->checkShows(*readBack_);
+        checkCharts();
         checkReopened();
     }
 
-    /// A project just opened, however, is its file's: the file's texts, supply, systems and notes, and the
-    /// file's pre-existing load only when the file's project type takes it.
-    void checkOpened(const QString& notes) {
+    /// The main window's status panels name the open project, or none.
+    void checkMainWindow() {
+        const model::Project& project = program_->project;
+        const QString name = project.isActive() ? project.record().ProjectName.text() : QString();
+        const auto panel = [this](const char* panelName) {
+            return drelm::test::Control<QLabel>(program_->form, panelName)->text();
+        };
+        EXPECT_EQ(panel("StatusPanel1"), u"Project Name: "_s + (name.isEmpty() ? u"<No Name>"_s : name));
+        EXPECT_EQ(panel("StatusPanel3"), project.isActive() ? u"Active"_s : u"Not Active"_s);
+    }
+
+    /// A project just opened, however, is its file's, as the reader alone reads it and the program opens it.
+    void checkOpened() {
         const QString file = std::exchange(opened_, QString());
+        const model::Project& project = program_->project;
         // An opening that did not happen (cancelled, say) leaves the project as it was.
-        if (file.isEmpty() || program_->globals->ProjectFileName != file || program_->globals->ProjectModified)
+        if (file.isEmpty() || project.fileName() != file || project.isModified())
             return;
-        QString fileNotes;
-        std::unique_ptr<model::ProgramState> expected = readAlone(file, &fileNotes);
-        ASSERT_NE(expected, nullptr);
-        model::TProjectRecord& record = expected->ProjectEdit;
-        if (record.ProjectType != 1) {
-            model::TProjectRecord defaults;
-            model::ClearProjectEdit(defaults);
-            record.ExistingVthd = defaults.ExistingVthd;
-            record.ExistingIthd = defaults.ExistingIthd;
-            record.ExistingIrms = defaults.ExistingIrms;
-        }
-        // The systems tree files them by kind, and the program saves them in its order.
-        std::stable_sort(expected->SystemRecords.begin(), expected->SystemRecords.begin() + expected->SystemCount,
-                         [](const model::TSystemRecord& a, const model::TSystemRecord& b) {
-                             return editor::GetSystemCategory(a.ApplicationType) < editor::GetSystemCategory(b.ApplicationType);
-                         });
-        EXPECT_EQ(differences(projectValues(*projectNow_, notes), projectValues(*expected, fileNotes)), "")
-            << "the project opened from " << file.toStdString();
+        drelm::test::ScriptedMessageService messages;
+        const std::optional<model::ProjectData> expected = drelm::test::ReadAsOpened(file, messages);
+        ASSERT_TRUE(expected) << file.toStdString();
+        const QDir folder(folder_->path());
+        const QByteArray opened = FileOf(project.data(), folder.filePath(u"opened.DRELMProj"_s));
+        const QByteArray read = FileOf(*expected, folder.filePath(u"read.DRELMProj"_s));
+        EXPECT_TRUE(opened == read) << "the project opened from " << file.toStdString()
+                                    << " is not its file's: " << drelm::test::FirstDifference(opened, read);
     }
 
     /// The project file without the systems' spectra, which the calculation refreshes from the drive
@@ -950,7 +983,7 @@ private:
     /// Whatever the file would hold differently is marked as a change.
     void checkModifiedMark(const QByteArray& file) {
         const QByteArray bytes = withoutSpectra(file);
-        const bool modified = program_->globals->ProjectModified;
+        const bool modified = program_->project.isModified();
         if (std::exchange(projectMayChange_, false) || baseline_.isEmpty() || (wasModified_ && !modified)) {
             baseline_ = bytes;
         } else if (!modified) {
@@ -960,101 +993,32 @@ private:
         wasModified_ = modified;
     }
 
-    /// The engine alone on the project as the program would save it, with the program's options and
-    /// limits and the system on show.
-    std::optional<Recalculation> recalculation() {
-        Program& p = *program_;
-        if (!p.globals->ProjectActive || !projectNow_)
-            return std::nullopt;
-        auto project = std::make_unique<model::ProgramState>(*projectNow_);
-        project->Drives = p.globals->Drives;
-        project->Options = p.globals->Options;
-        project->Separators = p.globals->Separators;
-        project->ProjectType = 1;
-        project->CurrentSystem = 0;
-        for (int n = 1; n <= project->SystemCount; ++n)
-            if (p.globals->ReportSystemList[n] == p.globals->CurrentSystem)
-                project->CurrentSystem = n;
-        std::optional<Recalculation> result(std::in_place);
-        result->currentSystem = project->CurrentSystem;
-        result->calc->Limits.Special = p.calc->Limits.Special;
-        result->calc->Limits.General = p.calc->Limits.General;
-        result->calc->Limits.Dedicated = p.calc->Limits.Dedicated;
-        drelm::test::FakeEditor& editor = result->editor;
-        const model::TProjectEditorFields fields = fieldsOf(project->ProjectEdit);
-        const std::array<std::pair<const char*, QString>, 12> texts{{{"A101", fields.A101}, {"A102", fields.A102},
-                                                                      {"A103", fields.A103}, {"A104", fields.A104},
-                                                                      {"A105", fields.A105}, {"A106D", fields.A106D},
-                                                                      {"A107", fields.A107}, {"A108", fields.A108},
-                                                                      {"A111D", fields.A111D}, {"A114", fields.A114},
-                                                                      {"A115", fields.A115}, {"A116", fields.A116}}};
-        // The editor's fields and the parameter values behind them, which the calculation reads both.
-        for (const auto& [name, text] : texts) {
-            editor[QLatin1String(name)].text = text;
-            const int list = QString::fromLatin1(name).mid(2, 2).toInt();
-            project->Parameters.ParameterTable[list].Value = text.toFloat();
-        }
-        editor[u"KVA_ISC"_s].comboIndex = fields.KVA_ISC;
-        editor.forgetTextsWritten();
-        drelm::test::ScriptedMessageService messages;
-        engine::EngineContext context{*project, *result->calc, editor, editor, messages};
-        engine::RecalculateProject(context);
-        result->messages = messages.texts();
-        for (int n = 1; n <= model::MaxSystems; ++n)
-            project->ReportSystemList[n] = n <= project->SystemCount ? n : 0;
-        engine::DriveIndex index;
-        result->verdictsKnown =
-            engine::CalculateProject(model::EditorProjectData(*project, fields),
-                                     {project->Drives.DriveTable, index}, result->calc->Limits)
-                .VerdictsKnown;
-        return result;
-    }
-
-    /// Every result on show equals the recalculation: the labels the engine writes (those of the system on
-    /// show only while one is), and the value marks of the project's charts in their format. While the editor
-    /// is closed its labels are what Project Information and the report show.
-    void checkResults() {
-        const std::optional<Recalculation> reference = recalculation();
-        ASSERT_TRUE(reference);
-        ASSERT_EQ(reference->messages, std::vector<QString>{}) << "the recalculation failed";
+    /// The value marks of the project's charts are the read-back project's spectra, in the format of the
+    /// resolution set.
+    void checkCharts() {
+        const engine::TSpectraSlot& slot = readBack_->results.Totals;
         const editor::TFANFORM& fanform = program_->fanform;
         Values shown;
         Values expected;
-        // Without a system on show the labels of one show the last calculated, which is no result; with the
-        // editor closed, only the project's results are on show (in Project Information and the report).
-        const bool systemOnShow = reference->currentSystem != 0 && fanform.isVisible();
-        for (const QString& name : reference->editor.textsWritten()) {
-            if (!systemOnShow && SystemLabels().contains(name))
-                continue;
-            const auto* label = fanform.findChild<QLabel*>(name);
-            if (label == nullptr || (fanform.isVisible() && !label->isVisible()))
-                continue;
-            shown[name] = label->text();
-            expected[name] = reference->editor.text(QLatin1String(name.toLatin1()));
-        }
-        const model::TProgramOptions& options = program_->globals->Options;
         for (std::size_t i = 0; i < ProjectCharts.size(); ++i) {
-            const auto* chart = fanform.findChild<editor::SpectrumChart*>(QLatin1String(ProjectCharts[i]));
+            const auto* chart = drelm::test::Control<editor::SpectrumChart>(fanform, ProjectCharts[i]);
             const int pcc = i < 2 ? 1 : 2;
             const bool voltage = i % 2 == 1;
-            const engine::TSpectraSlot& slot = reference->calc->SystemSpectra.Project;
             const model::THarmonicSpectrum& values =
-                options.GraphsInAmpsVolts ? (voltage ? slot.VoltageVolts[pcc] : slot.CurrentAmps[pcc])
-                                          : (voltage ? slot.VoltagePercent[pcc] : slot.CurrentPercent[pcc]);
+                options().GraphsInAmpsVolts ? (voltage ? slot.VoltageVolts[pcc] : slot.CurrentAmps[pcc])
+                                            : (voltage ? slot.VoltagePercent[pcc] : slot.CurrentPercent[pcc]);
             for (int h = 1; h <= model::HarmonicCount; ++h) {
                 const QString name = u"%1 order %2"_s.arg(QLatin1String(ProjectCharts[i])).arg(h);
                 shown[name] = chart->markText(h);
-                expected[name] =
-                    reports::FormatWithMask(chart->valueFormat(), values[h], program_->globals->Separators);
+                expected[name] = reports::FormatWithMask(chart->valueFormat(), values[h], program_->globals->Separators);
             }
             if (chart->marksVisible()) {
-                const int resolution = pcc == 1 ? options.Pcc1Resolution : options.Pcc2Resolution;
+                const int resolution = pcc == 1 ? options().Pcc1Resolution : options().Pcc2Resolution;
                 shown[u"%1 format"_s.arg(QLatin1String(ProjectCharts[i]))] = chart->valueFormat();
-                expected[u"%1 format"_s.arg(QLatin1String(ProjectCharts[i]))] =
-                    reports::ValueFormatForResolution(resolution);
+                expected[u"%1 format"_s.arg(QLatin1String(ProjectCharts[i]))] = reports::ValueFormatForResolution(resolution);
             }
         }
-        EXPECT_EQ(differences(shown, expected), "") << "the results on show differ from a recalculation";
+        EXPECT_EQ(differences(shown, expected), "") << "the charts differ from the project as saved and read back";
     }
 
     /// What a user sees of the project: the pages of steps 1, 2, 4 and 5, the systems overview's counts and
@@ -1125,16 +1089,24 @@ private:
     std::optional<Values> reopenedFrom_;
     /// Where the editor's pages go when it is opened only to look at them.
     Values* lookedAt_ = nullptr;
-    /// The project as the program would save it, at the latest check.
-    std::unique_ptr<model::ProgramState> projectNow_;
+    /// The project as saved, read back and calculated, at the latest check.
+    std::optional<drelm::test::ReadBack> readBack_;
+    /// The file the Save dialog picks next.
+    QString nextSaved_;
     /// The project's file as last saved or opened, and whether it was marked modified at the latest check.
     QByteArray baseline_;
     bool wasModified_ = false;
     bool projectMayChange_ = true;
-    std::optional<std::array<float, 3>> expectedLimits_;
+    static std::unique_ptr<QTemporaryDir> readOnlyBase_;
+    static std::unique_ptr<drelm::test::ScratchMount> readOnly_;
+    /// A folder that can only be read; empty where none can be made.
+    static QString readOnlyFolder_;
 };
 
 std::unique_ptr<model::TDriveDatabase> ProgramSessionTest::drives_;
+std::unique_ptr<QTemporaryDir> ProgramSessionTest::readOnlyBase_;
+std::unique_ptr<drelm::test::ScratchMount> ProgramSessionTest::readOnly_;
+QString ProgramSessionTest::readOnlyFolder_;
 
 TEST_F(ProgramSessionTest, RandomSessionsShowTheOpenProjectsOwnResults) {
     const int first = drelm::test::SessionSetting("DRELM_SESSION_FIRST_SEED", 1);

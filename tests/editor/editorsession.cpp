@@ -1,15 +1,24 @@
 #include "editorsession.h"
 
-#include "engine/systemrecord.h"
-#include "editor/systemlist.h"
+#include "editorfixture.h"
+
+#include "editor/systemselection.h"
+#include "engine/calculation.h"
+#include "engine/resulttexts.h"
+#include "model/projectdata.h"
+#include "model/projectfile.h"
 #include "model/units.h"
+#include "support/projectbuilder.h"
+#include "support/widgettexts.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QFile>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTabBar>
@@ -36,8 +45,9 @@ const QStringList Texts{u"0"_s,     u""_s,     u"75"_s,   u"2.5"_s,          u"4
                         u"6.04"_s,  u"31,500"_s, u"1,234.5"_s};
 /// Numbers a user types into a number field.
 const QStringList Numbers{u"1.5"_s, u"2"_s, u"12.5"_s, u"150"_s, u"480"_s, u"750"_s, u"2500"_s, u"13800"_s};
-const std::vector<const char*> Edits{"ProjectName", "ContactFor", "Titlefor", "StateFor", "ZipFor", "EmailFor",
-                                     "UtilityName", "A101", "A102", "A103", "A104", "A105", "A107", "A108",
+const std::vector<const char*> Edits{"ProjectName", "ContactFor", "Titlefor",  "Companyfor", "AddressFor",
+                                     "CityFor",     "StateFor",   "ZipFor",    "CountryFor", "AreaCodeFor",
+                                     "TelFor",      "FaxFor",     "EmailFor",  "UtilityName", "A101", "A102", "A103", "A104", "A105", "A107", "A108",
                                      "A114", "A115", "A116"};
 /// The buttons of steps 1, 2, 5 and 6 with the step that shows them (0 for step 1); those that open a window
 /// of the main window reach the host.
@@ -151,6 +161,25 @@ void DragTreeItem(QTreeWidget& tree, QTreeWidgetItem* dragged, QTreeWidgetItem* 
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
 }
 
+std::optional<ReadBack> ReadBackProject(const editor::TFANFORM& form, const QString& fileName) {
+    const editor::EditorContext& context = form.context();
+    const int written = model::WriteProjectFile(engine::AsCalculated(context.project.data(), form.results()), fileName);
+    EXPECT_EQ(written, 0) << "the project cannot be written to " << fileName.toStdString();
+    QFile file(fileName);
+    if (written != 0 || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    ScriptedMessageService messages;
+    std::optional<model::ProjectData> read = ReadAsOpened(fileName, messages);
+    EXPECT_TRUE(read) << "the project as saved cannot be read back: "
+                      << (messages.texts().empty() ? std::string() : messages.texts().front().toStdString());
+    if (!read)
+        return std::nullopt;
+    engine::DriveIndex index;
+    engine::ProjectResults results =
+        engine::CalculateProject(*read, {context.globals.Drives.DriveTable, index}, form.options().Limits);
+    return ReadBack{std::move(*read), std::move(results), file.readAll()};
+}
+
 EditorSession::EditorSession(editor::TFANFORM& form, ScriptedMessageService& messages, std::mt19937& random,
                              QStringList& log)
     : form_(form), messages_(messages), random_(random), log_(log) {}
@@ -168,11 +197,11 @@ QString EditorSession::anyText() {
 }
 
 QString EditorSession::text(const char* name) const {
-    return form_.controls().text(QLatin1String(name));
+    return WidgetText(*find(name));
 }
 
 bool EditorSession::shown(const char* name) const {
-    return form_.controls().isVisible(QLatin1String(name));
+    return ShowsItself(*find(name));
 }
 
 QTreeWidget* EditorSession::tree() const {
@@ -196,7 +225,8 @@ std::vector<EditorSession::Action> EditorSession::actions() {
         {2, run(&EditorSession::chooseFromCombo),   false}, {1, run(&EditorSession::typeFrequency),    false},
         {1, run(&EditorSession::clickReportChoice), true},  {2, run(&EditorSession::changeStep),       true},
         {1, run(&EditorSession::clickWizardTab),    true},  {1, run(&EditorSession::harmonicData),     true},
-        {1, run(&EditorSession::typeAfterPageChange), false}};
+        {1, run(&EditorSession::typeAfterPageChange), false},
+        {1, run(&EditorSession::typeNotes),         false}, {1, run(&EditorSession::cancelDrag),       true}};
     // clang-format on
 }
 
@@ -316,9 +346,14 @@ void EditorSession::finishSystemPage() {
         clickButton(find<QAbstractButton>(editing ? "BitBtn11" : "AddSystemGoBack"));
         return;
     }
-    clickButton(find<QAbstractButton>(Kinds[pick(Kinds.size())]));
+    if (pick(2) != 0) {
+        const char* kind = Kinds[pick(Kinds.size())];
+        note(u"  kind %1"_s.arg(QLatin1String(kind)));
+        clickButton(find<QAbstractButton>(kind));
+    }
+    fillSystemPage();
     const QString power = anyText();
-    note(u"  kind %1, motor power \"%2\", confirm"_s.arg(form_.GetApplicationType()).arg(power));
+    note(u"  motor power \"%1\", confirm"_s.arg(power));
     auto* input = find<QLineEdit>("A109");
     input->setFocus();
     input->selectAll();
@@ -334,8 +369,17 @@ void EditorSession::finishSystemPage() {
 
 void EditorSession::addSystem() {
     toOverview();
-    note(u"Add"_s);
+    const int before = form_.context().project.systemCount();
+    note(u"Add (%1 systems)"_s.arg(before));
+    const std::size_t told = messages_.messages().size();
     clickButton(find<QAbstractButton>("Add"));
+    if (before >= model::MaxSystems) {
+        // The most systems a project holds: the user is told, and no page to add one opens.
+        ASSERT_GT(messages_.messages().size(), told) << "Add with the most systems told nothing";
+        EXPECT_EQ(messages_.messages().back().text, u"Maximum number of systems reached."_s);
+        EXPECT_FALSE(shown("SystemAddPage"));
+        return;
+    }
     auto* identification = find<QLineEdit>("SystemIndentification");
     identification->setFocus();
     QTest::keyClicks(identification, pick(2) ? u"Mixer"_s : anyText());
@@ -356,6 +400,95 @@ void EditorSession::removeSystem() {
     note(u"Remove, answer %1"_s.arg(yes ? u"Yes"_s : u"No"_s));
     messages_.answer({yes ? model::MessageAnswer::Yes : model::MessageAnswer::No});
     clickButton(find<QAbstractButton>("Remove"));
+}
+
+void EditorSession::fillSystemPage() {
+    const int steps = static_cast<int>(pick(4));
+    for (int n = 0; n < steps; ++n) {
+        switch (pick(6)) {
+        case 0:
+            pickFromCombo(find<QComboBox>("DCLINKBOX"));
+            break;
+        case 1:
+            pickFromCombo(find<QComboBox>("ACLINKBOX"));
+            break;
+        case 2:
+            pickFromCombo(find<QComboBox>("Drives_List"));
+            break;
+        case 3: {
+            auto* search = find<QAbstractButton>("AutoSearch");
+            note(u"  click AutoSearch (%1)"_s.arg(search->isChecked() ? u"on"_s : u"off"_s));
+            clickButton(search);
+            break;
+        }
+        default: {
+            const std::array<const char*, 3> edits{"A112", "A110", "CatNumber"};
+            auto* edit = find<QLineEdit>(edits[pick(edits.size())]);
+            if (!edit->isVisible() || !edit->isEnabled())
+                break;
+            const QString typed = pick(2) ? Numbers[static_cast<qsizetype>(pick(Numbers.size()))] : anyText();
+            note(u"  type \"%1\" over %2"_s.arg(typed, edit->objectName()));
+            clickInto(*edit, *edit);
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(edit, typed);
+            if (typed.isEmpty())
+                QTest::keyClick(edit, Qt::Key_Backspace);
+            QTest::keyClick(edit, Qt::Key_Tab);
+        }
+        }
+    }
+}
+
+void EditorSession::typeNotes() {
+    if (!goToStep(0))
+        return;
+    auto* notes = find<QPlainTextEdit>("Notes");
+    if (!notes->isVisible() || !notes->isEnabled())
+        return;
+    const bool replace = pick(2) != 0;
+    const QString typed = pick(2) ? anyText() : u"Check the feeder"_s;
+    note(u"%1 \"%2\" in Notes, then a new line, then Tab"_s.arg(replace ? u"type over"_s : u"add"_s, typed));
+    QTest::mouseClick(notes->viewport(), Qt::LeftButton, {}, QPoint(6, 6));
+    if (replace)
+        QTest::keyClick(notes, Qt::Key_A, Qt::ControlModifier);
+    else
+        QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(notes, typed);
+    if (pick(2) != 0) {
+        QTest::keyClick(notes, Qt::Key_Return);
+        QTest::keyClicks(notes, u"line 2"_s);
+    }
+}
+
+void EditorSession::cancelDrag() {
+    toOverview();
+    const std::vector<QTreeWidgetItem*> items = systemItems();
+    if (items.size() < 2)
+        return;
+    QTreeWidgetItem* from = items[pick(items.size())];
+    QTreeWidgetItem* to = items[pick(items.size())];
+    note(u"drag \"%1\" onto \"%2\", Escape, release"_s.arg(from->text(0), to->text(0)));
+    const std::vector<model::ProjectSystem> before = form_.context().project.systems();
+    const bool modified = form_.context().project.isModified();
+    QStringList captions;
+    for (const QTreeWidgetItem* item : items)
+        captions << item->text(0);
+    tree()->scrollToItem(from);
+    QWidget* viewport = tree()->viewport();
+    const QPoint start = tree()->visualItemRect(from).center();
+    QTest::mousePress(viewport, Qt::LeftButton, {}, start);
+    QTest::mouseMove(viewport, start + QPoint(QApplication::startDragDistance(), 0));
+    const QPoint target = tree()->visualItemRect(to).center();
+    QTest::mouseMove(viewport, target);
+    QTest::keyClick(tree(), Qt::Key_Escape);
+    QTest::mouseMove(viewport, target + QPoint(0, 1));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, target + QPoint(0, 1));
+    QStringList after;
+    for (const QTreeWidgetItem* item : systemItems())
+        after << item->text(0);
+    EXPECT_EQ(after.join(u" | "_s).toStdString(), captions.join(u" | "_s).toStdString()) << "a cancelled drag moved a system";
+    EXPECT_TRUE(form_.context().project.systems() == before) << "a cancelled drag changed the project";
+    EXPECT_EQ(form_.context().project.isModified(), modified) << "a cancelled drag marked the project";
 }
 
 void EditorSession::showPageOf(const char* edit) {
@@ -409,7 +542,7 @@ void EditorSession::typeIntoEdit() {
 QString EditorSession::printedNumber() {
     const std::array<float, 7> values{31500, 1500, 13800, 4160, 2.5f, 10000, 12000};
     const int decimals = static_cast<int>(pick(2));
-    return model::FloatToThousands(form_.globals().Separators, decimals, values[pick(values.size())]);
+    return model::FloatToThousands(form_.separators(), decimals, values[pick(values.size())]);
 }
 
 void EditorSession::pasteIntoEdit() {
@@ -499,8 +632,8 @@ void EditorSession::expectKept(const QLineEdit& edit, const QString& before, con
         const bool refused = pasted ? kept.size() != arriving.size() : kept.isEmpty() && !entered.isEmpty();
         expected = refused ? before : kept.left(edit.maxLength());
     } else if (const std::optional<double> number =
-                   EnteredNumber(entered, pasted, form_.globals().Separators.ThousandSep, before)) {
-        const model::TParameterRecord& parameter = form_.globals().Parameters.ParameterTable[list];
+                   EnteredNumber(entered, pasted, form_.separators().ThousandSep, before)) {
+        const model::TParameterRecord& parameter = form_.context().globals.Parameters.ParameterTable[list];
         const int decimals = static_cast<int>(std::lround(std::log10(std::max(1.0f, parameter.Scale))));
         expected = model::FloatToFixed(
             decimals, static_cast<float>(std::clamp(*number, double(parameter.MinValue), double(parameter.MaxValue))));
@@ -703,24 +836,25 @@ void EditorSession::projectOpened() {
 }
 
 void EditorSession::check() {
-    const model::ProgramState& globals = form_.globals();
-    // The tree's systems are the records, each node its own, captioned and filed by its record.
+    const model::Project& project = form_.context().project;
+    // The tree's systems are the project's, in its order, each captioned and filed by its record.
     const std::vector<QTreeWidgetItem*> items = systemItems();
-    ASSERT_EQ(static_cast<int>(items.size()), globals.SystemCount);
-    std::set<int> records;
-    for (QTreeWidgetItem* node : items) {
-        const auto k = static_cast<int>(node->data(0, Qt::UserRole).value<quintptr>());
-        ASSERT_TRUE(k >= 1 && k <= globals.SystemCount) << node->text(0).toStdString();
-        ASSERT_TRUE(records.insert(k).second) << "two nodes of system " << k;
-        ASSERT_EQ(node->text(0), engine::GetSystemCaption(globals, k).value_or(QString()));
+    ASSERT_EQ(static_cast<int>(items.size()), project.systemCount());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const model::ProjectSystem& system = project.systems()[i];
+        QTreeWidgetItem* node = items[i];
+        ASSERT_EQ(static_cast<int>(node->data(0, Qt::UserRole).value<quintptr>()), system.Number)
+            << node->text(0).toStdString() << " is not where its system is in the project";
+        ASSERT_EQ(node->text(0), model::SystemCaption(system));
         ASSERT_EQ(node->parent()->parent()->indexOfChild(node->parent()),
-                  editor::GetSystemCategory(globals.SystemRecords[k].ApplicationType));
+                  model::SystemCategory(system.Record.ApplicationType));
     }
     // The system acted on is the highlighted one (none while a new system is being added).
-    if (form_.isVisible() && globals.CurrentSystem >= 1) {
+    const int current = form_.selection().current();
+    if (form_.isVisible() && current >= 1) {
         const QList<QTreeWidgetItem*> selected = tree()->selectedItems();
         ASSERT_FALSE(selected.isEmpty());
-        ASSERT_EQ(static_cast<int>(selected.first()->data(0, Qt::UserRole).value<quintptr>()), globals.CurrentSystem);
+        ASSERT_EQ(static_cast<int>(selected.first()->data(0, Qt::UserRole).value<quintptr>()), current);
     }
     // The PCC1 option shows on its switch each time the window opens, and at once while it is closed with a
     // project open (Program Setup opened from the window changes only the panel at once). Without PCC1 the
@@ -730,13 +864,13 @@ void EditorSession::check() {
     pcc1SwitchedOff_ = !switchOn && (pcc1SwitchWasOn_ || pcc1SwitchedOff_);
     pcc1SwitchWasOn_ = switchOn;
     if (form_.isVisible()) {
-        const bool pcc1 = globals.Options.Pcc1Enabled;
+        const bool pcc1 = form_.options().Pcc1Enabled;
         ASSERT_TRUE(wasShown_ || switchOn == pcc1) << "Specify PCC1 does not show the option";
         ASSERT_EQ(find<QWidget>("A102")->isEnabled(), pcc1);
         const QString pcc1Transformer = text("A101") + u' ' + text("A102") + u' ' + text("A103");
         ASSERT_TRUE(!pcc1SwitchedOff_ || pcc1Transformer == u"50000 13800 8.00"_s) << pcc1Transformer.toStdString();
         // The power unit's label is the unit of the day.
-        ASSERT_EQ(text("POWER_LABEL_01"), globals.MetricUnits ? u"kW"_s : u"HP"_s);
+        ASSERT_EQ(text("POWER_LABEL_01"), project.data().MetricUnits ? u"kW"_s : u"HP"_s);
     }
     wasShown_ = form_.isVisible();
     // The report layout is the user's choice: one of the two layouts, kept from one showing to the next.
@@ -751,6 +885,87 @@ void EditorSession::check() {
     } else {
         choicesWhenClosed_ = choices;
     }
+}
+
+void EditorSession::checkShows(const ReadBack& readBack) {
+    const model::Project& project = form_.context().project;
+    const model::ProjectData& read = readBack.project;
+    const engine::ProjectResults& results = readBack.results;
+    const model::TNumberSeparators& separators = form_.separators();
+    std::vector<std::pair<QString, QString>> expected;
+    const auto expect = [&expected](const char* name, const QString& text) {
+        expected.emplace_back(QLatin1String(name), text);
+    };
+    ASSERT_EQ(static_cast<int>(read.Systems.size()), project.systemCount()) << "systems read back";
+    if (!holdsUnacceptedInput()) {
+        const model::TProjectRecord& record = read.Record;
+        const std::array<std::pair<const char*, QString>, 14> texts{
+            {{"ProjectName", record.ProjectName}, {"ContactFor", record.Contact}, {"Companyfor", record.Company},
+             {"Titlefor", record.Title}, {"AddressFor", record.Address}, {"CityFor", record.City},
+             {"StateFor", record.State}, {"ZipFor", record.Zip}, {"CountryFor", record.Country},
+             {"AreaCodeFor", record.AreaCode}, {"TelFor", record.Telephone}, {"FaxFor", record.Fax},
+             {"EmailFor", record.Email}, {"UtilityName", record.UtilityName}}};
+        for (const auto& [name, value] : texts)
+            expect(name, value);
+        expect("Notes", read.Notes);
+        const std::array<std::pair<const char*, float>, 12> values{
+            {{"A101", record.UtilityKva}, {"A102", record.UtilityVoltage}, {"A103", record.UtilityImpedance},
+             {"A104", record.UtilityIsc}, {"A105", record.UserKva}, {"A106D", record.UserVoltage},
+             {"A107", record.UserImpedance}, {"A108", record.UserIsc}, {"A111D", record.SourceFrequency},
+             {"A114", record.ExistingVthd}, {"A115", record.ExistingIthd}, {"A116", record.ExistingIrms}}};
+        for (const auto& [name, value] : values)
+            if (text(name).toFloat() != value)
+                ADD_FAILURE() << name << " shows " << text(name).toStdString() << ", its file holds " << value;
+        EXPECT_EQ(find<QComboBox>("KVA_ISC")->currentIndex(), record.TransformerSpecMode) << "KVA_ISC";
+    }
+    for (const auto& [label, value] : Step5Texts(separators, results, read.MetricUnits))
+        expected.emplace_back(label, value);
+    // Step 5's list of systems is the tree's.
+    if (project.systemCount() > 0) {
+        const auto* list = find<QComboBox>("cboDefinedSystems");
+        QStringList items;
+        QStringList captions;
+        for (int i = 0; i < list->count(); ++i)
+            items << list->itemText(i);
+        for (const model::ProjectSystem& system : project.systems())
+            captions << model::SystemCaption(system);
+        EXPECT_EQ(items.join(u" | "_s).toStdString(), captions.join(u" | "_s).toStdString()) << "step 5's systems";
+    }
+    // Step 3's panel of the current system.
+    const int position = project.positionOf(form_.selection().current());
+    if (position >= 0 && !shown("SystemAddPage")) {
+        const engine::SystemResults& system = results.Systems[static_cast<std::size_t>(position)];
+        const model::TSystemRecord& record = system.Record;
+        const bool linear = model::SystemCategory(record.ApplicationType) == 0;
+        expect("lblSystemIdentificationValue", model::SystemCaption(project.systems()[static_cast<std::size_t>(position)]));
+        expect("lblPowerValue", model::FloatToFixed(1, read.MetricUnits ? record.PowerkW : record.PowerHP));
+        expect("lblPowerFactorEfficiencyValue", linear ? model::FloatToFixed(2, record.PowerFactorOrEfficiency)
+                                                       : model::FloatToFixed(1, record.PowerFactorOrEfficiency * 100));
+        expect("lblNumberSystemsValue", QString::number(record.Quantity));
+        expect("lblCatalogNumberValue", record.CatalogNumber.isEmpty() ? u"N/A"_s : record.CatalogNumber.text());
+        expect("lblContributionSystemTypeValue", engine::ApplicationTypeName(record.ApplicationType, record.DcLinkFlag));
+        expect("lblContributionLoadValue", engine::InstalledPowerText(separators, system.InstalledPower));
+        const engine::SummaryTexts summary = engine::SystemSummaryTexts(separators, system);
+        for (std::size_t pcc = 0; pcc < 2; ++pcc) {
+            const auto label = [pcc](const char* value, const char* end) {
+                return u"lbl%1Pcc%2%3"_s.arg(QLatin1String(value)).arg(pcc + 1).arg(QLatin1String(end));
+            };
+            expected.emplace_back(label("IscLoad", "Value"), summary.IscToLoad[pcc]);
+            expected.emplace_back(label("ITdd", "Value"), summary.CurrentTdd[pcc]);
+            expected.emplace_back(label("VThd", "Value"), summary.VoltageThd[pcc]);
+            expected.emplace_back(label("AmpsFundamental", "Value"), summary.FundamentalAmps[pcc]);
+            expected.emplace_back(label("AmpsHarmonics", "Value"), summary.HarmonicAmps[pcc]);
+            expected.emplace_back(label("Special", "Ieee519"), summary.Ieee519[engine::Special][pcc]);
+            expected.emplace_back(label("General", "Ieee519"), summary.Ieee519[engine::General][pcc]);
+            expected.emplace_back(label("Dedicated", "Ieee519"), summary.Ieee519[engine::Dedicated][pcc]);
+            expected.emplace_back(label("Iec", "Iec"), summary.Iec[pcc]);
+        }
+    }
+    std::string differences;
+    for (const auto& [name, value] : expected)
+        if (const QString shownText = text(name.toLatin1().constData()); shownText != value)
+            differences += u"%1: \"%2\" instead of \"%3\"\n"_s.arg(name, shownText, value).toStdString();
+    EXPECT_EQ(differences, "") << "the editor differs from its project as saved and read back";
 }
 
 QString EditorSession::reportChoiceStates() const {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "editor/tfanform.h"
+#include "engine/projectresults.h"
+#include "model/projectdata.h"
+#include "support/controlnames.h"
 #include "support/scriptedmessageservice.h"
 
 #include <functional>
@@ -38,6 +41,19 @@ std::vector<QTreeWidgetItem*> SystemItemsOf(const QTreeWidget& tree);
 /// Drags an item onto the upper or lower half of another, as the mouse does.
 void DragTreeItem(QTreeWidget& tree, QTreeWidgetItem* dragged, QTreeWidgetItem* target, bool lowerHalf);
 
+/// The open project as its saved file holds it, read back by the reader alone and calculated by the engine
+/// alone: what every window is to show.
+struct ReadBack {
+    model::ProjectData project;
+    engine::ProjectResults results;
+    /// The file's bytes.
+    QByteArray file;
+};
+/// Writes the editor's project with the program's writer, as the program saves it, to `fileName`, reads it
+/// back with the reader alone, as the program opens it, and calculates it with the program's options;
+/// nothing (with a failure) when it cannot be written or read.
+std::optional<ReadBack> ReadBackProject(const editor::TFANFORM& form, const QString& fileName);
+
 /// What a user does in the editor: clicks with either button, keys, type-ahead, drags, typing (also right
 /// after a page change), pasting (also numbers as the program prints them), undoing and redoing in any
 /// edit, the buttons, combos, check boxes and radio buttons of every step, step and tab changes. Every
@@ -64,6 +80,10 @@ public:
     /// is highlighted, PCC1 and the power unit show as set, the report layout holds from one showing to the
     /// next, and a value typed or pasted into a field is the value it keeps.
     void check();
+    /// Every window of the editor shows the project read back from its file: step 1's texts and notes and
+    /// step 2's fields (unless a field holds input not yet taken), step 3's tree and the panel of the current
+    /// system, and step 5's results and system list, as the one formatting of results gives them.
+    void checkShows(const ReadBack& readBack);
 
     std::size_t pick(std::size_t count);
     void note(const QString& action);
@@ -90,7 +110,7 @@ public:
 
     template <typename T = QWidget>
     T* find(const char* name) const {
-        return form_.findChild<T*>(QString::fromLatin1(name));
+        return Control<T>(form_, name);
     }
     QString text(const char* name) const;
     bool shown(const char* name) const;
@@ -119,6 +139,11 @@ private:
     void changeStep();
     void clickWizardTab();
     void harmonicData();
+    void typeNotes();
+    void cancelDrag();
+    /// On the system page: the choke, the reactor, efficiency, quantity, catalogue number, the drive search
+    /// and its list, some of them, in any order.
+    void fillSystemPage();
     void clickTabAndChoice(QTabWidget* tabs);
     void closeGraphs();
     void onIntroScreen();

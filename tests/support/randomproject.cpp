@@ -3,7 +3,6 @@
 #include "model/projectfile.h"
 #include "model/units.h"
 #include "projectbuilder.h"
-#include "scriptedmessageservice.h"
 
 #include <array>
 #include <QFile>
@@ -13,11 +12,10 @@ namespace drelm::test {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, int n) {
+model::ProjectData RandomProject(std::mt19937& random, int n, int systemCount, QString& description) {
     const auto pickEarly = [&random](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
-    drelm::test::ScriptedMessageService messages;
     model::ProjectData project = model::NewProjectData(pickEarly(3) == 0);
     const std::vector<QString> names{u"Mill %1"_s.arg(n),
                                      u"Caf\u00e9 \u201cNord\u201d %1 \u2013 \u20ac"_s.arg(n),
@@ -26,7 +24,8 @@ QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, in
     project.Record.Contact = pickEarly(2) ? u"Zo\u00eb M\u00fcller"_s : QString();
     project.Record.Company = pickEarly(2) ? u"Plant & Co"_s : QString();
     project.Record.City = u"Lyon"_s;
-    const int systemCount = static_cast<int>(pickEarly(6));
+    if (systemCount < 0)
+        systemCount = static_cast<int>(pickEarly(6));
     const std::vector<std::int32_t> types{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11};
     const std::vector<float> horsepower{5, 7.5f, 10, 25, 40, 50, 75, 100, 150, 200, 333.33f};
     const std::vector<float> kilowatts{3, 5.5f, 7.5f, 18.5f, 37, 55, 90, 132};
@@ -65,22 +64,26 @@ QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, in
                                              preExisting ? (pickEarly(2) ? u"150"_s : u"10000"_s) : u"0"_s,
                                              pickEarly(2) ? u"Check the \u00bd-load case"_s : QString()};
     SetSupply(project, fields);
-    const bool saved = model::SaveProjectFile(project, messages, fileName);
+    description = u"\"%1\", %2 systems, %3, pre-existing load %4, PCC1 %5"_s.arg(project.Record.ProjectName.text())
+                      .arg(systemCount)
+                      .arg(project.MetricUnits ? u"kW"_s : u"HP"_s, fields.A116, fields.A101);
+    return project;
+}
+
+QString WriteRandomProjectFile(std::mt19937& random, const QString& fileName, int n, int systemCount) {
+    QString description;
+    const model::ProjectData project = RandomProject(random, n, systemCount, description);
     const std::array<const char*, 3> typeLines{"[PROJECT-TYPE]\r\n1\r\n", "[PROJECT-TYPE]\r\n0\r\n", ""};
-    const char* typeLine = typeLines[pickEarly(typeLines.size())];
+    const char* typeLine = typeLines[std::uniform_int_distribution<std::size_t>(0, typeLines.size() - 1)(random)];
     QFile file(fileName);
-    if (!saved || !file.open(QIODevice::ReadOnly))
+    if (model::WriteProjectFile(project, fileName) != 0 || !file.open(QIODevice::ReadOnly))
         return {};
     QByteArray content = file.readAll();
     file.close();
     content.replace(QByteArray(typeLines[0]), QByteArray(typeLine));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size())
         return {};
-    return u"file %1: \"%2\", %3 systems, %4, type line \"%5\", pre-existing load %6, PCC1 %7"_s
-        .arg(fileName, project.Record.ProjectName.text())
-        .arg(systemCount)
-        .arg(project.MetricUnits ? u"kW"_s : u"HP"_s, QString::fromLatin1(typeLine).simplified(), fields.A116,
-             fields.A101);
+    return u"file %1: %2, type line \"%3\""_s.arg(fileName, description, QString::fromLatin1(typeLine).simplified());
 }
 
 } // namespace drelm::test
