@@ -304,12 +304,12 @@ void EditorSession::selectNode(Qt::MouseButton button) {
     if (button == Qt::RightButton && pick(2) == 0) {
         QContextMenuEvent request(QContextMenuEvent::Mouse, centre(), tree()->viewport()->mapToGlobal(centre()));
         QCoreApplication::sendEvent(tree()->viewport(), &request);
-        auto* menu = tree()->findChild<QMenu*>(u"ppmSystems"_s);
+        auto* menu = Control<QMenu>(*tree(), "ppmSystems");
         const char* const actions[] = {"mnuAddSystem", "mnuEditSystem", "mnuRemoveSystem"};
         const char* chosen = actions[pick(3)];
         note(u"  menu: %1"_s.arg(QLatin1String(chosen)));
         if (QTest::qWaitFor([menu] { return menu->isVisible(); }, 1000)) {
-            QAction* action = menu->findChild<QAction*>(QString::fromLatin1(chosen));
+            QAction* action = Control<QAction>(*menu, chosen);
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
         }
         finishSystemPage();

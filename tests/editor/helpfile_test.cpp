@@ -189,7 +189,8 @@ TEST_F(HelpFileTest, TheReportsToBlockIsDescribedAsTheReportPrintsIt) {
         {Text::Zip, "zip"},         {Text::Country, "country"},     {Text::Telephone, "telephone"},
         {Text::Fax, "fax"},         {Text::Email, "e-mail"}};
     // clang-format on
-    const auto token = [](int n) { return u"Zq%1"_s.arg(n, 2, 10, QChar(u'0')); };
+    // Two letters, as the state holds no more.
+    const auto token = [](int n) { return u"Q%1"_s.arg(QChar(u'A' + n)); };
     QTemporaryDir folder;
     const ScopedEnvironment runtime("XDG_RUNTIME_DIR", folder.path());
     ScriptedFileDialogs dialogs;

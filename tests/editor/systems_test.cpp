@@ -61,7 +61,7 @@ TEST_F(SystemsTest, The251stSystemIsRefusedBeforeThePageOpens) {
         QTest::mouseClick(viewport, Qt::RightButton, {}, at);
         QContextMenuEvent request(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
         QCoreApplication::sendEvent(viewport, &request);
-        auto* menu = tree()->findChild<QMenu*>(u"ppmSystems"_s);
+        auto* menu = Control<QMenu>(*tree(), "ppmSystems");
         ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
         QAction* add = Control<QAction>(*menu, "mnuAddSystem");
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(add).center());

@@ -53,7 +53,7 @@ protected:
         QTest::mouseRelease(viewport, Qt::RightButton, {}, centre(node));
         QContextMenuEvent request(QContextMenuEvent::Mouse, centre(node), viewport->mapToGlobal(centre(node)));
         QCoreApplication::sendEvent(viewport, &request);
-        auto* menu = tree()->findChild<QMenu*>(u"ppmSystems"_s);
+        auto* menu = Control<QMenu>(*tree(), "ppmSystems");
         EXPECT_TRUE(menu != nullptr && QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000));
         return menu;
     }
