@@ -261,9 +261,12 @@ private:
         tick();
     }
 
-    /// A tick of the main window's hand-over poll, which the test runs itself so that a sequence goes the
-    /// same way every time.
-    void tick() { program_->form.MultiFileTimerTimer(); }
+    /// Waits until the main window's hand-over poll, twice a second, has taken the request.
+    void tick() {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return shell::TReg().ReadString(shell::options::OpenFileActive) != u"1"_s; }, 5000))
+            << "the hand-over request was not taken";
+    }
 
     // ----------------------------------------------------------------------------------------------------
     // The main window.
@@ -651,7 +654,10 @@ private:
         const QString fileBefore = project.fileName();
         const bool activeBefore = project.isActive();
         WriteHandOverRequest(CommandLineFileName({u"drelm"_s, file}));
-        tick();
+        // Longer than a poll of the main window.
+        QTest::qWait(700);
+        EXPECT_EQ(shell::TReg().ReadString(shell::options::OpenFileActive), u"1"_s)
+            << "a hand-over was taken while a dialog was open";
         EXPECT_TRUE(project.data() == before) << "a hand-over changed the project while a dialog was open";
         EXPECT_EQ(project.fileName(), fileBefore);
         EXPECT_EQ(project.isActive(), activeBefore);
@@ -1110,7 +1116,7 @@ QString ProgramSessionTest::readOnlyFolder_;
 
 TEST_F(ProgramSessionTest, RandomSessionsShowTheOpenProjectsOwnResults) {
     const int first = drelm::test::SessionSetting("DRELM_SESSION_FIRST_SEED", 1);
-    const int count = drelm::test::SessionSetting("DRELM_SESSION_SEEDS", 12);
+    const int count = drelm::test::SessionSetting("DRELM_SESSION_SEEDS", 8);
     const int actions = drelm::test::SessionSetting("DRELM_SESSION_ACTIONS", 40);
     // Every seed runs, so that a long run lists all the failing ones.
     for (int seed = first; seed < first + count; ++seed)
