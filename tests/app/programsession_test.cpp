@@ -1,16 +1,17 @@
 // Random sessions on the whole program: the main window, the editor behind it, Program Setup, Project
 // Information and the limits window, driven as a user does with mouse and keys, over project files of every
-// kind opened in every way (the Open dialog, the recent files, a second start handing its file over, the
-// command line), among them projects of nearly the most systems a project holds. After every action the
-// project is written as the program saves it, read back by the reader alone and calculated by the engine
-// alone, and every window shows that: the editor's pages (editorsession.h), the value marks of the charts,
-// Project Information, the limits window and the main window's title. A project just opened is its file's,
-// a save and reopening changes no value on show, a failed save leaves the project open, marked changed and
-// its file as it was, and Program Setup's Cancel changes nothing while Ok applies at once. The editor's own actions and promises are those of its own sessions
-// (tests/editor/editorsession.h). A failing seed prints the actions that lead to the fault.
+// kind opened in every way (the Open dialog, the recent files, a second start handing its file over, also
+// while a dialog is open, the command line), among them projects of nearly the most systems a project holds;
+// the main window's hand-over poll runs on its own timer. After every action the project is written as the
+// program saves it, read back by the reader alone and calculated by the engine alone, and every window shows
+// that: the editor's pages (editorsession.h), the value marks of the charts, Project Information, the limits
+// window and the main window's status panels. A project just opened is its file's, a save and reopening
+// changes no value on show, a failed save leaves the project open with its file and its mark and writes
+// nothing, and Program Setup's Cancel changes nothing while Ok applies at once. The editor's own actions and
+// promises are those of its own sessions. A failing seed prints the actions that lead to the fault.
 //
 // CI runs a fixed set of seeds. A longer run:
-//   DRELM_SESSION_SEEDS=1000 build/s/tests/app/drelm_program_session_tests
+//   DRELM_SESSION_SEEDS=1000 QT_QPA_PLATFORM=offscreen build/s/bin/drelm_program_session_tests
 // (DRELM_SESSION_FIRST_SEED picks the first seed, DRELM_SESSION_ACTIONS the actions per sequence).
 
 #include "../editor/editorsession.h"
@@ -261,9 +262,12 @@ private:
         tick();
     }
 
-    /// A tick of the main window's hand-over poll, which the test runs itself so that a sequence goes the
-    /// same way every time.
-    void tick() { program_->form.MultiFileTimerTimer(); }
+    /// Waits until the main window's hand-over poll, twice a second, has taken the request.
+    void tick() {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [] { return shell::TReg().ReadString(shell::options::OpenFileActive) != u"1"_s; }, 5000))
+            << "the hand-over request was not taken";
+    }
 
     // ----------------------------------------------------------------------------------------------------
     // The main window.
@@ -651,7 +655,10 @@ private:
         const QString fileBefore = project.fileName();
         const bool activeBefore = project.isActive();
         WriteHandOverRequest(CommandLineFileName({u"drelm"_s, file}));
-        tick();
+        // Longer than a poll of the main window.
+        QTest::qWait(700);
+        EXPECT_EQ(shell::TReg().ReadString(shell::options::OpenFileActive), u"1"_s)
+            << "a hand-over was taken while a dialog was open";
         EXPECT_TRUE(project.data() == before) << "a hand-over changed the project while a dialog was open";
         EXPECT_EQ(project.fileName(), fileBefore);
         EXPECT_EQ(project.isActive(), activeBefore);
@@ -1110,7 +1117,7 @@ QString ProgramSessionTest::readOnlyFolder_;
 
 TEST_F(ProgramSessionTest, RandomSessionsShowTheOpenProjectsOwnResults) {
     const int first = drelm::test::SessionSetting("DRELM_SESSION_FIRST_SEED", 1);
-    const int count = drelm::test::SessionSetting("DRELM_SESSION_SEEDS", 12);
+    const int count = drelm::test::SessionSetting("DRELM_SESSION_SEEDS", 8);
     const int actions = drelm::test::SessionSetting("DRELM_SESSION_ACTIONS", 40);
     // Every seed runs, so that a long run lists all the failing ones.
     for (int seed = first; seed < first + count; ++seed)

@@ -278,10 +278,10 @@ void EditorSession::rightClickNode() {
 }
 
 void EditorSession::toOverview() {
-    if (form_.currentStep() != 2)
-        form_.setCurrentStep(2);
-    if (!shown("ProjectOverview"))
-        form_.ReturnToProjectOverview();
+    // Go Back from the system page returns to the step it was opened from.
+    for (int tries = 0; tries < 2 && !(goToStep(2) && shown("ProjectOverview")); ++tries)
+        if (shown("SystemAddPage"))
+            clickButton(find<QAbstractButton>(form_.state().EditingSystem ? "BitBtn11" : "AddSystemGoBack"));
 }
 
 void EditorSession::clickButton(QAbstractButton* button) {

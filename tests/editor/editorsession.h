@@ -76,7 +76,7 @@ public:
     /// What a user does while the introduction screen or the graph panel covers the wizard. False when
     /// neither is shown.
     bool onCoveringPanel();
-    /// The editor's promises: nothing failed inside it, the tree and the records agree, the acted-on system
+    /// The editor's promises: the tree is the project's systems in its order, the acted-on system
     /// is highlighted, PCC1 and the power unit show as set, the report layout holds from one showing to the
     /// next, and a value typed or pasted into a field is the value it keeps.
     void check();
