@@ -384,6 +384,10 @@ private:
         expectOpened(file);
         WriteHandOverRequest(CommandLineFileName({u"drelm"_s, file}));
         tick();
+        // Refused, the hand-over leaves the editor in front for the user to go on in.
+        if (editor::TFANFORM& editor = program_->fanform; editor.isVisible()) {
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&editor)) << "the editor is not the active window after a hand-over";
+        }
     }
 
     void activeProject() {

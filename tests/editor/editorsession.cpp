@@ -500,6 +500,7 @@ void EditorSession::showPageOf(const char* edit) {
 bool EditorSession::leaveEdit(QWidget* edit) {
     if (pick(2)) {
         note(u"  Tab"_s);
+        activateEditor();
         QTest::keyClick(edit, Qt::Key_Tab);
         return true;
     }
@@ -517,7 +518,8 @@ bool EditorSession::leaveEdit(QWidget* edit) {
 }
 
 bool EditorSession::holdsUnacceptedInput() {
-    const QWidget* focused = QApplication::focusWidget();
+    // The editor's own focus: with another window active the field still holds the focus of its window.
+    const QWidget* focused = form_.focusWidget();
     // Left since, the field has taken its text.
     if (unleft_ && (focused == nullptr || (focused != unleft_ && !unleft_->isAncestorOf(focused))))
         unleft_.clear();
@@ -809,6 +811,7 @@ void EditorSession::keyInEdit() {
     note(u"type \"%1\" over %2, %3"_s.arg(typed, edit->objectName(), QLatin1String(keyName)));
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(edit, typed);
+    activateEditor();
     QTest::keyClick(edit, key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
     unleft_ = edit;
 }
@@ -827,7 +830,22 @@ void EditorSession::clickInto(QLineEdit& edit, QWidget& field) {
     // A click into the field still holding unaccepted input is no new entry.
     if (&field != unleft_)
         entryText_ = edit.text();
+    activateEditor();
     QTest::mouseClick(&edit, Qt::LeftButton, {}, QPoint(4, edit.height() / 2));
+}
+
+void EditorSession::activateEditor() {
+    // A user's clicks and keys reach the window they act in, which the desktop makes the active one: only then
+    // does a field get and lose the focus as it is typed into and left. Under load the offscreen platform can
+    // keep a context menu closed long ago as the application's active window while its own focus window is
+    // the editor, where a request to activate the editor changes nothing; the session then does what the
+    // desktop would have done.
+    if (QApplication::activeWindow() == &form_)
+        return;
+    form_.activateWindow();
+    if (!QTest::qWaitFor([this] { return QApplication::activeWindow() == &form_; }, 1000))
+        QApplication::setActiveWindow(&form_);
+    EXPECT_EQ(QApplication::activeWindow(), &form_);
 }
 
 void EditorSession::projectOpened() {

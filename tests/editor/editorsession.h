@@ -154,6 +154,7 @@ private:
     /// Clicks into the edit of a field (the edit itself, or a list's edit field), noting the text it is entered
     /// with.
     void clickInto(QLineEdit& edit, QWidget& field);
+    void activateEditor();
     /// A number as the program prints it on step 5 and in the report, with the locale's group separators.
     QString printedNumber();
     /// Expects the edit, just left, to keep what was typed or pasted over its whole text `before`: a field's

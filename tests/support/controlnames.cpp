@@ -155,6 +155,7 @@ constexpr NamedControl Controls[] = {
     {"TFANFORM", "BitBtn15", "QPushButton"},
     {"TFANFORM", "BitBtn2", "QPushButton"},
     {"TFANFORM", "BitBtn22", "QPushButton"},
+    {"TFANFORM", "BitBtn23", "QPushButton"},
     {"TFANFORM", "BitBtn7", "QPushButton"},
     {"TFANFORM", "BitBtn9", "QPushButton"},
     {"TFANFORM", "btnStep5EditSystem", "QPushButton"},
