@@ -11,7 +11,7 @@
 // promises are those of its own sessions. A failing seed prints the actions that lead to the fault.
 //
 // CI runs a fixed set of seeds. A longer run:
-//   DRELM_SESSION_SEEDS=1000 QT_QPA_PLATFORM=offscreen build/s/bin/drelm_program_session_tests
+//   DRELM_SESSION_SEEDS=1000 QT_QPA_PLATFORM=offscreen build/test/bin/drelm_program_session_tests
 // (DRELM_SESSION_FIRST_SEED picks the first seed, DRELM_SESSION_ACTIONS the actions per sequence).
 
 #include "../editor/editorsession.h"

@@ -4,7 +4,7 @@
 // seed prints the actions that lead to the fault. The whole program's sessions are in the app tests.
 //
 // CI runs a fixed set of seeds. A longer run:
-//   DRELM_SESSION_SEEDS=10000 QT_QPA_PLATFORM=offscreen build/s/bin/drelm_editor_tests --gtest_filter='SessionTest.*'
+//   DRELM_SESSION_SEEDS=10000 QT_QPA_PLATFORM=offscreen build/test/bin/drelm_editor_tests --gtest_filter='SessionTest.*'
 // (DRELM_SESSION_FIRST_SEED picks the first seed, DRELM_SESSION_ACTIONS the actions per sequence).
 
 #include "editorsession.h"
