@@ -33,13 +33,9 @@ TEST_F(ShellTest, EveryListedControlExistsOnceWithItsClass) {
             faults << where + QStringLiteral(": no such window");
             continue;
         }
-        const QList<QObject*> found = window->second->findChildren<QObject*>(QLatin1String(control.name));
-        if (found.size() != 1)
-            faults << where + QStringLiteral(": %1 found").arg(found.size());
-        else if (!found.front()->inherits(control.className))
-            faults << where + QStringLiteral(": a %1, listed as a %2")
-                                  .arg(QLatin1String(found.front()->metaObject()->className()),
-                                       QLatin1String(control.className));
+        if (const QString fault = drelm::test::ControlFault(*window->second, QLatin1String(control.name), control.className);
+            !fault.isEmpty())
+            faults << where + QStringLiteral(": ") + fault;
     }
     EXPECT_TRUE(faults.isEmpty()) << faults.join(u'\n').toStdString();
 }

@@ -408,20 +408,25 @@ std::span<const NamedControl> NamedControls() {
     return Controls;
 }
 
+QString ControlFault(const QWidget& within, const QString& name, const char* className) {
+    const QList<QObject*> found = within.findChildren<QObject*>(name);
+    if (found.isEmpty())
+        return QStringLiteral("the window has none");
+    if (found.size() > 1)
+        return QStringLiteral("the window has %1").arg(found.size());
+    if (!found.front()->inherits(className))
+        return QStringLiteral("a %1, not a %2")
+            .arg(QLatin1String(found.front()->metaObject()->className()), QLatin1String(className));
+    return {};
+}
+
 QObject& ListedControl(const QWidget& within, const QString& name, const QMetaObject& type) {
     const QString window = layoutOf(within);
     if (!listed(window, name))
         fail(window, name, QStringLiteral("not in the list of named controls (tests/support/controlnames.cpp)"));
-    const QList<QObject*> found = within.findChildren<QObject*>(name);
-    if (found.isEmpty())
-        fail(window, name, QStringLiteral("the window has none"));
-    if (found.size() > 1)
-        fail(window, name, QStringLiteral("the window has %1").arg(found.size()));
-    if (!found.front()->inherits(type.className()))
-        fail(window, name,
-             QStringLiteral("a %1, not a %2").arg(QLatin1String(found.front()->metaObject()->className()),
-                                                  QLatin1String(type.className())));
-    return *found.front();
+    if (const QString fault = ControlFault(within, name, type.className()); !fault.isEmpty())
+        fail(window, name, fault);
+    return *within.findChild<QObject*>(name);
 }
 
 } // namespace drelm::test

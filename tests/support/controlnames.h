@@ -21,6 +21,10 @@ struct NamedControl {
 /// window still has each of its names, once and of its class.
 std::span<const NamedControl> NamedControls();
 
+/// Why the control of that name in `within` is not one control of the class `className` (or of a class made
+/// from it); empty when it is.
+QString ControlFault(const QWidget& within, const QString& name, const char* className);
+
 /// The listed control of that name in the window `within` belongs to, searched for in `within`. A lookup that
 /// cannot be what the test means fails loudly: it throws, naming the control, when the name is not listed
 /// for that window, or `within` has none of it, more than one, or one of another type than `type`.
