@@ -493,7 +493,6 @@ bool TForm1::openProjectFrom(const QString& Source, const QString& FileName, boo
         return false;
     const bool opened = readIntoProject(Source, FileName);
     if (opened) {
-        tellMissingDrives();
         if (ShowEditor && windows_.editor != nullptr)
             windows_.editor->showModal();
         if (!FileName.isEmpty())
@@ -512,6 +511,8 @@ bool TForm1::readIntoProject(const QString& Source, const QString& FileName) {
     recoveredFile_ = Source == FileName ? QString() : Source;
     if (!recoveredFile_.isEmpty())
         context_.session.project.markModified();
+    // Every way of opening a file comes here: each names the systems the database has no drive for.
+    tellMissingDrives();
     return true;
 }
 

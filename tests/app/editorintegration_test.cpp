@@ -858,6 +858,12 @@ TEST_F(EditorIntegrationTest, OpeningNamesTheSystemsNoDriveMatchesAndWhatTheirRe
     closeEditorWhenShown();
     action("OpenProject")->trigger();
     EXPECT_EQ(messages.texts(), std::vector<QString>{});
+
+    // Opened again from the recent files, the project is named the same way.
+    ASSERT_EQ(globals->HistoryFiles[2], file);
+    closeEditorWhenShown();
+    action("HIS2")->trigger();
+    EXPECT_EQ(messages.texts(), std::vector<QString>{notice});
 }
 
 TEST_F(EditorIntegrationTest, AProjectWithoutSystemsShowsNothingOfTheProjectBefore) {
